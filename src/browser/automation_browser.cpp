@@ -4,8 +4,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -71,9 +71,9 @@ public:
     // Profiles live for the life of the process: the engine lets go of them when it stops.
     static PageReach& of(const QUrl& address) {
         static QHash<QString, PageReach*> reaches;  // by folder
+        browserroute::Prepare_Web_Engine();         // the engine starts with the first profile
         const QString folder = address.isLocalFile() ? realPath(QFileInfo(address.toLocalFile()).absolutePath()) : QString();
         PageReach*& reach = reaches[folder];
-        browserroute::Prepare_Web_Engine();  // the engine starts with the first profile
         if (!reach) reach = new PageReach(folder.isEmpty() ? QWebEngineProfile::defaultProfile() : new QWebEngineProfile(), folder);
         return *reach;
     }
@@ -83,7 +83,6 @@ public:
     }
 
     QWebEngineProfile* profile() const { return static_cast<QWebEngineProfile*>(parent()); }
-    bool local() const { return m_local; }
     // An address that holds its content in itself (data:, an empty document) reaches nothing.
     bool reaches(const QUrl& url) const {
         const QString scheme = url.scheme().toLower();
