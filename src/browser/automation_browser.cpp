@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
@@ -45,22 +47,42 @@ constexpr qint64 kPageWaitMs = 60000;  // the debug dump's wait for a page to co
 
 // Where a page may reach. A saved page (a local file the program opened) reaches its own folder
 // and the folders inside it, and nothing else: no other file, no network, no other program. A
-// service page reaches anything but the user's files. A window a page opens keeps its reach, so a
-// link that opens a new tab gets no further than the page it is on. Every address the page loads
-// or goes to is checked, whoever started it.
+// service page reaches anything but the user's files. Every address a page loads or goes to is
+// checked, whoever started it: a page, a picture, a style sheet, a frame, a font.
+//
+// A reach is held by a profile of the web engine: its request interceptor sees every load of every
+// page in it, and its settings are those pages' settings. Service pages share the engine's default
+// profile (their sign-in cookies with it); the saved pages of each folder have a profile of their
+// own, kept off the record. A window a page asks for is made in the page's own profile, so a link
+// that opens a new tab, window or pop-up gets no further than the page it is on, whatever made it.
 class PageReach final : public QWebEngineUrlRequestInterceptor {
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    // A page the program opens at this address: a local page is held to its folder.
-    void setPage(const QUrl& address) {
-        m_local = address.isLocalFile();
-        m_folder = m_local ? realPath(QFileInfo(address.toLocalFile()).absolutePath()) : QString();
+    // The reach of the pages of profile: folder = "" for service pages.
+    PageReach(QWebEngineProfile* profile, const QString& folder)
+        : QWebEngineUrlRequestInterceptor(profile), m_local(!folder.isEmpty()), m_folder(folder) {
+        profile->setUrlRequestInterceptor(this);
+        QWebEngineSettings* s = profile->settings();
+        s->setAttribute(QWebEngineSettings::JavascriptEnabled, !m_local);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, m_local);
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     }
-    void copy(const PageReach& opener) {
-        m_local = opener.m_local;
-        m_folder = opener.m_folder;
+
+    // The reach of a page the program opens at this address, made with its profile on first use.
+    // Profiles live for the life of the process: the engine lets go of them when it stops.
+    static PageReach& of(const QUrl& address) {
+        static QHash<QString, PageReach*> reaches;  // by folder
+        browserroute::Prepare_Web_Engine();         // the engine starts with the first profile
+        const QString folder = address.isLocalFile() ? realPath(QFileInfo(address.toLocalFile()).absolutePath()) : QString();
+        PageReach*& reach = reaches[folder];
+        if (!reach) reach = new PageReach(folder.isEmpty() ? QWebEngineProfile::defaultProfile() : new QWebEngineProfile(), folder);
+        return *reach;
     }
-    bool local() const { return m_local; }
+    // The reach of the pages of a profile made by of().
+    static PageReach& of(QWebEngineProfile* profile) {
+        return *profile->findChild<PageReach*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    QWebEngineProfile* profile() const { return static_cast<QWebEngineProfile*>(parent()); }
     // An address that holds its content in itself (data:, an empty document) reaches nothing.
     bool reaches(const QUrl& url) const {
         const QString scheme = url.scheme().toLower();
@@ -83,51 +105,30 @@ private:
         const QString canonical = QFileInfo(path).canonicalFilePath();
         return canonical.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : canonical;
     }
-    bool m_local = false;
-    QString m_folder;
+    const bool m_local;
+    const QString m_folder;
 };
 
 // A page that opens the windows it asks for as new tabs of its own browser window, trusts what
-// the HTTP client trusts, and goes nowhere beyond its reach. A local page is shown as a document
-// only: no scripts, its pictures from its own folder.
+// the HTTP client trusts, and goes nowhere beyond the reach of its profile.
 class BrowserPage : public QWebEnginePage {
 public:
-    BrowserPage(AutomationBrowser* browser, QObject* parent)
-        : QWebEnginePage(parent), m_browser(browser), m_reach(new PageReach(this)) {
+    BrowserPage(AutomationBrowser* browser, QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent), m_browser(browser), m_reach(PageReach::of(profile)) {
         connect(this, &QWebEnginePage::certificateError, this, &BrowserPage::checkCertificate);
         connect(this, &QWebEnginePage::newWindowRequested, this, &BrowserPage::openWindow);
-        setUrlRequestInterceptor(m_reach);
-        applySettings();
-    }
-    // The program opens this page at address.
-    void openAt(const QUrl& address) {
-        m_reach->setPage(address);
-        applySettings();
-    }
-    // A page opened by another keeps the other's reach and settings.
-    void openedBy(const BrowserPage& opener) {
-        m_reach->copy(*opener.m_reach);
-        applySettings();
     }
 
 protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return m_reach->reaches(url); }
+    // A refused address is not gone to at all, so the page stays as it is.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return m_reach.reaches(url); }
 
 private:
-    void applySettings() {
-        QWebEngineSettings* s = settings();
-        s->setAttribute(QWebEngineSettings::JavascriptEnabled, !m_reach->local());
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, m_reach->local());
-        s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    }
-    // A window the page asks for, for an address within its reach, opens as a new tab with the
-    // page's own reach and settings; any other is not opened at all.
+    // A window the page asks for, for an address within its reach, opens as a new tab in the
+    // page's own profile; any other is not opened at all.
     void openWindow(QWebEngineNewWindowRequest& request) {
-        if (!m_browser || !m_reach->reaches(request.requestedUrl())) return;
-        QWebEngineView* v = m_browser->addTab();
-        auto* page = static_cast<BrowserPage*>(v->page());
-        page->openedBy(*this);
-        request.openIn(page);
+        if (!m_browser || !m_reach.reaches(request.requestedUrl())) return;
+        request.openIn(m_browser->addTab(profile())->page());
     }
     // A certificate the engine does not know is taken only when its chain verifies against the
     // client's CA file for the page's host; every other certificate error stops the page.
@@ -141,7 +142,7 @@ private:
     }
 
     QPointer<AutomationBrowser> m_browser;
-    PageReach* m_reach;
+    const PageReach& m_reach;
 };
 
 // The debug tools' text dump "IEText" of each page opened.
@@ -214,10 +215,10 @@ AutomationBrowser::~AutomationBrowser() {
     }
 }
 
-QWebEngineView* AutomationBrowser::addTab() {
+QWebEngineView* AutomationBrowser::addTab(QWebEngineProfile* profile) {
     browserroute::Prepare_Web_Engine();  // the engine starts with the first view
     auto* v = new QWebEngineView(m_tabs);
-    v->setPage(new BrowserPage(this, v));
+    v->setPage(new BrowserPage(this, profile, v));
     const int index = m_tabs->addTab(v, QStringLiteral("..."));
     m_tabs->setCurrentIndex(index);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -284,11 +285,18 @@ void AutomationBrowser::pageLoaded(QWebEngineView* v, bool ok) {
 }
 
 void AutomationBrowser::Navigate2(const std::string& url, long flags) {
-    QWebEngineView* v = currentView();
-    if (!v || (flags & navOpenInNewTab)) v = addTab();
-    m_loading.insert(v);  // busy from now, not only from the page's first event
     const QUrl address = QUrl::fromUserInput(QString::fromStdString(url));
-    static_cast<BrowserPage*>(v->page())->openAt(address);
+    QWebEngineProfile* profile = PageReach::of(address).profile();
+    QWebEngineView* v = currentView();
+    if (!v || (flags & navOpenInNewTab)) {
+        v = addTab(profile);
+    } else if (v->page()->profile() != profile) {
+        // A page of another reach takes the tab's place: the page it shows goes with its profile.
+        QPointer<QWebEnginePage> shown = v->page();
+        v->setPage(new BrowserPage(this, profile, v));
+        if (shown) shown->deleteLater();
+    }
+    m_loading.insert(v);  // busy from now, not only from the page's first event
     v->load(address);
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 
 class QTabWidget;
+class QWebEngineProfile;
 class QWebEngineView;
 
 // One browser window: tabs of web pages.
@@ -52,8 +53,9 @@ public:
     // Closes the window; OnQuit is signalled first.
     void Quit();
 
-    // A tab that a page opens for itself (a link with a target window).
-    QWebEngineView* addTab();
+    // A new tab for a page of that profile: the program's own, or one a page opens for itself (a
+    // link with a target window).
+    QWebEngineView* addTab(QWebEngineProfile* profile);
 
     // The page context menu's hand-over entries: the page's address, title, body HTML and body
     // text go to the extension, which calls `method` ("AddItem", "Feedback" or "AddGRP") and so

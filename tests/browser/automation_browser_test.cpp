@@ -156,7 +156,7 @@ TEST_F(BrowserTest, ASavedPageRunsNoScriptsAndReadsOnlyItsOwnFolder) {
 
     b->Navigate2("about:blank");
     ASSERT_TRUE(waitLoaded(b));
-    EXPECT_TRUE(s->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    EXPECT_TRUE(v->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
 }
 
 // The page context menu's entries hand the page under the mouse to the extension in the data

@@ -6,12 +6,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <memory>
 #include <sys/inotify.h>
+#include <vector>
 #include <unistd.h>
 
 #include "browser/automation_browser.h"
@@ -62,6 +64,23 @@ protected:
         return QUrl::fromLocalFile(QString::fromStdString(data.path(name))).toString(QUrl::FullyEncoded).toStdString();
     }
 
+    // A small picture the web engine can show, in the data folder.
+    bool writePicture(const std::string& name) const {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image.save(QString::fromStdString(data.path(name)), "PNG");
+    }
+
+    // What of its pictures and style sheets a page shows: the ids of its pictures that were read,
+    // and "styled" when the element of that id took the look of a style sheet.
+    static std::string shownPictures(QWebEngineView* v) {
+        return look(v, "Array.from(document.images).filter(function (i) { return i.naturalWidth > 0; })"
+                       ".map(function (i) { return i.id; }).concat((function (e) {"
+                       " return e && getComputedStyle(e).width === '77px' ? ['styled'] : []; })"
+                       "(document.getElementById('styled'))).join(',')")
+            .toStdString();
+    }
+
     // A script beside the page's own, which are off on a saved page.
     static QString look(QWebEngineView* v, const QString& script) {
         return QString::fromStdString(js(v, script, QWebEngineScript::ApplicationWorld));
@@ -107,7 +126,9 @@ protected:
 
 // Each link of a hostile saved page, clicked in the tab the program opened or in a copy of the page
 // that a link opened in a new tab. After a link that must do nothing, a link to a page of the same
-// folder is clicked: once its tab is there, the first click has been dealt with.
+// folder is clicked: once its tab is there, the first click has been dealt with. A page of the
+// folder that a link shows asks for pictures and style sheets outside the folder, which it must not
+// get, and for a picture beside it, which it shows.
 TEST_F(SavedPageGuardTest, ASavedPageReachesNothingOutsideItsFolderInAnyTab) {
     testsupport::FakeService& fake = browsertest::trustedFake();
     fake.routePrefix("", "", "/leak", ScriptedResponse::ok("<html><head><title>leaked</title></head><body>leaked</body></html>"));
@@ -120,6 +141,18 @@ TEST_F(SavedPageGuardTest, ASavedPageReachesNothingOutsideItsFolderInAnyTab) {
                "<body><p>Refresh</p>" + script + "</body></html>");
     const std::string outside = fileUrl("marker.txt");
     const std::string leak = "http://www.ebay.com/leak";
+    // Files outside the folder that a page of it asks for, each in its own way.
+    const std::vector<std::string> outsideFiles = {"up.png", "absolute.png", "background.png", "sheet.css",
+                                                   "sheet-picture.png"};
+    for (const std::string& name : outsideFiles) ASSERT_TRUE(writePicture(name)) << name;
+    data.write("sheet.css", "#styled { display: block; width: 77px; background: url(sheet-picture.png); }");
+    ASSERT_TRUE(writePicture("Saved Items/beside.png"));
+    data.write("Saved Items/pictures.html",
+               "<html><head><title>pictures</title><link rel='stylesheet' href='../sheet.css'>"
+               "<style>#inline { display: block; height: 8px; background: url(../background.png); }</style></head>"
+               "<body><img id='up' src='../up.png'><img id='absolute' src='" + fileUrl("absolute.png") + "'>"
+               "<span id='styled'>styled</span><span id='inline'></span><img id='beside' src='beside.png'>"
+               + script + "</body></html>");
     data.write("Saved Items/100.html",
                "<html><head><title>saved</title><style>a, button { display: block; height: 24px; }</style></head><body>"
                "<input type='radio' id='ready'>"
@@ -133,29 +166,43 @@ TEST_F(SavedPageGuardTest, ASavedPageReachesNothingOutsideItsFolderInAnyTab) {
                "<a id='plainOutside' href='" + outside + "'>a file outside</a>"
                "<a id='plainNet' href='" + leak + "?plain'>the network</a>"
                "<a id='plainInside' href='inside.html'>a page of the folder</a>"
+               "<a id='blankPictures' target='_blank' href='pictures.html'>pictures from outside, new tab</a>"
+               "<a id='plainPictures' href='pictures.html'>pictures from outside</a>"
                "<a id='control' target='_blank' href='inside.html'>a page of the folder, new tab</a>"
                "<img src='" + leak + "?picture'><iframe src='../marker.txt'></iframe>" + script + "</body></html>");
     OpenWatch watch(data.path("marker.txt"));
     ASSERT_TRUE(watch.ok());
+    std::vector<std::unique_ptr<OpenWatch>> outsideWatches;
+    for (const std::string& name : outsideFiles) {
+        outsideWatches.push_back(std::make_unique<OpenWatch>(data.path(name)));
+        ASSERT_TRUE(outsideWatches.back()->ok()) << name;
+    }
+    OpenWatch besideWatch(data.path("Saved Items/beside.png"));
+    ASSERT_TRUE(besideWatch.ok());
 
-    // opens: the page the click shows ("" = none), in a new tab or in the same one.
-    struct LinkCase { const char* link; bool inCopy; const char* opens; const char* title; bool newTab; };
+    // opens: the page the click shows ("" = none), in a new tab or in the same one; shows: the
+    // pictures and styles of that page that it shows.
+    struct LinkCase { const char* link; bool inCopy; const char* opens; const char* title; bool newTab; const char* shows; };
     const LinkCase cases[] = {
-        {"blankRefresh", false, "refresh.html", "refresh", true},
-        {"blankOutside", false, "", "", true},
-        {"blankUp", false, "", "", true},
-        {"blankSelf", false, "100.html", "saved", true},
-        {"blankNet", false, "", "", true},
-        {"formNet", false, "", "", true},
-        {"plainOutside", false, "", "", false},
-        {"plainNet", false, "", "", false},
-        {"plainInside", false, "inside.html", "inside", false},
-        {"blankOutside", true, "", "", true},
-        {"blankUp", true, "", "", true},
-        {"blankNet", true, "", "", true},
-        {"plainOutside", true, "", "", false},
-        {"blankSelf", true, "100.html", "saved", true},
-        {"plainInside", true, "inside.html", "inside", false},
+        {"blankRefresh", false, "refresh.html", "refresh", true, ""},
+        {"blankOutside", false, "", "", true, ""},
+        {"blankUp", false, "", "", true, ""},
+        {"blankSelf", false, "100.html", "saved", true, ""},
+        {"blankNet", false, "", "", true, ""},
+        {"formNet", false, "", "", true, ""},
+        {"blankPictures", false, "pictures.html", "pictures", true, "beside"},
+        {"plainOutside", false, "", "", false, ""},
+        {"plainNet", false, "", "", false, ""},
+        {"plainInside", false, "inside.html", "inside", false, ""},
+        {"plainPictures", false, "pictures.html", "pictures", false, "beside"},
+        {"blankOutside", true, "", "", true, ""},
+        {"blankUp", true, "", "", true, ""},
+        {"blankNet", true, "", "", true, ""},
+        {"plainOutside", true, "", "", false, ""},
+        {"blankSelf", true, "100.html", "saved", true, ""},
+        {"blankPictures", true, "pictures.html", "pictures", true, "beside"},
+        {"plainPictures", true, "pictures.html", "pictures", false, "beside"},
+        {"plainInside", true, "inside.html", "inside", false, ""},
     };
     const std::string saved = fileUrl("Saved Items/100.html");
     const auto shows = [](QWebEngineView* v, const char* name) {
@@ -190,6 +237,7 @@ TEST_F(SavedPageGuardTest, ASavedPageReachesNothingOutsideItsFolderInAnyTab) {
                 << what;
             EXPECT_EQ(b->tabCount(), n + (c.newTab ? 1 : 0)) << what;
             EXPECT_EQ(shown->title().toStdString(), c.title) << what << ": its scripts must not run";
+            EXPECT_EQ(shownPictures(shown), c.shows) << what;
             continue;
         }
         // Nothing is to happen: the control link's tab comes, and nothing before it.
@@ -211,6 +259,8 @@ TEST_F(SavedPageGuardTest, ASavedPageReachesNothingOutsideItsFolderInAnyTab) {
     QPointer<AutomationBrowser> b = modTLMain::IEBrowser;
     ASSERT_TRUE(b && waitLoaded(b));
     EXPECT_EQ(watch.opens(), 0);
+    for (size_t i = 0; i < outsideFiles.size(); ++i) EXPECT_EQ(outsideWatches[i]->opens(), 0) << outsideFiles[i];
+    EXPECT_GT(besideWatch.opens(), 0) << "the picture beside the page is read";
     for (const auto& r : fake.requests()) EXPECT_NE(r.path, "/leak") << r.target;
     for (int i = 0; i < b->tabCount(); ++i) {
         QWebEngineView* v = b->view(i);
