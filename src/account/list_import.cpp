@@ -251,7 +251,7 @@ std::vector<std::string> Distinct_Numbers(const std::vector<std::string>& number
     std::vector<std::string> out;
     std::set<std::string> seen;
     for (const auto& n : numbers) {
-        const std::string t = vb::Trim(n);
+        const std::string t = TLMainItems::Item_Number_Of(n);
         if (!t.empty() && seen.insert(t).second) out.push_back(t);
     }
     return out;

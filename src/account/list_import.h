@@ -51,7 +51,8 @@ std::vector<std::string> Watch_Widget_Numbers(std::string_view html);
 // The address of the page's ">Next<" link, made absolute against `pageAddress`; "" when none.
 std::string Next_Page_Address(std::string_view html, const std::string& pageAddress);
 
-// The numbers in order, each once, without empty ones.
+// The numbers in order, each once, as the item-number rule reads them: white space around a
+// number dropped, and what is no item number left out.
 std::vector<std::string> Distinct_Numbers(const std::vector<std::string>& numbers);
 
 }  // namespace TLMainAccount

@@ -7,10 +7,11 @@
 #include <optional>
 
 #include "bidding/bid_engine_links.h"
-#include "bidding/confirm_form.h"
 #include "bidding/bid_scheduler.h"
+#include "bidding/confirm_form.h"
 #include "foundation/config_store.h"
 #include "foundation/debug_tools.h"
+#include "foundation/item_files.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
@@ -28,6 +29,7 @@
 #include "service/page_globals.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
+#include "service/service_query.h"
 #include "service/sign_in.h"
 #include "service/wininet.h"
 
@@ -91,8 +93,10 @@ bool endReached(int index) {
 }
 
 void writeResultPage(const std::string& number, const std::string& page) {
+    const std::string path = Bid_Result_Page_Path(number);
+    if (path.empty()) return;  // a number that could name a file elsewhere writes nothing
     modTLMain::Make_Folder(modTLMain::DataFolder + "Saved Items");
-    modTLMain::Save_Whole_File(Bid_Result_Page_Path(number), page + kCrLf);
+    modTLMain::Save_Whole_File(path, page + kCrLf);
 }
 
 // Paints the grid rows that show item `index` in the validated-bid colour.
@@ -200,8 +204,14 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
     }
 
     void sendOffer(int i) {
-        const std::string offer = "?MfcISAPICommand=MakeBid&co_partnerid=&item=" + number + "&fb=1&user=" + user +
-                                  "&offerToken=&maxbid=" + maxBid + "&quant=" + quantity;
+        const std::string offer = "?" + modTLMain::Service_Query("", {{"MfcISAPICommand", "MakeBid"},
+                                                                      {"co_partnerid", ""},
+                                                                      {"item", number},
+                                                                      {"fb", "1"},
+                                                                      {"user", user},
+                                                                      {"offerToken", ""},
+                                                                      {"maxbid", maxBid},
+                                                                      {"quant", quantity}});
         modWinInet::HttpRequestSpec spec;
         spec.url = std::string(modTLMain::kBidHost) + "/ws/eBayISAPI.dll" + offer;
         spec.method = "POST";
@@ -389,7 +399,7 @@ bool userHasValidatedBid(int index, const std::string& user) {
 }  // namespace
 
 std::string Bid_Result_Page_Path(const std::string& itemNumber) {
-    return modTLMain::DataFolder + "Saved Items/" + itemNumber + "BR.html";
+    return modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNumber, "BR.html");
 }
 
 bool Bid_Request_Running(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }

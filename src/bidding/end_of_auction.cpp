@@ -22,6 +22,7 @@
 #include "service/page_globals.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
+#include "service/service_query.h"
 #include "service/wininet.h"
 
 namespace TLMainBids {
@@ -132,7 +133,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         status("Updating Final Bid Results for Item " + number);
         if (!hold.held()) hold = TLMainState::BusyHold(TLMainState::DownloadBusy);
         request = modWinInet::Start_Http_Request(
-            pageSpec(modTLMain::kBidHost, "/ws/eBayISAPI.dll?ViewBids&item=" + number, user, kHistoryFlags),
+            pageSpec(modTLMain::kBidHost, "/ws/eBayISAPI.dll?" + modTLMain::Service_Query("ViewBids", {{"item", number}}), user, kHistoryFlags),
             modWinInet::Deadline::inMs(kResultPageBoundMs), [self = shared_from_this()](modWinInet::HttpResult r) {
                 self->guarded([&] { self->afterHistory(r); });
             });
@@ -156,7 +157,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         highBidder = modPageParser::Get_High_Bidder();
         modPageParser::PageHighBidder = highBidder;
         modWinInet::HttpRequestSpec spec =
-            pageSpec(modTLMain::kBidItemHost, "/ws/eBayISAPI.dll?ViewItem&item=" + number, user, kItemPageFlags);
+            pageSpec(modTLMain::kBidItemHost, "/" + modTLMain::View_Item_Path(number), user, kItemPageFlags);
         // An answer that is no item page (an error or sign-in page served as one) is no page either.
         spec.isPage = modPageParser::Is_Item_Page;
         request = modWinInet::Start_Http_Request(std::move(spec), modWinInet::Deadline::inMs(kResultPageBoundMs),

@@ -7,6 +7,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/busy_holds.h"
 #include "foundation/config_store.h"
+#include "foundation/item_files.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
@@ -125,8 +126,10 @@ void downloadPhoto(const std::string& url, const std::string& number) {
     if (!modWinInet::Http_Request(u, "GET", "", flags)) return;
     if (modWinInet::HttpStatus != "200" || modWinInet::HttpBinaryData.empty()) return;
     const auto& bytes = modWinInet::HttpBinaryData;
-    modTLMain::Save_Whole_File(subFolder("Item Photos") + number + ".jpg",
-                               std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    subFolder("Item Photos");
+    const std::string path = modTLMain::Item_File_Path(modTLMain::kItemPhotosFolder, number, ".jpg");
+    if (!path.empty())
+        modTLMain::Save_Whole_File(path, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 void Show_Bid_Form_After_Comment();
@@ -191,7 +194,9 @@ bool addItem(const std::string& number) {
         shipping = Get_Shipping(false);
     }
     UseHandoverTitle = 0;
-    modTLMain::Save_Whole_File(subFolder("Saved Items") + number + ".html", page.html + "\r\n");
+    subFolder("Saved Items");
+    if (const std::string path = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, number, ".html"); !path.empty())
+        modTLMain::Save_Whole_File(path, page.html + "\r\n");
     downloadPhoto(page.photoUrl, number);
     if (modTLMain::Item_Exists(number)) return refuseDuplicate(number);  // added meanwhile
 
@@ -348,7 +353,8 @@ void addDirect(const std::string& handover, std::string& number) {
         HandoverTitle.clear();
     }
     if (number.empty()) number = numberFromAddress(url);
-    if (number.size() < 10 || !Valid_Item_Number(number)) {
+    number = Item_Number_Of(number);
+    if (number.size() < 10) {
         refuseHandOver();
         return;
     }
@@ -377,7 +383,7 @@ void addDirect(const std::string& handover, std::string& number) {
 }  // namespace
 
 bool Add_Auction_Item() {
-    const std::string number = vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
+    const std::string number = Item_Number_Of(TLMainLink::itemNumberBox().itemNumberText());
     try {
         return addItem(number);
     } catch (const std::exception& e) {

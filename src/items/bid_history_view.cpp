@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/item_files.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
@@ -12,7 +13,9 @@
 namespace TLMainItems {
 namespace {
 
-std::string bidHistoryFile(const std::string& itemNum) { return modTLMain::DataFolder + "Saved Items/" + itemNum + "BH.txt"; }
+std::string bidHistoryFile(const std::string& itemNum) {
+    return modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNum, "BH.txt");
+}
 
 void showList() { itemLink<BidHistoryList>().setRows(BidHistoryRows); }
 

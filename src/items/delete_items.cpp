@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "items/auction_item.h"
@@ -35,22 +36,22 @@ void removeFile(const std::string& path) { QFile::remove(QString::fromStdString(
 // look for four files of each of thousands of items would cost a look at the disk each).
 struct ItemFiles {
     ItemFiles() {
-        for (const char* folder : {"Saved Items/", "Item Photos/"}) {
-            const QDir dir(QString::fromStdString(modTLMain::DataFolder + folder));
-            for (const QString& name : dir.entryList(QDir::Files)) present.insert(folder + name.toStdString());
+        for (const char* folder : {modTLMain::kSavedItemsFolder, modTLMain::kItemPhotosFolder}) {
+            const std::string path = modTLMain::DataFolder + folder;
+            const QDir dir(QString::fromStdString(path));
+            for (const QString& name : dir.entryList(QDir::Files)) present.insert(path + name.toStdString());
         }
     }
-    void remove(const std::string& relative) {
-        if (present.count(relative)) removeFile(modTLMain::DataFolder + relative);
+    void remove(const char* folder, const std::string& number, const char* suffix) {
+        const std::string path = modTLMain::Item_File_Path(folder, number, suffix);
+        if (!path.empty() && present.count(path)) removeFile(path);
     }
     std::unordered_set<std::string> present;
 };
 
 void removeItemFiles(ItemFiles& files, const std::string& number) {
-    files.remove("Saved Items/" + number + ".html");
-    files.remove("Saved Items/" + number + "BR.html");
-    files.remove("Saved Items/" + number + "BH.txt");
-    files.remove("Item Photos/" + number + ".jpg");
+    for (const char* suffix : {".html", "BR.html", "BH.txt"}) files.remove(modTLMain::kSavedItemsFolder, number, suffix);
+    files.remove(modTLMain::kItemPhotosFolder, number, ".jpg");
 }
 
 // Deletes the items of these numbers (those still in the list): their files and history lines,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/config_store.h"
+#include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
 #include "foundation/startup.h"
@@ -76,8 +77,8 @@ void showDetails(int row) {
 }
 
 bool savedBidResultsReadable(const std::string& itemNumber) {
-    if (itemNumber.empty()) return false;
-    return modTLMain::Read_Whole_File(modTLMain::DataFolder + "Saved Items/" + itemNumber + "BR.html").has_value();
+    const std::string path = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNumber, "BR.html");
+    return !path.empty() && modTLMain::Read_Whole_File(path).has_value();
 }
 
 void openPopupAfterRightClick() {

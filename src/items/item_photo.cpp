@@ -1,6 +1,7 @@
 #include "items/item_photo.h"
 
 #include "foundation/config_store.h"
+#include "foundation/item_files.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
@@ -47,8 +48,8 @@ void Show_Item_Photo(long Row) {
     PhotoBoxWidth = e.picture.width;
     PhotoBoxHeight = e.picture.height;
 
-    const std::string file = modTLMain::DataFolder + "Item Photos/" + number + ".jpg";
-    if (!number.empty() && modTLMain::File_Exists(file)) {
+    const std::string file = modTLMain::Item_File_Path(modTLMain::kItemPhotosFolder, number, ".jpg");
+    if (!file.empty() && modTLMain::File_Exists(file)) {
         e.noPhoto = false;
         long w = 0, h = 0;
         if (itemLink<PhotoFrame>().loadPicture(file, w, h) && w > 0) PhotoAspect = static_cast<float>(h) / w;

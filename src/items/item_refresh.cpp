@@ -18,13 +18,13 @@
 #include "service/item_page.h"
 #include "service/national_sites.h"
 #include "service/page_parser.h"
+#include "service/service_query.h"
 #include "service/wininet.h"
 
 namespace TLMainItems {
 
 std::string Item_Page_URL(const std::string& itemNumber) {
-    return std::string(modTLMain::National_Site(0)->itemHost) + "/" + std::string(modPageParser::kViewItemPath) +
-           itemNumber;
+    return std::string(modTLMain::National_Site(0)->itemHost) + "/" + modTLMain::View_Item_Path(itemNumber);
 }
 
 std::string Download_Item_Page(const std::string& itemNumber) {

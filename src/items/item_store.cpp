@@ -226,6 +226,75 @@ void Save_Items_At_Program_End() {
     }
 }
 
+namespace {
+
+// What the bytes of an item store hold, read as a load reads them.
+struct StoreReading {
+    AuctionItem header;
+    std::vector<AuctionItem> items;
+    int count = 0;             // the items the header counts (within the list's limit)
+    bool headerRead = false;   // the header record is whole
+    bool countReads = false;   // its count is a number within the limit
+    int read = 0;              // records read of `count`
+    int dropped = 0;           // records without a number
+    bool garbled = false;      // the records went out of step
+    bool trailing = false;     // bytes follow the last record counted
+    std::vector<std::string> refused;  // records whose number breaks the rule, with their place
+    std::string why;           // the first reason the file did not read whole ("" when it did)
+};
+
+StoreReading readStore(std::string_view bytes) {
+    StoreReading r;
+    size_t offset = 0;
+    if (!Read_Record(bytes, offset, r.header)) {
+        r.why = "The file is not an auction item file.";
+        return r;
+    }
+    r.headerRead = true;
+    const double said = std::round(vb::Val(r.header.ItemNumber));
+    r.countReads = vb::IsNumeric(r.header.ItemNumber) && said >= 0 && said <= kMaxItems;
+    r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
+    if (!r.countReads) r.why = "The file is not an auction item file.";
+
+    r.items.reserve(static_cast<size_t>(r.count));
+    for (; r.read < r.count; ++r.read) {
+        const size_t at = offset;
+        const std::string place = "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) +
+                                  " (at byte " + std::to_string(at) + ")";
+        AuctionItem item;
+        if (!Read_Record(bytes, offset, item)) {
+            if (r.why.empty()) r.why = "The file is damaged: " + place + " can't be read.";
+            break;
+        }
+        if (item.ItemNumber.empty()) {
+            ++r.dropped;
+            continue;
+        }
+        if (item.ItemNumber.size() > 64 ||
+            std::any_of(item.ItemNumber.begin(), item.ItemNumber.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 32; })) {
+            // The records went out of step at a damaged length: what follows is no item.
+            r.garbled = true;
+            if (r.why.empty()) r.why = "The file is damaged: " + place + " can't be read.";
+            break;
+        }
+        std::string number = Item_Number_Of(item.ItemNumber);
+        if (number.empty()) {
+            r.refused.push_back(place);
+            if (r.why.empty()) r.why = "The file is damaged: " + place + " has no valid item number.";
+            continue;
+        }
+        item.ItemNumber = std::move(number);
+        r.items.push_back(std::move(item));
+    }
+    r.trailing = r.read == r.count && offset != bytes.size();
+    if (r.trailing && r.why.empty())
+        r.why = "The file is damaged: it holds more than its " + std::to_string(r.count) + " items.";
+    return r;
+}
+
+}  // namespace
+
 void keepDamaged(std::string_view bytes);
 
 void Load_Auction_Items() {
@@ -239,49 +308,34 @@ void Load_Auction_Items() {
     if (!file || file->empty()) return;
     const std::string_view bytes = *file;
 
-    size_t offset = 0;
-    AuctionItem header;
-    if (!Read_Record(bytes, offset, header)) {
+    StoreReading r = readStore(bytes);
+    if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);
         return;
     }
-    const double said = std::round(vb::Val(header.ItemNumber));
-    const bool countReads = vb::IsNumeric(header.ItemNumber) && said >= 0 && said <= kMaxItems;
-    const int count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
-    if (count > 0 && vb::Val(header.Title) != 41) {
-        g_foreignVersion = header.Title;
+    if (r.count > 0 && vb::Val(r.header.Title) != 41) {
+        g_foreignVersion = r.header.Title;
         g_foreignCopyDue = true;
         platform::MsgBox(std::string(kIncompatibleStore) + "\r\n\r\n", platform::vbOKOnly + platform::vbSystemModal,
                          platform::kProgramTitle);
     }
+    for (const std::string& place : r.refused)
+        modTLMain::Write_Op_Log("Auction Items File - Invalid Item Number Not Loaded - " + place);
 
-    Items.reserve(static_cast<size_t>(count) + 1);
-    int dropped = 0;
-    int read = 0;
-    bool garbled = false;
-    for (; read < count; ++read) {
-        AuctionItem item;
-        if (!Read_Record(bytes, offset, item)) break;
-        if (item.ItemNumber.empty()) {
-            ++dropped;
-            continue;
-        }
-        if (item.ItemNumber.size() > 64 ||
-            std::any_of(item.ItemNumber.begin(), item.ItemNumber.end(),
-                        [](char c) { return static_cast<unsigned char>(c) < 32; })) {
-            // The records went out of step at a damaged length: what follows is no item.
-            garbled = true;
-            break;
-        }
-        Items.push_back(std::move(item));
-    }
-    Items[0] = std::move(header);
+    Items.reserve(r.items.size() + 1);
+    std::move(r.items.begin(), r.items.end(), std::back_inserter(Items));
+    Items[0] = std::move(r.header);
     ItemCount = static_cast<int16_t>(Items.size() - 1);
-    if (read < count || dropped > 0)
+    if (r.read < r.count || r.dropped > 0 || !r.refused.empty())
         modTLMain::Write_Op_Log("Auction Items File Holds " + std::to_string(ItemCount) + " Of " +
-                                std::to_string(count) + " Items");
-    if (!countReads || garbled || read < count || offset != bytes.size()) keepDamaged(bytes);
+                                std::to_string(r.count) + " Items");
+    if (!r.why.empty()) keepDamaged(bytes);
+}
+
+bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
+    why = readStore(bytes).why;
+    return why.empty();
 }
 
 void keepDamaged(std::string_view bytes) {
@@ -351,6 +405,19 @@ bool Valid_Item_Number(std::string_view itemNumber) {
     for (char c : itemNumber)
         if (c < '0' || c > '9') return false;
     return true;
+}
+
+std::string Trim_White_Space(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::string Item_Number_Of(std::string_view text) {
+    std::string number = Trim_White_Space(text);
+    if (!Valid_Item_Number(number)) number.clear();
+    return number;
 }
 
 void ResetItemStoreForTests() {

@@ -8,7 +8,9 @@
 //
 // A save writes a new file beside the old one and renames it over, so a failed save keeps the
 // old file; the user is told "Error! Auction Items Not Saved". A load reads what the file
-// holds and drops cut-off records and records without an item number. A file of another
+// holds and drops cut-off records and records without an item number; a record whose number
+// breaks the item-number rule is not loaded either (logged with its place in the file), and a
+// file that did not read whole is kept aside and the user told once. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
 // before the first save replaces it.
 #pragma once
@@ -65,6 +67,18 @@ bool Item_Store_Full(int count = 1);
 bool Append_Item(const AuctionItem& item);
 // An item number is 1 to 19 digits.
 bool Valid_Item_Number(std::string_view itemNumber);
+// The text without the white space around it (blanks, tabs, line breaks).
+std::string Trim_White_Space(std::string_view text);
+// The one rule for an item number, whatever door it comes in by (the item-number box, the
+// clipboard, a handed-over page, an account list, the item store and the files taken in as one):
+// white space around the text is dropped (blanks, tabs, line breaks), and what is left must be a
+// valid item number. The number as the list keeps it, or "" when the text is none.
+std::string Item_Number_Of(std::string_view text);
+
+// Checks the bytes of an item store whole, as a load reads them: true when every record the
+// header counts reads as an item whose number keeps the rule and nothing follows them; else false
+// with the first reason, for the user.
+bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
 // false when the bytes end inside the record.

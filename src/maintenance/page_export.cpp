@@ -4,6 +4,7 @@
 #include <map>
 
 #include "foundation/busy_holds.h"
+#include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
 #include "foundation/startup.h"
@@ -144,7 +145,8 @@ void MnuSubExport_Click(int Index) {
     const std::string number = vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
     if (TLMainItems::GridRowCount == 0 || number.empty()) return;
     status.setStatus("Exporting Auction Item " + number);
-    const std::string source = modTLMain::DataFolder + "Saved Items/" + number + ".html";
+    const std::string source = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, number, ".html");
+    if (source.empty()) return;
     const platform::SaveAnswer answer = platform::saveDialog().chooseFileToSave(
         "Export Auction Item", "All Files (*.*)|*.*|Web Page (*.html)|*.html", number);
     if (answer.path.empty()) {

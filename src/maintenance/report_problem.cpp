@@ -7,6 +7,7 @@
 #include "bidding/dial_state.h"
 #include "dialup/ras.h"
 #include "foundation/config_store.h"
+#include "foundation/item_files.h"
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
@@ -19,8 +20,8 @@
 #include "items/add_item.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
-#include "mainwindow/update_server.h"
 #include "mainwindow/browser_views.h"
+#include "mainwindow/update_server.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/file_names.h"
@@ -143,7 +144,8 @@ void Get_Report_OpLog() {
 }
 
 long Get_Report_BidResults() {
-    const auto page = modTLMain::Read_Whole_File(dataFile("Saved Items/" + ReportItemNumber + "BR.html"));
+    const std::string path = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, ReportItemNumber, "BR.html");
+    const auto page = path.empty() ? std::nullopt : modTLMain::Read_Whole_File(path);
     ReportBlockBuffer += "---- Bid Results ----\r\n\r\n";
     ReportBlockBuffer += page ? Hex_Block(*page) : std::string("NO BID RESULTS WERE FOUND!");
     ReportBlockBuffer += "\r\n\r\n---- End Bid Results ----\r\n\r\n";

@@ -101,12 +101,14 @@ bool mayClose() {
     return !TLMain::instance().Form_QueryUnload(1);
 }
 
-// A readable item store: its header record carries the count and the format version.
-bool readableItemStore(const std::string& path, std::string& why) {
-    const std::optional<std::string> read = modTLMain::Read_Whole_File(path);
+// The bytes of a readable item store: its header record carries the count and the format
+// version, and every record it counts reads as an item (the whole file is checked before
+// anything is replaced). Nothing, with the reason, when the file is no such store.
+std::optional<std::string> readableItemStore(const std::string& path, std::string& why) {
+    std::optional<std::string> read = modTLMain::Read_Whole_File(path);
     if (!read) {
         why = "The file can't be read.";
-        return false;
+        return std::nullopt;
     }
     const std::string& bytes = *read;
     size_t offset = 0;
@@ -115,9 +117,10 @@ bool readableItemStore(const std::string& path, std::string& why) {
         header.ItemNumber.find_first_not_of("0123456789") != std::string::npos || header.Title.empty() ||
         header.Title.find_first_not_of("0123456789") != std::string::npos) {
         why = "The file is not an auction item file.";
-        return false;
+        return std::nullopt;
     }
-    return true;
+    if (!TLMainItems::Item_Store_Reads_Whole(bytes, why)) return std::nullopt;
+    return read;
 }
 
 }  // namespace
@@ -151,6 +154,17 @@ void MnuTitleRestore_Click() {
     using namespace platform;
     if (MsgBox("Restore User Files! Are you Sure?", vbOKCancel | vbDefaultButton2 | vbSystemModal, "Restore") != vbOK)
         return;
+    // A backup whose item file does not read whole replaces nothing.
+    std::error_code ec;
+    const fs::path backupStore = dataPath("Backup/" + std::string(TLMainItems::kItemStoreFile));
+    std::string why;
+    if (fs::exists(backupStore, ec) && !readableItemStore(backupStore.string(), why)) {
+        modTLMain::Write_Error_Log("Restore Refused: " + backupStore.string() + " - " + why);
+        TLMainLink::statusLine().setStatus("Restore Failed.... " + why);
+        MsgBox("Your user files have not been restored: the backup's auction item file can't be used.\r\n\r\n" + why,
+               vbOKOnly | vbExclamation, "Restore");
+        return;
+    }
     if (!mayClose()) return;
     const fs::path before = dataPath("Backup/before-restore");
     const std::vector<std::string> failures = copyUserFiles(dataPath("Backup"), dataPath(), &before);
@@ -188,7 +202,8 @@ void MnuTitleImportItems_Click() {
         return;
     }
     std::string why;
-    if (!readableItemStore(chosen, why)) {
+    const std::optional<std::string> bytes = readableItemStore(chosen, why);
+    if (!bytes) {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
@@ -199,8 +214,9 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
-    if (!copyReplacing(fs::u8path(chosen), store, why)) {
-        TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
+    // The bytes checked are the bytes taken in.
+    if (!modTLMain::Save_Whole_File(store.string(), *bytes)) {
+        TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + store.string() + ": can't be written.");
         return;
     }
     TLMainItems::Load_Auction_Items();

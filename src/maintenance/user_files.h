@@ -5,8 +5,11 @@
 // through temporary names, so a copy that fails leaves the old one whole; the copies it replaces
 // stay one generation in "Backup/previous/". Restore keeps the current files in
 // "Backup/before-restore/", copies the backup back and closes the program without saving the
-// configuration or the items, so the restored files are what the next start reads.
-// Import reads the chosen file as an item store first and keeps a copy of the current store.
+// configuration or the items, so the restored files are what the next start reads; a backup whose
+// item file does not read whole is refused with the reason before anything is copied.
+// Import reads the whole chosen file as an item store first (a file with a record that cannot be
+// read, or whose item number breaks the rule, is refused with the reason and the list stays as it
+// was) and keeps a copy of the current store.
 #pragma once
 
 #include <functional>

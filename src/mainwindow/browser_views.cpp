@@ -12,6 +12,7 @@
 
 #include "browser/automation_browser.h"
 #include "foundation/config_store.h"
+#include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
@@ -21,6 +22,7 @@
 #include "platform/message_box.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
+#include "service/service_query.h"
 
 namespace TLMainBrowser {
 namespace {
@@ -67,10 +69,7 @@ bool altBrowserProgram(std::string& program, std::vector<std::string>& arguments
 // The saved page of an item: Saved Items/<number><suffix>; "" for a number that could name a
 // file elsewhere.
 std::string savedPagePath(const std::string& number, const char* suffix) {
-    if (number.empty() || number == "." || number == ".." ||
-        number.find_first_of("/\\") != std::string::npos || number.find('\0') != std::string::npos)
-        return {};
-    return modTLMain::DataFolder + kSavedItemsFolder + number + suffix;
+    return modTLMain::Item_File_Path(kSavedItemsFolder, number, suffix);
 }
 
 bool fileOpens(const std::string& path) {
@@ -133,9 +132,7 @@ std::string Browser_Address(const std::string& address) {
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
-std::string Query_Value(const std::string& value) {
-    return QUrl::toPercentEncoding(QString::fromStdString(value)).toStdString();
-}
+std::string Query_Value(const std::string& value) { return modTLMain::Query_Value(value); }
 
 std::string Local_Page_Address(const std::string& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
@@ -172,8 +169,7 @@ void Show_Local_Page(const std::string& path) {
 
 void ViewEbayItem() {
     const std::string base = modTLC::Get_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(0));
-    Show_Service_Page(base + "ws/eBayISAPI.dll?ViewItem&item=" +
-                      Query_Value(vb::Trim(TLMainLink::itemNumberBox().itemNumberText())));
+    Show_Service_Page(base + modTLMain::View_Item_Path(vb::Trim(TLMainLink::itemNumberBox().itemNumberText())));
 }
 
 std::string Seller_ID(const std::string& sellerText) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bidding/bid_engine_links.h"
+#include "foundation/item_files.h"
 #include "items/auction_item.h"
 
 namespace TLMainBrowser {
@@ -49,7 +50,7 @@ inline constexpr const char* kHelpPage = "Help/TLIIHelp.Htm";
 inline constexpr const char* kHelpOptions = "Options";
 inline constexpr const char* kHelpClock = "Clock";
 inline constexpr const char* kHelpPower = "Power";
-inline constexpr const char* kSavedItemsFolder = "Saved Items/";
+inline constexpr const char* kSavedItemsFolder = modTLMain::kSavedItemsFolder;
 
 // The command line of the last start of the alternate browser (program, a blank, the address).
 inline std::string AltBrowserCommand;

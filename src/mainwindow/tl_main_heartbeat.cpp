@@ -506,7 +506,7 @@ void TLMain::Clipboard_Watch() {
         return;
     }
 
-    const std::string t = vb::Trim(text);
+    const std::string t = TLMainItems::Trim_White_Space(text);
     const size_t minLen = static_cast<size_t>(std::max<int32_t>(0, AutoAddMinLength));
     const size_t maxLen = static_cast<size_t>(std::max<int32_t>(0, AutoAddMaxLength));
     const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -518,7 +518,9 @@ void TLMain::Clipboard_Watch() {
         if (!std::all_of(t.begin(), t.end(), isDigit)) return;
         candidate = t;
     }
-    if (candidate.empty() || candidate.size() < minLen || candidate.size() > maxLen) return;
+    if (candidate.size() < minLen || candidate.size() > maxLen) return;
+    candidate = TLMainItems::Item_Number_Of(candidate);
+    if (candidate.empty()) return;
 
     setItemNumberText(candidate);
     board.clear();

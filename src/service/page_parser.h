@@ -32,9 +32,6 @@ inline int16_t ReserveNotMet = 0;   // 1 when the page says "Reserve not met"
 inline std::string HandoverTitle;
 inline int16_t UseHandoverTitle = 0;
 
-// The item-page path that follows a national site's base address, before the item number.
-inline constexpr std::string_view kViewItemPath = "ws/eBayISAPI.dll?ViewItem&item=";
-
 inline constexpr const char* kTitleOrEndError = "Error! Failed To Retrieve Ending Date or Title";
 
 // Empties the page values and the results.

@@ -11,6 +11,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
 #include "service/item_page.h"
+#include "service/service_query.h"
 #include "service/national_sites.h"
 #include "service/page_parser.h"
 #include "service/page_parser_internal.h"
@@ -134,7 +135,7 @@ std::string Get_Shipping(bool KeepPage) {
     if (!KeepPage && site != 0) {
         TLMainState::BusyHold busy(TLMainState::DownloadBusy);
         modWinInet::HttpURL =
-            ItemSiteBase + std::string(kViewItemPath) + vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
+            ItemSiteBase + modTLMain::View_Item_Path(vb::Trim(TLMainLink::itemNumberBox().itemNumberText()));
         const std::string result = Get_ItemPage(modWinInet::HttpURL, "");
         busy.release();
         if (result != "OK" || PageHTML.empty()) return kSeeListing;

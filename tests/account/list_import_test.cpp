@@ -343,4 +343,11 @@ TEST(ListReading, HostilePagesGiveTheirOneNumberOrNone) {
     }
 }
 
+// A list's numbers go on to the add as the item-number rule reads them, each once.
+TEST(ListImportNumbers, OnlyItemNumbersGoOnEachOnce) {
+    const std::vector<std::string> found = {"123456789012", " 123456789012\n", "../x",  "1&a=b",
+                                            std::string(20, '9'), "",               "\t222222222222"};
+    EXPECT_EQ(Distinct_Numbers(found), (std::vector<std::string>{"123456789012", "222222222222"}));
+}
+
 }  // namespace

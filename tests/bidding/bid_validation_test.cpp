@@ -47,7 +47,7 @@ TEST_F(ValidationTest, AValidatedBidIsPlacedOnceInItsSecond) {
     const auto offers = bidPages->makeBidRequests(number);
     ASSERT_EQ(offers.size(), 1u);
     const std::string query = "?MfcISAPICommand=MakeBid&co_partnerid=&item=" + number +
-                              "&fb=1&user=bob&offerToken=&maxbid=1,250.00&quant=1";
+                              "&fb=1&user=bob&offerToken=&maxbid=1%2C250.00&quant=1";
     EXPECT_TRUE(offers[0].https);
     EXPECT_EQ(offers[0].method, "POST");
     EXPECT_EQ(offers[0].host, modTLMain::kBidHost);

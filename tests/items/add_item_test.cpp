@@ -2,6 +2,8 @@
 // extension, and the re-add of history lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "item_commands_fixture.h"
 #include "ieext/hand_over.h"
 #include "items/add_item.h"
@@ -166,6 +168,22 @@ TEST_F(AddItemTest, RefusesWithoutDownloading) {
         EXPECT_EQ(AddedItemNumber, "");
     }
     EXPECT_EQ(service.requestCount(), 0u);
+}
+
+// A number pasted into the box comes with the line break or tab it was copied with.
+TEST_F(AddItemTest, TheBoxTakesANumberWithWhiteSpaceAroundIt) {
+    for (const std::string typed : {std::string(kNumber) + "\n", " " + std::string(kNumber), std::string(kNumber) + "\t",
+                                    "\r\n " + std::string(kNumber) + " \r\n"}) {
+        SCOPED_TRACE(typed);
+        ResetItemStoreForTests();
+        status.statuses.clear();
+        serve(page(kNumber));
+        ASSERT_TRUE(addByNumber(typed));
+        ASSERT_EQ(ItemCount, 1);
+        EXPECT_EQ(item(1).ItemNumber, kNumber);
+        EXPECT_NE(std::find(status.statuses.begin(), status.statuses.end(), "Downloading Item " + std::string(kNumber)),
+                  status.statuses.end());
+    }
 }
 
 TEST_F(AddItemTest, AFullListTakesNoMoreItems) {

@@ -24,13 +24,15 @@ std::string text(const std::string& t) { return le(static_cast<uint32_t>(t.size(
 
 const std::string kEmptyHeader = std::string("\x01\x00", 2) + "0" + std::string("\x02\x00", 2) + "41" + std::string(86, '\0');
 
-// A record whose every text is its member number ("m0", "m1", ...) and whose numbers differ.
+// A record whose every text is its member number ("m1", "m2", ...; the item number "10", as an
+// item number is digits) and whose numbers differ.
 AuctionItem numberedItem() {
     AuctionItem a;
     std::string* texts[] = {&a.ItemNumber, &a.Title, &a.EndTime, &a.CurrentPrice, &a.BidCount, &a.Reserved1,
                             &a.MinBid, &a.HighBidder, &a.Seller, &a.CommentText, &a.Shipping, &a.Category,
                             &a.UserID, &a.AlarmState, &a.MaxBid};
     for (int i = 0; i < 15; ++i) *texts[i] = "m" + std::to_string(i);
+    a.ItemNumber = "10";
     a.BidTimeSecs = 0x01020304;
     a.Quantity = "m16";
     a.DialBeforeBid = -2;
@@ -50,7 +52,8 @@ AuctionItem numberedItem() {
 
 std::string numberedItemBytes() {
     std::string b;
-    for (int i = 0; i <= 14; ++i) b += text("m" + std::to_string(i));
+    b += text("10");
+    for (int i = 1; i <= 14; ++i) b += text("m" + std::to_string(i));
     b += le(0x01020304, 4) + text("m16") + le(0xFFFE, 2);
     for (int i = 18; i <= 22; ++i) b += text("m" + std::to_string(i));
     b += le(1, 2);
@@ -166,6 +169,7 @@ struct ShortFileCase {
     std::string bytes;
     std::vector<std::string> numbers;
     bool damaged;
+    std::string logged = {};  // an operation-log line the load writes
 };
 
 TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) {
@@ -180,6 +184,14 @@ TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) 
         {"count that is not a number", record("x", "41") + record("11"), {}, true},
         {"a damaged length puts the records out of step",
          record("3", "41") + record("11") + std::string("\x05\x00\x01\x02", 4) + record("22") + record("33"), {"11"}, true},
+        // A number is a number whatever the file says: one that could name a path or carry its
+        // own query parameters is not loaded, and its place in the file is logged.
+        {"a number that names a path", record("3", "41") + record("11") + record("../x") + record("33"), {"11", "33"},
+         true, "Invalid Item Number Not Loaded - item 2 of 3 (at byte " + std::to_string(record("3", "41").size() + record("11").size()) + ")"},
+        {"a number that adds query parameters", record("3", "41") + record("1&a=b") + record("22") + record("33"),
+         {"22", "33"}, true, "Invalid Item Number Not Loaded - item 1 of 3"},
+        {"a number too long", record("3", "41") + record("11") + record("22") + record(std::string(20, '7')),
+         {"11", "22"}, true, "Invalid Item Number Not Loaded - item 3 of 3"},
     };
     int copies = 0;
     for (const auto& c : cases) {
@@ -192,6 +204,7 @@ TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) 
         for (int i = 1; i <= ItemCount; ++i) got.push_back(item(i).ItemNumber);
         EXPECT_EQ(got, c.numbers);
         EXPECT_EQ(Items.size(), static_cast<size_t>(ItemCount) + 1);
+        if (!c.logged.empty()) EXPECT_NE(data.read("OperationLog.txt").find(c.logged), std::string::npos) << c.logged;
         // A store that did not read whole is kept as it was before anything replaces it, and the
         // user is told how much was read and where the copy is.
         const QStringList kept = QDir(QString::fromStdString(data.dataFolder()))
@@ -209,7 +222,7 @@ TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) 
             EXPECT_TRUE(kept.isEmpty());
         }
     }
-    EXPECT_EQ(copies, 6);
+    EXPECT_EQ(copies, 9);
     QFile::remove(QString::fromStdString(Item_Store_Path()));
     Load_Auction_Items();
     EXPECT_FALSE(data.exists(kItemStoreFile));  // reading a missing file does not make one
@@ -298,6 +311,15 @@ TEST_F(ItemStoreTest, ItemNumbersAreOneToNineteenDigits) {
         {"", false}, {"12a", false}, {" 12", false}, {"-12", false}, {"1.5", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Valid_Item_Number(c.number), c.valid) << c.number;
+}
+
+TEST_F(ItemStoreTest, AnItemNumberComesInWithoutTheWhiteSpaceAroundIt) {
+    const struct { const char* text; const char* number; } cases[] = {
+        {"130000000102", "130000000102"}, {"130000000102\n", "130000000102"}, {" 130000000102", "130000000102"},
+        {"130000000102\t", "130000000102"}, {"\r\n 130000000102 \r\n", "130000000102"}, {"1300 00000102", ""},
+        {"../x", ""}, {"1&a=b", ""}, {"12345678901234567890", ""}, {" \t\n", ""}, {"130000000102\x01", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Item_Number_Of(c.text), c.number) << c.text;
 }
 
 }  // namespace

@@ -156,20 +156,82 @@ TEST_F(UserFilesTest, ImportReplacesTheListAndAddsItsNewCategoriesOnce) {
     EXPECT_EQ(desktop.asked.back().title, "Import Auction Items");
 }
 
-TEST_F(UserFilesTest, ImportRefusesAFileThatIsNotAnItemStore) {
+// The bytes of an item store whose header counts `count` items, followed by `records`.
+std::string storeBytes(int count, const std::vector<std::string>& numbers, const std::string& tail = {}) {
+    std::string bytes;
+    AuctionItem header;
+    header.ItemNumber = std::to_string(count);
+    header.Title = kItemStoreVersion;
+    Append_Record_Bytes(header, bytes);
+    for (const std::string& number : numbers) {
+        AuctionItem it;
+        it.ItemNumber = number;
+        it.Title = "Item " + number;
+        Append_Record_Bytes(it, bytes);
+    }
+    return bytes + tail;
+}
+
+struct RefusedFile {
+    const char* what;
+    std::string bytes;
+    std::string why;
+};
+
+// Files that are not whole item stores: each refused with its reason before anything is replaced.
+std::vector<RefusedFile> refusedFiles() {
+    const size_t second = storeBytes(3, {"2001"}).size();
+    return {
+        {"not an item store", "just some notes, not items", "The file is not an auction item file."},
+        {"damaged records", storeBytes(3, {"2001"}, std::string("\x05\x00\x01", 3)),
+         "The file is damaged: item 2 of 3 (at byte " + std::to_string(second) + ") can't be read."},
+        {"a number that names a path", storeBytes(3, {"2001", "../../PWN", "2003"}),
+         "The file is damaged: item 2 of 3 (at byte " + std::to_string(second) + ") has no valid item number."},
+    };
+}
+
+TEST_F(UserFilesTest, ImportRefusesAFileThatIsNotAWholeItemStoreAndKeepsTheList) {
     storeItems({{"1001", "Home"}});
     const std::string current = data.read(kItemStoreFile);
-    data.write("notes.dat", "just some notes, not items");
-    desktop.choice = data.path("notes.dat");
-    duty.Menu_Command("MnuFileImportItems");
-    EXPECT_EQ(status.status, "Auction Items Import Failed.... The file is not an auction item file.");
-    EXPECT_EQ(data.read(kItemStoreFile), current);
-    EXPECT_EQ(ItemCount, 1);
+    for (const RefusedFile& c : refusedFiles()) {
+        SCOPED_TRACE(c.what);
+        data.write("import.dat", c.bytes);
+        desktop.choice = data.path("import.dat");
+        duty.Menu_Command("MnuFileImportItems");
+        EXPECT_EQ(status.status, "Auction Items Import Failed.... " + c.why);
+        EXPECT_EQ(data.read(kItemStoreFile), current);
+        ASSERT_EQ(ItemCount, 1);
+        EXPECT_EQ(Items[1].ItemNumber, "1001");
+        EXPECT_FALSE(data.exists("Backup/before-import.dat"));
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 
     Items[1].BidStatus = "Placing Bid";  // refused like a delete while a bid goes out
     desktop.choice = data.path(kItemStoreFile);
     duty.Menu_Command("MnuFileImportItems");
     EXPECT_EQ(status.status, "Busy, Download In Progress....");
+}
+
+TEST_F(UserFilesTest, RestoreRefusesABackupWhoseItemFileIsNotWholeAndReplacesNothing) {
+    data.write("tl2cf.dat", "config now");
+    storeItems({{"1001", "Home"}});
+    const std::string current = data.read(kItemStoreFile);
+    data.write("Backup/tl2cf.dat", "config backed up");
+    for (const RefusedFile& c : refusedFiles()) {
+        SCOPED_TRACE(c.what);
+        data.write("Backup/" + std::string(kItemStoreFile), c.bytes);
+        boxes.clear();
+        boxes.answer(platform::vbOK);
+        duty.Menu_Command("MnuFileRestore");
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(data.read("tl2cf.dat"), "config now");
+        EXPECT_EQ(data.read(kItemStoreFile), current);
+        EXPECT_FALSE(data.exists("Backup/before-restore/tl2cf.dat"));
+        ASSERT_EQ(boxes.shown().size(), 2u);
+        EXPECT_EQ(boxes.shown()[1].title, "Restore");
+        EXPECT_NE(boxes.shown()[1].text.find(c.why), std::string::npos) << boxes.shown()[1].text;
+        EXPECT_EQ(status.status, "Restore Failed.... " + c.why);
+    }
 }
 
 }  // namespace

@@ -527,6 +527,8 @@ TEST_F(Heartbeat, CopiedItemNumbersAreAddedByTheAutomaticAddsRule) {
         {"0", "item 1234567890123 here", nullptr},  // the run is too long
         {"1", "123456789012", "123456789012"},
         {"1", "  123456789012  ", "123456789012"},
+        {"1", "123456789012\r\n", "123456789012"},
+        {"1", "\t123456789012\n", "123456789012"},
         {"1", "12345678901A", nullptr},
         {"1", "FEEDBACK 123456789012", nullptr},
     };

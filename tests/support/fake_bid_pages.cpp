@@ -1,5 +1,6 @@
 #include "fake_bid_pages.h"
 
+#include <QByteArray>
 #include <mutex>
 
 #include "service/national_sites.h"
@@ -17,6 +18,7 @@ struct BidPages::State {
     std::string currentBid = "US $31.00";
 };
 
+// The value of `key` in the query, decoded as the service decodes it.
 std::string queryValue(const std::string& text, const std::string& key) {
     size_t from = 0;
     for (;;) {
@@ -25,7 +27,8 @@ std::string queryValue(const std::string& text, const std::string& key) {
         if (at == 0 || text[at - 1] == '&' || text[at - 1] == '?') {
             const size_t start = at + key.size() + 1;
             const size_t end = text.find('&', start);
-            return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string raw = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            return QByteArray::fromPercentEncoding(QByteArray::fromStdString(raw)).toStdString();
         }
         from = at + 1;
     }
