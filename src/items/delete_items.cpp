@@ -1,6 +1,7 @@
 #include "items/delete_items.h"
 
 #include <QDir>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,6 +12,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "items/auction_item.h"
+#include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
 #include "items/item_refresh.h"
 #include "items/item_store.h"
@@ -80,6 +82,7 @@ void deleteItems(const std::vector<std::string>& numbers) {
     }
     Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(to), Items.end());
     ItemCount = static_cast<int16_t>(Items.size() - 1);
+    Item_List_Changed();
 
     Save_Auction_Items();
     itemGrid().loadItemGrid();
@@ -88,17 +91,50 @@ void deleteItems(const std::vector<std::string>& numbers) {
     TLMainLink::statusLine().setStatus(kItemsDeleted);
 }
 
-std::vector<std::string> closedItemsOnShow() {
-    const Time_Snapshot now;
-    const std::string category = itemGrid().currentCategory();
+// The ended items of the category on show, with what tells whether that is still so later: the
+// list as it stood (its storage, count and saves) and the end text of the first of the category's
+// other items to end.
+struct ClosedItems {
     std::vector<std::string> numbers;
+    std::string category;
+    const AuctionItem* storage = nullptr;
+    int count = 0;
+    long saves = 0;
+    std::optional<std::string> firstToEnd;
+};
+
+ClosedItems closedItemsOnShow() {
+    const Time_Snapshot now;
+    ClosedItems c;
+    c.category = itemGrid().currentCategory();
+    c.storage = Items.data();
+    c.count = ItemCount;
+    c.saves = Item_Store_Save_Count();
+    long soonest = 0;
     for (int i = 1; i <= ItemCount; ++i) {
         const AuctionItem* item = Item_At(i);
-        if (!item || item->Category != category) continue;
+        if (!item || item->Category != c.category) continue;
         Get_Remaining_Secs(i);
-        if (RemainingKnown && RemainingSecs < 0) numbers.push_back(item->ItemNumber);
+        if (!RemainingKnown) continue;
+        if (RemainingSecs < 0) {
+            c.numbers.push_back(item->ItemNumber);
+        } else if (!c.firstToEnd || RemainingSecs < soonest) {
+            soonest = RemainingSecs;
+            c.firstToEnd = item->EndTime;
+        }
     }
-    return numbers;
+    return c;
+}
+
+// The ended items as of now: those found before, unless the list was changed or saved since, the
+// category on show is another, or one more item has ended meanwhile; then the list is looked
+// through again.
+std::vector<std::string> closedItemsNow(ClosedItems before) {
+    const bool same = before.storage == Items.data() && before.count == ItemCount &&
+                      before.saves == Item_Store_Save_Count() && before.category == itemGrid().currentCategory();
+    const bool noneEnded = !before.firstToEnd || Remaining_Secs_Of(*before.firstToEnd).value_or(-1) >= 0;
+    if (same && noneEnded) return std::move(before.numbers);
+    return closedItemsOnShow().numbers;
 }
 
 }  // namespace
@@ -141,12 +177,13 @@ void Delete_Item(int NoConfirm) {
 
 void MnuSubPopupDeleteClosed_Click() {
     if (Refuse_When_Items_Busy()) return;
-    const std::vector<std::string> closed = closedItemsOnShow();
-    if (closed.empty()) return;
-    if (!confirmed("Delete " + std::to_string(closed.size()) + " Closed Auction Items", "Delete Closed Auction Items"))
+    ClosedItems closed = closedItemsOnShow();
+    if (closed.numbers.empty()) return;
+    if (!confirmed("Delete " + std::to_string(closed.numbers.size()) + " Closed Auction Items",
+                   "Delete Closed Auction Items"))
         return;
     if (Refuse_When_Items_Busy()) return;
-    deleteItems(closedItemsOnShow());  // closed as of now
+    deleteItems(closedItemsNow(std::move(closed)));  // closed as of now
 }
 
 }  // namespace TLMainItems
