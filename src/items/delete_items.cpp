@@ -55,20 +55,18 @@ void removeItemFiles(ItemFiles& files, const std::string& number) {
     files.remove("Item Photos/" + number + ".jpg");
 }
 
-// Deletes the items of these numbers (those still in the list): their files and history lines,
+// Deletes the items at these indexes of the list as it stands: their files and history lines,
 // then the list without them, saved, and the grid reloaded. Nothing here waits.
-void deleteItems(const std::vector<std::string>& numbers) {
+void deleteItems(const std::vector<int>& indexes) {
     std::vector<bool> drop(static_cast<size_t>(ItemCount) + 1, false);
     std::string lines;
-    const ItemsByNumber where;
     ItemFiles files;
     const std::string stamp = History_Stamp();
-    for (const std::string& number : numbers) {
-        const int i = where.indexOf(number);
+    for (const int i : indexes) {
         const AuctionItem* item = Item_At(i);
         if (!item || drop[static_cast<size_t>(i)]) continue;
-        removeItemFiles(files, number);
-        lines += Item_History_Line_At(stamp, "Deleted", number, item->Title);
+        removeItemFiles(files, item->ItemNumber);
+        lines += Item_History_Line_At(stamp, "Deleted", item->ItemNumber, item->Title);
         drop[static_cast<size_t>(i)] = true;
     }
     Append_Item_History(lines);
@@ -95,7 +93,7 @@ void deleteItems(const std::vector<std::string>& numbers) {
 // list as it stood (its storage, count and saves) and the end text of the first of the category's
 // other items to end.
 struct ClosedItems {
-    std::vector<std::string> numbers;
+    std::vector<int> indexes;
     std::string category;
     const AuctionItem* storage = nullptr;
     int count = 0;
@@ -117,7 +115,7 @@ ClosedItems closedItemsOnShow() {
         Get_Remaining_Secs(i);
         if (!RemainingKnown) continue;
         if (RemainingSecs < 0) {
-            c.numbers.push_back(item->ItemNumber);
+            c.indexes.push_back(i);
         } else if (!c.firstToEnd || RemainingSecs < soonest) {
             soonest = RemainingSecs;
             c.firstToEnd = item->EndTime;
@@ -129,12 +127,12 @@ ClosedItems closedItemsOnShow() {
 // The ended items as of now: those found before, unless the list was changed or saved since, the
 // category on show is another, or one more item has ended meanwhile; then the list is looked
 // through again.
-std::vector<std::string> closedItemsNow(ClosedItems before) {
+std::vector<int> closedItemsNow(ClosedItems before) {
     const bool same = before.storage == Items.data() && before.count == ItemCount &&
                       before.saves == Item_Store_Save_Count() && before.category == itemGrid().currentCategory();
     const bool noneEnded = !before.firstToEnd || Remaining_Secs_Of(*before.firstToEnd).value_or(-1) >= 0;
-    if (same && noneEnded) return std::move(before.numbers);
-    return closedItemsOnShow().numbers;
+    if (same && noneEnded) return std::move(before.indexes);
+    return closedItemsOnShow().indexes;
 }
 
 }  // namespace
@@ -172,14 +170,17 @@ void Delete_Item(int NoConfirm) {
         where = ItemsByNumber();
     }
     if (Refuse_When_Items_Busy()) return;  // work started while the questions waited
-    deleteItems(numbers);
+    std::vector<int> indexes;
+    indexes.reserve(numbers.size());
+    for (const std::string& number : numbers) indexes.push_back(where.indexOf(number));
+    deleteItems(indexes);
 }
 
 void MnuSubPopupDeleteClosed_Click() {
     if (Refuse_When_Items_Busy()) return;
     ClosedItems closed = closedItemsOnShow();
-    if (closed.numbers.empty()) return;
-    if (!confirmed("Delete " + std::to_string(closed.numbers.size()) + " Closed Auction Items",
+    if (closed.indexes.empty()) return;
+    if (!confirmed("Delete " + std::to_string(closed.indexes.size()) + " Closed Auction Items",
                    "Delete Closed Auction Items"))
         return;
     if (Refuse_When_Items_Busy()) return;
