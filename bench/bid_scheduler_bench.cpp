@@ -1,8 +1,10 @@
-// One tick of the bid scheduler over a large list: 10,000 items of which 100 are armed, none
-// near its bid, with the end times already read (they are read again only when they change).
-// Bound: well under 1 ms a tick (it runs four times a second).
+// One tick of the bid scheduler over lists of 1,000, 10,000 and 32,000 items of which 10 are armed,
+// none near its bid, with the end times already read (they are read again only when they change).
+// A tick looks only at the items that may have work, so its cost does not grow with the list.
+// Bound, in this run: the tick at 32,000 items within 2x the tick at 1,000 (about flat).
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
 #include "qt_bench_main.h"
 
 #include <QCoreApplication>
@@ -52,12 +54,13 @@ void BM_SchedulerTick(benchmark::State& state) {
     fillList(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     TLMainBids::ResetBidEngineForTests();
     TLMainBids::ScanItems_Timer();  // the first tick reads every end time once
-    for (auto _ : state) TLMainBids::ScanItems_Timer();
+    benchratio::timeEach(state, "SchedulerTick", [] { TLMainBids::ScanItems_Timer(); });
     state.counters["items"] = static_cast<double>(ItemCount);
+    benchratio::boundByRatio(state, "SchedulerTick", "SchedulerTick", 1000, 2.0, state.range(0) == 32000);
     TLMainBids::ResetBidEngineForTests();
     ResetItemStoreForTests();
 }
-BENCHMARK(BM_SchedulerTick)->Args({10000, 100})->Args({1000, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SchedulerTick)->Args({1000, 10})->Args({10000, 10})->Args({32000, 10})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,11 +2,12 @@
 // read from the system as a real user's is (TZ unset). What each costs: the store's load and save,
 // a sort, a grid load, a scheduler tick with 1 % armed, the first tick after a long absence (every
 // armed bid missed, saved once), deleting the closed items, and deleting a selection of every row.
-// Bounds at 32,000 items: the first tick with missed bids under 50 ms, a grid load under 100 ms,
-// a sort under 30 ms, deleting the closed items under 100 ms, deleting every row selected within
-// three times the store's load.
+// Bounds at 32,000 items: the first tick with missed bids under 50 ms; a grid load, a sort,
+// deleting the closed items and deleting every row selected each within three times the store's
+// load measured in the same run (counter x_StoreLoad, and the label says within or OVER).
 #include <benchmark/benchmark.h>
 
+#include "bench_ratio.h"
 #include "qt_bench_main.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@
 #include "items/item_grid_link.h"
 #include "items/item_grid_model.h"
 #include "items/item_sort.h"
+#include "items/bid_work_items.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "items/test_items.h"
@@ -75,6 +77,16 @@ std::vector<AuctionItem> list(int n, bool missed) {
 void use(const std::vector<AuctionItem>& items) {
     Items = items;
     ItemCount = static_cast<int16_t>(items.size() - 1);
+    Item_List_Changed();
+}
+
+// The operations bounded by the store's load: three times it at 32,000 items (the ratio is shown
+// at every size).
+constexpr double kLoadRatio = 3.0;
+constexpr long kBoundedSize = 32000;
+void boundByLoad(benchmark::State& state, const char* name) {
+    benchratio::boundByRatio(state, name, "StoreLoad", static_cast<long>(state.range(0)), kLoadRatio,
+                             state.range(0) == kBoundedSize);
 }
 
 void BM_StoreSave(benchmark::State& state) {
@@ -88,26 +100,23 @@ void BM_StoreLoad(benchmark::State& state) {
     Folder f;
     use(list(static_cast<int>(state.range(0)), false));
     Save_Auction_Items();
-    for (auto _ : state) Load_Auction_Items();
+    benchratio::timeEach(state, "StoreLoad", [] { Load_Auction_Items(); });
 }
 BENCHMARK(BM_StoreLoad)->Arg(1000)->Arg(10000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 void BM_Sort(benchmark::State& state) {
     Folder f;
     const auto items = list(static_cast<int>(state.range(0)), false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        use(items);
-        state.ResumeTiming();
-        Sort_Auction_Items(0);
-    }
+    benchratio::timeEach(state, "Sort", [] { Sort_Auction_Items(0); }, [&] { use(items); });
+    boundByLoad(state, "Sort");
 }
 BENCHMARK(BM_Sort)->Arg(1000)->Arg(10000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 void BM_GridLoad(benchmark::State& state) {
     Folder f;
     use(list(static_cast<int>(state.range(0)), false));
-    for (auto _ : state) Load_ItemGrid();
+    benchratio::timeEach(state, "GridLoad", [] { Load_ItemGrid(); });
+    boundByLoad(state, "GridLoad");
 }
 BENCHMARK(BM_GridLoad)->Arg(1000)->Arg(10000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
@@ -151,12 +160,8 @@ void BM_DeleteClosed(benchmark::State& state) {
     const auto items = list(static_cast<int>(state.range(0)), false);
     // The user deletes from a list on show: its load has read every item's end already.
     for (const AuctionItem& a : items) End_Moment_Ms(a.EndTime);
-    for (auto _ : state) {
-        state.PauseTiming();
-        use(items);
-        state.ResumeTiming();
-        MnuSubPopupDeleteClosed_Click();
-    }
+    benchratio::timeEach(state, "DeleteClosed", [] { MnuSubPopupDeleteClosed_Click(); }, [&] { use(items); });
+    boundByLoad(state, "DeleteClosed");
 }
 BENCHMARK(BM_DeleteClosed)->Arg(1000)->Arg(10000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
@@ -165,18 +170,21 @@ void BM_DeleteSelected(benchmark::State& state) {
     Folder f;
     registerItemGrid(&ItemGrid());
     const auto items = list(static_cast<int>(state.range(0)), false);
-    for (auto _ : state) {
-        state.PauseTiming();
-        use(items);
-        Load_ItemGrid();
-        ItemGrid().setRow(1);
-        ItemGrid().setCol(kColDescription);
-        ItemGrid().setRowSel(GridRowCount);
-        state.ResumeTiming();
-        Delete_Item(1);
-        if (ItemCount != 0) state.SkipWithError("rows left");
-    }
+    benchratio::timeEach(
+        state, "DeleteSelected",
+        [&] {
+            Delete_Item(1);
+            if (ItemCount != 0) state.SkipWithError("rows left");
+        },
+        [&] {
+            use(items);
+            Load_ItemGrid();
+            ItemGrid().setRow(1);
+            ItemGrid().setCol(kColDescription);
+            ItemGrid().setRowSel(GridRowCount);
+        });
     registerItemGrid(nullptr);
+    boundByLoad(state, "DeleteSelected");
 }
 BENCHMARK(BM_DeleteSelected)->Arg(1000)->Arg(10000)->Arg(32000)->Unit(benchmark::kMillisecond);
 

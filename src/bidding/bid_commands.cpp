@@ -23,6 +23,7 @@
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -344,6 +345,7 @@ void BidForm::OKBid_Click() {
         it->BidTimeSecs = static_cast<int32_t>(leadTime);
         it->Quantity = std::to_string(*quantity);
         if (AutoDial->isEnabled()) it->DialBeforeBid = AutoDial->isChecked() ? 1 : 0;
+        TLMainItems::Note_Bid_Work(index);
     }
     // 10. The group choice.
     if (!group.empty())

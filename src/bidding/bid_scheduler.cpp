@@ -21,6 +21,7 @@
 #include "foundation/system_info.h"
 #include "items/auction_item.h"
 #include "items/bid_status.h"
+#include "items/bid_work_items.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/clock.h"
@@ -157,9 +158,15 @@ namespace {
 
 // ---- The passes -----------------------------------------------------------------------------------
 
+// Each pass looks, in list order, only at the items that may have work (armed, dialling, or with a
+// bid on its way or through); every other item would pass none of its tests. An item that gains
+// work during a pass is met by the same pass when it stands further down the list, as in a walk
+// of every item.
+int nextItem(int after) { return TLMainItems::Next_Bid_Work_Item(after); }
+
 bool bidPass(qint64 nowSec) {
     bool bidWindowOpen = false;
-    for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
+    for (int i = nextItem(0); i != 0; i = nextItem(i)) {
         try {
             AuctionItem* item = Item_At(i);
             if (!item || item->BidTimeSecs <= 0) continue;
@@ -209,8 +216,10 @@ constexpr qint64 kResultBeforeBidMs = 10000;
 // only when that item ended too close before the bid's second for the update to come first.
 bool heldBackByValidatedBid(int index) {
     const auto endedAt = Item_End_Ms(index);
-    for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
-        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+    for (int k = nextItem(0); k != 0; k = nextItem(k)) {
+        const AuctionItem* at = Item_At(k);
+        if (!at) continue;
+        const AuctionItem& it = *at;
         if (k == index || it.BidTimeSecs <= 0 || it.GroupLock != 0 || it.BidStatus != "Bid Validated") continue;
         const auto end = Item_End_Ms(k);
         if (!endedAt || !end) return true;
@@ -221,7 +230,7 @@ bool heldBackByValidatedBid(int index) {
 }
 
 void resultPass(qint64 nowSec) {
-    for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
+    for (int i = nextItem(0); i != 0; i = nextItem(i)) {
         try {
             const AuctionItem* item = Item_At(i);
             if (!item || (item->BidStatus != "Bid Placed" && item->BidStatus != "Validation Failed")) continue;
@@ -323,7 +332,7 @@ bool dialForItem(int i, long R) {
 
 void dialPass(qint64 nowSec) {
     if (modRAS::DialBusy) return;
-    for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
+    for (int i = nextItem(0); i != 0; i = nextItem(i)) {
         try {
             const AuctionItem* item = Item_At(i);
             if (!item || item->DialBeforeBid != 1) continue;
@@ -429,6 +438,7 @@ void BidMessages::Show_Missed_Bid(const std::string& text) {
 
 void ResetSchedulerForTests() {
     endCache().clear();
+    TLMainItems::Item_List_Changed();
     WarningWait& w = warningWait();
     w.poll.setEnabled(false);
     w.running = false;

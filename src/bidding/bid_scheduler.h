@@ -12,8 +12,8 @@
 // request. Validation and placing only start here: their answers come later and nothing the
 // tick does waits for them. An item whose end time does not read is left alone.
 //
-// End times are read once per change of an item's EndTime; a tick over the list costs a string
-// comparison per armed item.
+// End times are read once per change of an item's EndTime. A tick looks only at the items that may
+// have work (items/bid_work_items.h), so its cost follows those, not the length of the list.
 #pragma once
 
 #include <QtGlobal>

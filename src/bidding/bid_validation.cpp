@@ -20,6 +20,7 @@
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
 #include "items/bid_status.h"
+#include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/stored_amounts.h"
@@ -407,6 +408,7 @@ bool Bid_Request_Running(const std::string& itemNumber) { return runs().count(it
 void Validate_Bid(int index) {
     AuctionItem* item = Item_At(index);
     if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
 
     // An amount or quantity that no offer can carry fails at once; nothing is sent.
@@ -436,6 +438,7 @@ void Validate_Bid(int index) {
 void Place_Bid(int index) {
     AuctionItem* item = Item_At(index);
     if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
     const std::string user = item->UserID;
     status("Placing Bid for User " + user + " - Item " + number);

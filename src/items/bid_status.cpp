@@ -59,10 +59,12 @@ void warn(AuctionItem& item, int index, const std::string& what) {
 
 // The cells whose values changed under an alarm.
 void paintAlarmCells(const AuctionItem& item, int index, int row) {
-    if (row < 1) return;
-    Get_Remaining_Secs(index);
+    if (row < 1 || item.AlarmState.empty()) return;
     const long bits = static_cast<long>(vb::Val(item.AlarmState));
-    if ((bits & 1) && RemainingKnown && RemainingSecs > 0) paintCell(row, kColEnds, ColorAlert);
+    if (bits & 1) {  // only an end alarm asks for the time left
+        Get_Remaining_Secs(index);
+        if (RemainingKnown && RemainingSecs > 0) paintCell(row, kColEnds, ColorAlert);
+    }
     if (bits & 2) paintCell(row, kColBids, ColorAlert);
     if (bits & 4) paintCell(row, kColHighBid, ColorAlert);
 }

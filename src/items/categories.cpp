@@ -10,6 +10,7 @@
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_work_items.h"
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
 #include "items/item_store.h"
@@ -134,6 +135,7 @@ void MnuSubDeleteAucCat_Click(int Index) {
         if (Items[static_cast<size_t>(i)].Category != name) kept.push_back(std::move(Items[static_cast<size_t>(i)]));
     Items = std::move(kept);
     ItemCount = static_cast<int16_t>(Items.size() - 1);
+    Item_List_Changed();
     Save_Auction_Items();
     Load_ItemGrid();
 

@@ -1,6 +1,7 @@
 #include "items/delete_items.h"
 
 #include <QDir>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +13,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "items/auction_item.h"
+#include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
 #include "items/item_refresh.h"
 #include "items/item_store.h"
@@ -54,20 +56,18 @@ void removeItemFiles(ItemFiles& files, const std::string& number) {
     files.remove(modTLMain::kItemPhotosFolder, number, ".jpg");
 }
 
-// Deletes the items of these numbers (those still in the list): their files and history lines,
+// Deletes the items at these indexes of the list as it stands: their files and history lines,
 // then the list without them, saved, and the grid reloaded. Nothing here waits.
-void deleteItems(const std::vector<std::string>& numbers) {
+void deleteItems(const std::vector<int>& indexes) {
     std::vector<bool> drop(static_cast<size_t>(ItemCount) + 1, false);
     std::string lines;
-    const ItemsByNumber where;
     ItemFiles files;
     const std::string stamp = History_Stamp();
-    for (const std::string& number : numbers) {
-        const int i = where.indexOf(number);
+    for (const int i : indexes) {
         const AuctionItem* item = Item_At(i);
         if (!item || drop[static_cast<size_t>(i)]) continue;
-        removeItemFiles(files, number);
-        lines += Item_History_Line_At(stamp, "Deleted", number, item->Title);
+        removeItemFiles(files, item->ItemNumber);
+        lines += Item_History_Line_At(stamp, "Deleted", item->ItemNumber, item->Title);
         drop[static_cast<size_t>(i)] = true;
     }
     Append_Item_History(lines);
@@ -81,6 +81,7 @@ void deleteItems(const std::vector<std::string>& numbers) {
     }
     Items.erase(Items.begin() + static_cast<std::ptrdiff_t>(to), Items.end());
     ItemCount = static_cast<int16_t>(Items.size() - 1);
+    Item_List_Changed();
 
     Save_Auction_Items();
     itemGrid().loadItemGrid();
@@ -89,17 +90,50 @@ void deleteItems(const std::vector<std::string>& numbers) {
     TLMainLink::statusLine().setStatus(kItemsDeleted);
 }
 
-std::vector<std::string> closedItemsOnShow() {
+// The ended items of the category on show, with what tells whether that is still so later: the
+// list as it stood (its storage, count and saves) and the end text of the first of the category's
+// other items to end.
+struct ClosedItems {
+    std::vector<int> indexes;
+    std::string category;
+    const AuctionItem* storage = nullptr;
+    int count = 0;
+    long saves = 0;
+    std::optional<std::string> firstToEnd;
+};
+
+ClosedItems closedItemsOnShow() {
     const Time_Snapshot now;
-    const std::string category = itemGrid().currentCategory();
-    std::vector<std::string> numbers;
+    ClosedItems c;
+    c.category = itemGrid().currentCategory();
+    c.storage = Items.data();
+    c.count = ItemCount;
+    c.saves = Item_Store_Save_Count();
+    long soonest = 0;
     for (int i = 1; i <= ItemCount; ++i) {
         const AuctionItem* item = Item_At(i);
-        if (!item || item->Category != category) continue;
+        if (!item || item->Category != c.category) continue;
         Get_Remaining_Secs(i);
-        if (RemainingKnown && RemainingSecs < 0) numbers.push_back(item->ItemNumber);
+        if (!RemainingKnown) continue;
+        if (RemainingSecs < 0) {
+            c.indexes.push_back(i);
+        } else if (!c.firstToEnd || RemainingSecs < soonest) {
+            soonest = RemainingSecs;
+            c.firstToEnd = item->EndTime;
+        }
     }
-    return numbers;
+    return c;
+}
+
+// The ended items as of now: those found before, unless the list was changed or saved since, the
+// category on show is another, or one more item has ended meanwhile; then the list is looked
+// through again.
+std::vector<int> closedItemsNow(ClosedItems before) {
+    const bool same = before.storage == Items.data() && before.count == ItemCount &&
+                      before.saves == Item_Store_Save_Count() && before.category == itemGrid().currentCategory();
+    const bool noneEnded = !before.firstToEnd || Remaining_Secs_Of(*before.firstToEnd).value_or(-1) >= 0;
+    if (same && noneEnded) return std::move(before.indexes);
+    return closedItemsOnShow().indexes;
 }
 
 }  // namespace
@@ -137,17 +171,21 @@ void Delete_Item(int NoConfirm) {
         where = ItemsByNumber();
     }
     if (Refuse_When_Items_Busy()) return;  // work started while the questions waited
-    deleteItems(numbers);
+    std::vector<int> indexes;
+    indexes.reserve(numbers.size());
+    for (const std::string& number : numbers) indexes.push_back(where.indexOf(number));
+    deleteItems(indexes);
 }
 
 void MnuSubPopupDeleteClosed_Click() {
     if (Refuse_When_Items_Busy()) return;
-    const std::vector<std::string> closed = closedItemsOnShow();
-    if (closed.empty()) return;
-    if (!confirmed("Delete " + std::to_string(closed.size()) + " Closed Auction Items", "Delete Closed Auction Items"))
+    ClosedItems closed = closedItemsOnShow();
+    if (closed.indexes.empty()) return;
+    if (!confirmed("Delete " + std::to_string(closed.indexes.size()) + " Closed Auction Items",
+                   "Delete Closed Auction Items"))
         return;
     if (Refuse_When_Items_Busy()) return;
-    deleteItems(closedItemsOnShow());  // closed as of now
+    deleteItems(closedItemsNow(std::move(closed)));  // closed as of now
 }
 
 }  // namespace TLMainItems

@@ -61,32 +61,44 @@ std::string descriptionOf(const AuctionItem& item, int& picture) {
     return {};
 }
 
-std::string endsText(const AuctionItem& item, bool dayName) {
-    if (!dayName) return item.EndTime;
-    static const QTimeZone anyZone = QTimeZone::utc();  // the day of the date as written
-    const auto end = Read_End_Time(item.EndTime, anyZone);
-    if (!end) return item.EndTime;  // no date, no day name
-    const QString day = platform::userLocale().dayName(end->date().dayOfWeek(), QLocale::ShortFormat);
-    return day.toStdString() + ", " + item.EndTime;
+// What the rows of one fill share, read once for all of them: whether the end column names the
+// day, and the user's short day names (Monday first).
+struct RowFormat {
+    RowFormat() : dayName(Config_True("Options", "DayofWeek", true)) {
+        if (!dayName) return;
+        const QLocale locale = platform::userLocale();
+        for (int d = 1; d <= 7; ++d) dayNames[d - 1] = locale.dayName(d, QLocale::ShortFormat).toStdString();
+    }
+    bool dayName;
+    std::string dayNames[7];
+};
+
+// The end column: the end as written, after the day name of its date when the options ask for it
+// (none for an end that does not read).
+std::string endsText(const AuctionItem& item, const std::optional<End_Moment>& end, const RowFormat& format) {
+    if (!format.dayName || !end) return item.EndTime;
+    return format.dayNames[end->dayOfWeek - 1] + ", " + item.EndTime;
 }
 
-RowEnd rowEndOf(const AuctionItem& item) {
+RowEnd rowEndOf(const AuctionItem& item, const std::optional<End_Moment>& end) {
     RowEnd e;
     if (item.EndTime == kNoEndDate) {
         e.kind = RowEnd::Kind::NoEndDate;
-    } else if (const auto end = End_Moment_Ms(item.EndTime)) {
+    } else if (end) {
         e.kind = RowEnd::Kind::Known;
-        e.endMs = *end;
+        e.endMs = end->ms;
     } else {
         e.kind = RowEnd::Kind::Unreadable;
     }
     return e;
 }
 
-void fillRow(ItemGridModel& g, int r, int i, bool dayName) {
+void fillRow(ItemGridModel& g, int r, int i, const RowFormat& format) {
     const AuctionItem& item = Items[static_cast<size_t>(i)];
     if (RowEnds.size() <= static_cast<size_t>(r)) RowEnds.resize(static_cast<size_t>(r) + 1);
-    const RowEnd& end = RowEnds[static_cast<size_t>(r)] = rowEndOf(item);
+    // The row's end, worked out once for its time left and its end column.
+    const std::optional<End_Moment> moment = End_Moment_Of(item.EndTime);
+    const RowEnd& end = RowEnds[static_cast<size_t>(r)] = rowEndOf(item, moment);
     if (!item.AlarmSetting.empty()) g.setCellPicture(r, kColAlarm, kPicAlarm);
     g.setTextMatrix(r, kColItemNumber, item.ItemNumber);
     int picture = 0;
@@ -98,7 +110,7 @@ void fillRow(ItemGridModel& g, int r, int i, bool dayName) {
     g.setTextMatrix(r, kColMyBid, item.ListingType == "BIN" ? "BIN" : modPageParser::Localize_Amount(item.MaxBid));
     g.setTextMatrix(r, kColBids, item.BidCount);
     g.setTextMatrix(r, kColRemaining, Time_Left_Text(Row_Seconds_Left(end, Program_Now_Secs()), item.ResultDone == "1"));
-    g.setTextMatrix(r, kColEnds, endsText(item, dayName));
+    g.setTextMatrix(r, kColEnds, endsText(item, moment, format));
     if (item.GroupLock == 1) {
         g.setCellPicture(r, kColGroup, kPicHeld);
         g.setTextMatrix(r, kColGroup, vb::Space(2) + item.BidGroup);
@@ -226,7 +238,7 @@ void Load_ItemGrid() {
     g.setRows(inCategory + 4);
 
     const bool userOnly = vb::Val(modTLC::Get_Config_Value("Options", "ShowUserItemsOnly", "0")) == 1;
-    const bool dayName = Config_True("Options", "DayofWeek", true);
+    const RowFormat format;
     {
         HiddenWhileFilled hidden(g);
         for (int i = 1; i <= ItemCount; ++i) {
@@ -235,7 +247,7 @@ void Load_ItemGrid() {
             if (userOnly && item.UserID != UserState::CurrentUserID) continue;
             const int r = ++GridRowCount;
             ItemOrder.push_back(i);
-            fillRow(g, r, i, dayName);
+            fillRow(g, r, i, format);
             Update_Bid_Status(i, r, false);
         }
         hidden.show();
@@ -274,7 +286,8 @@ void Fill_Item_Row(int row, int index) {
         g.setTextMatrix(row, c, "");
         g.setCellPicture(row, c, 0);
     }
-    fillRow(g, row, index, Config_True("Options", "DayofWeek", true));
+    const Time_Snapshot now;
+    fillRow(g, row, index, RowFormat());
 }
 
 std::string Grid_Picture_Tip(int picture) {

@@ -9,6 +9,7 @@
 #include "foundation/config_store.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_work_items.h"
 #include "items/remaining_time.h"
 #include "items/stored_amounts.h"
 #include "platform/locale_info.h"
@@ -65,6 +66,7 @@ Key amountKey(const std::string& text) {
 Key bidsKey(const AuctionItem& item) { return {0, static_cast<long long>(vb::Val(item.BidCount)), {}}; }
 
 std::vector<Key> keysOf(int key, int count) {
+    const Time_Snapshot pass;  // the zone and the date format read once for every item
     std::vector<Key> keys(static_cast<size_t>(count));
     std::unordered_map<std::string, long long> groupRank;
     for (int i = 0; i < count; ++i) {
@@ -133,6 +135,7 @@ void Sort_Auction_Items(int key) {
             k = from;
         }
     }
+    Item_List_Changed();
 }
 
 int Default_Sort_Key() {

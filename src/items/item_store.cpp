@@ -12,6 +12,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
+#include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
@@ -301,6 +302,7 @@ void Load_Auction_Items() {
     modTLMain::On_Program_End("items", Save_Items_At_Program_End);
     Items.assign(1, AuctionItem{});
     ItemCount = 0;
+    Item_List_Changed();
     g_foreignCopyDue = false;
     g_damagedBytes.clear();
     g_damagedCopy.clear();
@@ -397,6 +399,7 @@ bool Append_Item(const AuctionItem& item) {
     Items.resize(static_cast<size_t>(ItemCount) + 1);
     Items.push_back(item);
     ++ItemCount;
+    Note_Added_Item(ItemCount);
     return true;
 }
 
@@ -426,6 +429,7 @@ void ResetItemStoreForTests() {
     g_damagedCopy.clear();
     Items.assign(1, AuctionItem{});
     ItemCount = 0;
+    Item_List_Changed();
     ResetBidStatusForTests();
     AddedItemNumber.clear();
     g_foreignVersion.clear();

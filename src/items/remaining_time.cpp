@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <QTimeZone>
 
@@ -99,10 +100,26 @@ qint64 nowMs() {
     return platform::clock().now().toMSecsSinceEpoch();
 }
 
+// The date and the time of day an end text names, or nothing when it does not read.
+std::optional<std::pair<QDate, QTime>> readEnd(std::string_view endTime) {
+    const size_t blank = endTime.find(' ');
+    if (blank == std::string_view::npos) return std::nullopt;
+    const QDate date = readDate(endTime.substr(0, blank));
+    const QTime time = readTime(vb::Trim(endTime.substr(blank + 1)));
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    return std::pair{date, time};
+}
+
+// Looked up by the text itself: finding an end text makes no copy of it.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 // Each end text is turned into its moment once, as long as the zone and the date order stay.
 struct EndMoments {
-    std::unordered_map<std::string, std::optional<qint64>> moments;
-    QByteArray zone;
+    std::unordered_map<std::string, std::optional<End_Moment>, TextHash, std::equal_to<>> moments;
+    QTimeZone zone;
     std::string dateFormat;
     int dateOrder = -1;
 };
@@ -111,23 +128,38 @@ EndMoments& endMoments() {
     return *e;
 }
 
-std::optional<qint64> endMsOf(std::string_view endTime) {
+// While a Time_Snapshot is open the zone and the date format are taken as they were when it
+// opened: a pass over the list reads them once.
+bool g_settingsHeld = false;
+
+// The moments are forgotten when the user's zone, the display format or the date order changed.
+void checkSettings() {
     EndMoments& e = endMoments();
     const QTimeZone zone = platform::userTimeZone();
-    if (zone.id() != e.zone || modTLMain::DisplayDateFormat != e.dateFormat ||
+    if (zone.id() != e.zone.id() || modTLMain::DisplayDateFormat != e.dateFormat ||
         modTLMain::LocaleDateOrder != e.dateOrder || e.moments.size() > 100000) {
         e.moments.clear();
-        e.zone = zone.id();
+        e.zone = zone;
         e.dateFormat = modTLMain::DisplayDateFormat;
         e.dateOrder = modTLMain::LocaleDateOrder;
     }
-    const std::string key(endTime);
-    if (auto it = e.moments.find(key); it != e.moments.end()) return it->second;
-    const auto end = Read_End_Time(endTime, zone);
-    std::optional<qint64> ms;
-    if (end) ms = end->toMSecsSinceEpoch();
-    e.moments.emplace(key, ms);
-    return ms;
+}
+
+std::optional<End_Moment> endMomentOf(std::string_view endTime) {
+    if (!g_settingsHeld) checkSettings();
+    EndMoments& e = endMoments();
+    if (auto it = e.moments.find(endTime); it != e.moments.end()) return it->second;
+    std::optional<End_Moment> moment;
+    if (const auto end = readEnd(endTime))
+        moment = End_Moment{QDateTime(end->first, end->second, e.zone).toMSecsSinceEpoch(), end->first.dayOfWeek()};
+    e.moments.emplace(std::string(endTime), moment);
+    return moment;
+}
+
+std::optional<qint64> endMsOf(std::string_view endTime) {
+    const auto moment = endMomentOf(endTime);
+    if (!moment) return std::nullopt;
+    return moment->ms;
 }
 
 // The offset counts for the seconds only where the program may not set the PC clock.
@@ -147,14 +179,21 @@ std::string num(long long n) { return " " + std::to_string(n); }
 
 std::optional<qint64> End_Moment_Ms(std::string_view endTime) { return endMsOf(endTime); }
 
+std::optional<End_Moment> End_Moment_Of(std::string_view endTime) { return endMomentOf(endTime); }
+
 qint64 Program_Now_Secs() { return (nowMs() + modClock::ClockOffsetMs) / 1000; }
 
 Time_Snapshot::Time_Snapshot() {
-    if (g_snapshotDepth++ == 0) g_snapshotMs = platform::clock().now().toMSecsSinceEpoch();
+    if (g_snapshotDepth++ > 0) return;
+    g_snapshotMs = platform::clock().now().toMSecsSinceEpoch();
+    checkSettings();
+    g_settingsHeld = true;
 }
 
 Time_Snapshot::~Time_Snapshot() {
-    if (--g_snapshotDepth == 0) g_snapshotMs.reset();
+    if (--g_snapshotDepth > 0) return;
+    g_snapshotMs.reset();
+    g_settingsHeld = false;
 }
 
 std::optional<QDateTime> Read_End_Time(std::string_view endTime) {
@@ -162,12 +201,9 @@ std::optional<QDateTime> Read_End_Time(std::string_view endTime) {
 }
 
 std::optional<QDateTime> Read_End_Time(std::string_view endTime, const QTimeZone& zone) {
-    const size_t blank = endTime.find(' ');
-    if (blank == std::string_view::npos) return std::nullopt;
-    const QDate date = readDate(endTime.substr(0, blank));
-    const QTime time = readTime(vb::Trim(endTime.substr(blank + 1)));
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
-    return QDateTime(date, time, zone);
+    const auto end = readEnd(endTime);
+    if (!end) return std::nullopt;
+    return QDateTime(end->first, end->second, zone);
 }
 
 std::optional<long> Remaining_Secs_Of(std::string_view endTime) { return secondsTo(endTime, offsetForSeconds()); }

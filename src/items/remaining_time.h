@@ -33,10 +33,16 @@ std::optional<QDateTime> Read_End_Time(std::string_view endTime);
 // The moment an end text names in the user's zone (milliseconds since the epoch), each text read
 // once while the zone and the date order stay.
 std::optional<qint64> End_Moment_Ms(std::string_view endTime);
+// That moment, and the day of the week of the date as written (1 Monday to 7 Sunday).
+struct End_Moment {
+    qint64 ms = 0;
+    int dayOfWeek = 0;
+};
+std::optional<End_Moment> End_Moment_Of(std::string_view endTime);
 
-// While one is open, the remaining-time routines read the present moment once (when the first
-// opens), so a pass over the whole list costs one reading of the clock; the moment of each end
-// text is kept as long as the user's zone and date order stay.
+// While one is open, the remaining-time routines read the present moment, the user's zone and the
+// date format once (when the first opens), so a pass over the whole list costs one reading of
+// each; the moment of each end text is kept as long as the user's zone and date order stay.
 class Time_Snapshot {
 public:
     Time_Snapshot();

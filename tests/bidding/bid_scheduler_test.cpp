@@ -5,6 +5,7 @@
 #include "bidding/bid_validation.h"
 #include "bidding/dial_state.h"
 #include "foundation/busy_holds.h"
+#include "items/item_sort.h"
 
 using TLMainBids::kMinuteWarningText;
 
@@ -142,6 +143,35 @@ TEST_F(SchedulerTest, ThePassThatClosesManyMissedBidsSavesOnce) {
     EXPECT_EQ(TLMainItems::Item_Store_Save_Count() - before, 1) << "nothing changed: nothing saved";
     TLMainItems::Load_Auction_Items();
     EXPECT_EQ(byNumber("120000000010").BidStatus, "Item Closed");
+}
+
+// A tick looks only at the items that may have work: one armed after the first tick, and one whose
+// place in the list a sort or a load changed, still become "BidPending" at their minute.
+TEST_F(SchedulerTest, ItemsArmedOrMovedAfterTheFirstTickKeepTheirSteps) {
+    for (int k = 0; k < 20; ++k) {
+        TLMainItems::AuctionItem a;
+        a.ItemNumber = "1300000000" + std::to_string(10 + k);
+        a.EndTime = endIn(600 + k);
+        ASSERT_TRUE(TLMainItems::Append_Item(a));
+    }
+    tick();
+    arm("110000000001", 10, 65);       // armed at the list's end after the first tick
+    TLMainItems::Sort_Auction_Items(0);  // and moved to its top
+    ASSERT_EQ(item(1).ItemNumber, "110000000001");
+    tick();
+    EXPECT_EQ(byNumber("110000000001").BidStatus, "BidPending");
+
+    arm("110000000002", 10, 66);
+    TLMainItems::Sort_Auction_Items(0);
+    ASSERT_EQ(item(2).ItemNumber, "110000000002");
+    TLMainItems::Save_Auction_Items();   // the file holds it second, its status empty
+    TLMainItems::Sort_Auction_Items(1);  // the tick sees it last but one
+    tick();
+    TLMainItems::Load_Auction_Items();
+    ASSERT_EQ(item(2).ItemNumber, "110000000002");
+    ASSERT_EQ(item(2).BidStatus, "");
+    tick();
+    EXPECT_EQ(item(2).BidStatus, "BidPending");
 }
 
 TEST_F(SchedulerTest, ARequestRunningAtTheEndFinishesItsOwnStatus) {

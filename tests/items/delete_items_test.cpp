@@ -163,6 +163,45 @@ TEST_F(DeleteItemsTest, DeleteClosedTakesTheClosedItemsOfTheCategoryOnShow) {
     EXPECT_TRUE(boxes.shown().empty());
 }
 
+// What is deleted is what has ended when the user says yes, whatever changed while the question
+// waited.
+TEST_F(DeleteItemsTest, DeleteClosedTakesTheItemsEndedWhenTheUserAnswers) {
+    struct Case {
+        const char* what;
+        std::function<void()> whileAsked;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"nothing changes", [] {}, {"12", "13"}},
+        {"another item ends", [this] { time.advanceMs(61000); }, {"13"}},
+        {"a refresh moves an end later",
+         [this] {
+             item(1).EndTime = End_Time_Text(now().addSecs(600), false);
+             Save_Auction_Items();
+         },
+         {"11", "12", "13"}},
+        {"an ended item is added",
+         [this] {
+             addRunning("14");
+             item(4).EndTime = End_Time_Text(now().addSecs(-5), false);
+         },
+         {"12", "13"}},
+        {"the category on show changes", [this] { grid.category = "Other"; }, {"11", "12", "13"}},
+    };
+    for (const Case& c : cases) {
+        ResetItemStoreForTests();
+        grid.category = "Default";
+        listOf(3);
+        item(1).EndTime = End_Time_Text(now().addSecs(-60), false);  // ended
+        item(2).EndTime = End_Time_Text(now().addSecs(60), false);   // ends in a minute
+        boxes.whileShown = [&](const std::string&) { c.whileAsked(); };
+        boxes.answer(platform::vbYes);
+        MnuSubPopupDeleteClosed_Click();
+        EXPECT_EQ(numbers(), c.left) << c.what;
+    }
+    boxes.whileShown = nullptr;
+}
+
 // ---- The items guard ----------------------------------------------------------------------
 
 struct BusyCase {

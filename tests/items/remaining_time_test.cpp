@@ -53,13 +53,34 @@ TEST_F(RemainingTimeTest, ReadsTheEndInEachDateOrderWithTwelveOrTwentyFourHours)
     for (const auto& c : cases) {
         modTLMain::DisplayDateFormat = c.displayFormat;
         const auto got = Read_End_Time(c.text);
+        const auto moment = End_Moment_Of(c.text);  // as the grid and the scheduler keep it
         if (c.expected.isValid()) {
             ASSERT_TRUE(got.has_value()) << c.text;
             EXPECT_EQ(*got, c.expected) << c.text;
+            ASSERT_TRUE(moment.has_value()) << c.text;
+            EXPECT_EQ(moment->ms, c.expected.toMSecsSinceEpoch()) << c.text;
+            EXPECT_EQ(moment->dayOfWeek, c.expected.date().dayOfWeek()) << c.text;
         } else {
             EXPECT_FALSE(got.has_value()) << c.text;
+            EXPECT_FALSE(moment.has_value()) << c.text;
         }
     }
+}
+
+// A pass over the list reads the user's zone once: a change of zone in the middle of it is seen by
+// the next pass.
+TEST_F(RemainingTimeTest, APassReadsTheZoneOnceAndTheNextOneSeesItsChange) {
+    const std::string text = "Jun-01-26  12:00:00";
+    platform::setTimeZoneForTests("Europe/London");
+    {
+        const Time_Snapshot pass;
+        const auto first = End_Moment_Ms(text);
+        platform::setTimeZoneForTests("America/New_York");
+        EXPECT_EQ(End_Moment_Ms(text), first);
+    }
+    const QDateTime newYork(QDate(2026, 6, 1), QTime(12, 0), QTimeZone("America/New_York"));
+    EXPECT_EQ(End_Moment_Ms(text), newYork.toMSecsSinceEpoch());
+    platform::setTimeZoneForTests({});
 }
 
 TEST_F(RemainingTimeTest, ReadsBackWhatThePageParserWrites) {
