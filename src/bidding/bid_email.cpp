@@ -220,6 +220,7 @@ std::string Bid_Result_Line(const TLMainItems::AuctionItem& item) {
         case BidOutcome::Won: return "You Won";
         case BidOutcome::NotConfirmed: return TLMainItems::kBidNotConfirmed;
         case BidOutcome::NeverPlaced: return TLMainItems::kNoBidPlaced;
+        case BidOutcome::Uncertain: return TLMainItems::kCheckListingForWinner;
         case BidOutcome::Lost:
         case BidOutcome::Open: break;
     }

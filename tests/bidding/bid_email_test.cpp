@@ -81,7 +81,7 @@ protected:
         item.ItemNumber = number;
         item.Title = title;
         item.CurrentPrice = "US 25.00";
-        item.MaxBid = "30.00";
+        item.MaxBid = "20.00";  // below the final price: another high bidder won
         item.HighBidder = highBidder;
         item.UserID = "Me";
         item.BidStatus = "Completed";  // a result is mailed once the bid has ended
@@ -237,7 +237,6 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
     item.ItemNumber = "123";
     item.Title = "Camera";
     item.CurrentPrice = "US 25.00";
-    item.MaxBid = "30.00";
     item.UserID = "Bidder";
 
     struct Case {
@@ -245,8 +244,12 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
         int16_t reserveNotMet;
         const char* verdict;
         const char* status = "Completed";
+        const char* maxBid = "20.00";
     } cases[] = {{"Bidder", 0, "You Won"}, {"bidder", 0, "You Won"}, {"other", 0, "You Lost"},
-                 {"Bidder", 1, "You Lost"}, {"", 0, "You Lost"},
+                 {"Bidder", 1, "You Lost"},
+                 // the winner not known: no high bidder read, or the maximum reaching the final price
+                 {"", 0, "Check Listing for Winner"},
+                 {"other", 0, "Check Listing for Winner", "Completed", "30.00"},
                  // a bid the service never confirmed may not have counted: it is not told as lost
                  {"other", 0, "Bid Not Confirmed", TLMainItems::kBidNotConfirmed},
                  // nor is one that never went out, unless the user won all the same
@@ -256,8 +259,9 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
         item.HighBidder = c.highBidder;
         item.ReserveFlag = c.reserveNotMet;
         item.BidStatus = c.status;
+        item.MaxBid = c.maxBid;
         EXPECT_EQ(TLMainBids::Bid_Result_Body(item, "me@example.com"),
-                  std::string("\r\n#123\r\nHiBid:US 25.00\r\nUBid:30.00\r\n") + c.verdict + "\r\nCamera")
+                  std::string("\r\n#123\r\nHiBid:US 25.00\r\nUBid:") + c.maxBid + "\r\n" + c.verdict + "\r\nCamera")
             << c.highBidder << " " << c.reserveNotMet;
     }
 
