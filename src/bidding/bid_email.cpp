@@ -29,12 +29,17 @@ std::string remote(const std::string& key, const char* def = "") { return modTLC
 bool Email_Slot_On(int n) { return vb::Val(remote("EmailEn" + std::to_string(n), "0")) == 1; }
 std::string Email_Slot_Address(int n) { return remote("Email" + std::to_string(n)); }
 
+bool Email_Requires_Authentication() {
+    const std::string v = vb::Trim(remote("AuthReq", "0"));
+    return vb::IsNumeric(v) && vb::CDbl(v) == 1;
+}
+
 modMail::SmtpAccount Email_Account() {
     modMail::SmtpAccount a;
     a.server = vb::Trim(remote("ActSMTPServer"));
     const std::string port = vb::Trim(remote("ActSMTPPort", "465"));
     a.port = vb::IsNumeric(port) ? vb::CLng(port) : 0;
-    a.useSsl = TLMainItems::Config_True(kRemote, "AuthReq", true);
+    a.useSsl = Email_Requires_Authentication();
     a.userName = remote("ActName");
     a.password = remote("ActPass");
     return a;
@@ -220,6 +225,7 @@ std::string Bid_Result_Line(const TLMainItems::AuctionItem& item) {
         case BidOutcome::Won: return "You Won";
         case BidOutcome::NotConfirmed: return TLMainItems::kBidNotConfirmed;
         case BidOutcome::NeverPlaced: return TLMainItems::kNoBidPlaced;
+        case BidOutcome::Uncertain: return TLMainItems::kCheckListingForWinner;
         case BidOutcome::Lost:
         case BidOutcome::Open: break;
     }

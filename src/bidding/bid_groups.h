@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "items/bid_outcome.h"
+
 namespace modBidGroups {
 
 // Counts the win of the item of the running result update (TLMainState::PendingRequestItem),
@@ -52,7 +54,7 @@ std::vector<std::string> Load_Setup_Groups(const std::string& user);
 // A group name may not hold "=", "[", "]" or a line break (it is a key of the configuration).
 bool Valid_Group_Name(const std::string& name);
 
-inline constexpr const char* kCancelledPrefix = "[Cancelled]-";
+inline constexpr const char* kCancelledPrefix = TLMainItems::kCancelledGroupPrefix;
 inline constexpr const char* kInvalidGroupName = "Invalid Bid Group Name!";
 inline constexpr const char* kGroupControlsItself = "Error! A Bid Group Can Not Control Itself.";
 inline constexpr const char* kGroupNameTaken = "Error! Bid Group Name Used By Another User.";

@@ -22,6 +22,7 @@
 #include "items/auction_item.h"
 #include "items/bid_status.h"
 #include "items/bid_work_items.h"
+#include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/clock.h"
@@ -130,6 +131,9 @@ std::string missedBidText(const std::string& number) {
 // What the bid pass changed is saved once after it, however many items it closed: a first tick
 // after a long absence may close hundreds.
 bool g_saveAfterPass = false;
+// A bid closed as missed changes its row (the mark of a bid never placed, no bid colour): the list
+// is redrawn once after the pass.
+bool g_redrawAfterPass = false;
 
 // An armed item whose end has passed without its bid: closed once, logged; the user is told
 // unless its group held it back. A request still running for it finishes its own status.
@@ -139,6 +143,7 @@ void closeMissedBid(AuctionItem& item, bool tellUser) {
     item.BidStatus = kItemClosed;
     const std::string number = item.ItemNumber;
     g_saveAfterPass = true;
+    g_redrawAfterPass = true;
     if (tellUser) bidLink<BidMessages>().Show_Missed_Bid(missedBidText(number));
 }
 
@@ -151,6 +156,7 @@ void Close_Cut_Off_Bid(int index) {
     item->BidStatus = kItemClosed;
     const std::string number = item->ItemNumber;
     TLMainItems::Save_Auction_Items();
+    TLMainItems::itemGrid().loadItemGrid();
     bidLink<BidMessages>().Show_Missed_Bid(missedBidText(number));
 }
 
@@ -420,6 +426,10 @@ void ScanItems_Timer() {
         g_saveAfterPass = false;
         TLMainItems::Save_Auction_Items();
     }
+    if (g_redrawAfterPass) {
+        g_redrawAfterPass = false;
+        TLMainItems::itemGrid().loadItemGrid();
+    }
     TLMainState::MinuteWarningGiven = bidWindowOpen ? -1 : 0;
     resultPass(nowSec);
     dialPass(nowSec);
@@ -444,6 +454,7 @@ void ResetSchedulerForTests() {
     w.running = false;
     g_restored = false;
     g_saveAfterPass = false;
+    g_redrawAfterPass = false;
 }
 
 void ResetBidEngineForTests() {

@@ -293,6 +293,9 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
 
     // The service's refusal in an offer's answer, as the log tells it; "" when it holds none.
     std::string refusalOf(const std::string& page) const {
+        // The listing was removed: no second attempt can make a bid on it.
+        if (modPageParser::Is_Removed_Listing_Page(page))
+            return "Bid Validation Failed for Item " + number + " - Listing No Longer Exists";
         std::string minBid = GetValMinBid(page);  // also the page's text, for the ended test
         if (!minBid.empty()) minBid = modPageParser::Localize_Amount(minBid);
         if (!minBid.empty())

@@ -16,7 +16,6 @@
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
-#include "items/stored_amounts.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
 #include "service/page_globals.h"
@@ -173,6 +172,9 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         if (debugDumps()) dump(modPageParser::PageHTML, "HTMLBidUpdate");
         if (!modPageParser::Build_Page_Text() || modPageParser::PageText.empty()) return failed();
         if (debugDumps()) dump(modPageParser::PageText, "TEXTBidUpdate");
+        // The page's end is the auction's real one: an auction the service ended early shows it.
+        const std::string pageEnd =
+            modPageParser::Get_Title_And_End() == "OK" ? modPageParser::EndDateDisplay : std::string();
         const std::string bidCount = modPageParser::Get_Bid_Count();
         const std::string price = modPageParser::Get_Current_Price();
         const int16_t reserveNotMet = modPageParser::ReserveNotMet;
@@ -186,6 +188,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         item->ReserveFlag = reserveNotMet;
         item->BidCount = bidCount;
         item->HighBidder = highBidder;
+        if (!pageEnd.empty()) item->EndTime = pageEnd;
         const bool userHigh = TLMainItems::User_Is_High_Bidder(*item, highBidder);
         item->BidStatus = endStatus(userHigh);
         const BidOutcome outcome = TLMainItems::Bid_Outcome(*item);
@@ -211,9 +214,8 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         } else if (outcome == BidOutcome::NeverPlaced) {
             log(told + TLMainItems::kItemClosedNoBid);
         } else {
-            const auto finalPrice = modTLMain::Read_Stored_Amount(item->CurrentPrice);
-            const auto mine = modTLMain::Read_Stored_Amount(item->MaxBid);
-            if (!finalPrice || !mine || *mine >= *finalPrice) {
+            if (outcome == BidOutcome::Uncertain ||
+                (outcome == BidOutcome::NotConfirmed && !TLMainItems::Final_Price_Above_Max(*item))) {
                 uncertain = true;
                 status(kWinnerUnknown);
             } else {
@@ -255,6 +257,10 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         item->BidStatus = endStatus(false);
         log("Final Bid Results Update Failed for Item " + number);
         status("Error! Bid Results Update Failed");
+        // A bid that never went out (its listing removed, its validation refused) ends the same
+        // whatever the pages say: told as such, with its result e-mail.
+        const bool mail = neverPlaced && (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
+        if (neverPlaced) log("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid);
         if (!item->BidGroup.empty()) {
             log("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys");
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
@@ -262,6 +268,10 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         }
         TLMainItems::Save_Auction_Items();
         TLMainItems::itemGrid().loadItemGrid();
+        if (mail) {
+            bidLink<BidResultsMail>().Queue_Bid_Result(number);
+            if (!resultOutstanding()) bidLink<BidResultsMail>().Start_Send_Timer();
+        }
         const bool sleep = Get_AfterBidSleepStatus(i);
         PowerControl& power = bidLink<PowerControl>();
         if (power.Bids_Pending())

@@ -13,7 +13,9 @@
 // reserve), an item whose validation failed ends "Item Closed" (its bid never went out, logged
 // "End of Auction Update - Item <n> - Item Closed - No Bid Placed" with no sound), one whose
 // placing the service did not confirm ends "Bid Not Confirmed" (logged "... - Bid Not Confirmed -
-// <what the placing met>" where a lost bid logs "Bid Lost"), any other "Completed". The outcome is
+// <what the placing met>" where a lost bid logs "Bid Lost"), any other "Completed". A bid that
+// never went out is told so, and its result e-mail queued, even when the pages do not come (the
+// service removed the listing). The outcome is
 // the rule of bid_outcome.h, which the grid and the result e-mail read too.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/vb.h"
+#include "service/wininet.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
 
@@ -246,6 +247,7 @@ std::shared_ptr<MailSend> Start_Mail_Send(const SmtpAccount& account, const Mail
     job->account = account;
     job->message = message;
     job->settings = Mail_Transport_Settings();
+    if (job->settings.caFile.empty()) job->settings.caFile = modWinInet::CA_File_From_Environment();
     auto send = std::make_shared<Send>(std::move(done));
     running().push_back(send);
     send->start(job);

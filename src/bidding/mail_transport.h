@@ -46,7 +46,8 @@ inline constexpr long kBadAddress = 1001;
 // No server name, or a port that is not one.
 inline constexpr long kBadSetting = 1002;
 
-// For tests: the CA file to trust instead of the system's, curl CONNECT_TO entries
+// The CA file to trust instead of the system's ("" = the one the HTTP client trusts too, from
+// CURL_CA_BUNDLE or SSL_CERT_FILE, else the system's), and for tests curl CONNECT_TO entries
 // ("host:port:127.0.0.1:port", joined by ";") and the send timeout.
 struct MailTransportSettings {
     std::string caFile;

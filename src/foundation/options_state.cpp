@@ -35,7 +35,7 @@ struct SettingDefault {
 constexpr SettingDefault kDefaults[] = {
     {"Options", "Columns", "63"},        {"Options", "ColWidth3", "1170"},    {"Options", "ColWidth4", "750"},
     {"Options", "ColWidth5", "450"},     {"Options", "ColWidth6", "1600"},    {"Options", "ColWidth7", "2200"},
-    {"Options", "ColWidth8", "900"},     {"Options", "ColWidth9", "900"},     {"Options", "PhotosOn", "1"},
+    {"Options", "ColWidth8", "1500"},    {"Options", "ColWidth9", "900"},     {"Options", "PhotosOn", "1"},
     {"Options", "AutoAdd", "0"},         {"Options", "AutoAddMin", "10"},     {"Options", "AutoAddMax", "12"},
     {"Options", "AutoAddNoChar", "1"},   {"Options", "ClockSet", "1"},        {"Options", "Sound", "0"},
     {"Options", "HoverTime", "2"},       {"Options", "TimeSync", "0"},        {"Options", "AutoDialType", "2"},

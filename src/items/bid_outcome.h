@@ -8,8 +8,10 @@
 // never went out: its validation failed, or the program missed its second), "Bid Not Confirmed"
 // (the service never confirmed its placing) or "Completed". When the user's own ID (in any case)
 // is the high bidder, the user's bid counted, whatever the road: it is won when the reserve was
-// met, else lost. Otherwise the road tells: never placed, not confirmed, or lost. Any other status
-// is no ended bid.
+// met, else lost. Otherwise the road tells: never placed, not confirmed, or, for "Completed", lost
+// when another bidder is shown high at a final price above the user's maximum. When no high bidder
+// is known (the result pages never came) or the user's maximum reaches the final price, the winner
+// cannot be told: the outcome is uncertain, neither won nor lost. Any other status is no ended bid.
 #pragma once
 
 #include <string>
@@ -35,6 +37,7 @@ enum class BidOutcome {
     Lost,          // the user is the high bidder with the reserve not met, or "Completed" otherwise
     NotConfirmed,  // "Bid Not Confirmed", another bidder high
     NeverPlaced,   // "Item Closed", another bidder high (or none)
+    Uncertain,     // "Completed", the winner not known: none read, or the maximum reaching the price
 };
 
 BidOutcome Bid_Outcome(const AuctionItem& item);
@@ -43,5 +46,18 @@ BidOutcome Bid_Outcome(const AuctionItem& item);
 // blanks around either aside); and that with the item's reserve met.
 bool User_Is_High_Bidder(const AuctionItem& item, const std::string& highBidder);
 bool Bid_Won(const AuctionItem& item, const std::string& highBidder);
+// The item's final price (CurrentPrice) is above the user's maximum (MaxBid); false when either
+// amount does not read.
+bool Final_Price_Above_Max(const AuctionItem& item);
+
+// A bid group's remaining armed bids are cancelled once the group has its wins (or its result
+// update failed): the group's name gains this prefix and the bid is disarmed.
+inline constexpr const char* kCancelledGroupPrefix = "[Cancelled]-";
+// The item's bid was cancelled so by its group: no bid is set any more, and the list shows none
+// (no bid colour, no e-mail or sleep mark), only the group's cancelled name.
+bool Group_Bid_Cancelled(const AuctionItem& item);
+
+// What the result e-mail and the status line say of an uncertain outcome.
+inline constexpr const char* kCheckListingForWinner = "Check Listing for Winner";
 
 }  // namespace TLMainItems

@@ -76,12 +76,13 @@ void paintHighBidder(int row) {
 }
 
 void judge(AuctionItem& item, int index, int row, bool notify) {
-    if (item.MaxBid.empty()) return;
+    if (item.MaxBid.empty() || Group_Bid_Cancelled(item)) return;
     switch (Bid_Outcome(item)) {
         case BidOutcome::Won: return paintHighBidder(row);
         case BidOutcome::Lost:
         case BidOutcome::NotConfirmed: return paintRow(row, ColorOutBid);
         case BidOutcome::NeverPlaced: return;  // no bid went out: nothing to judge
+        case BidOutcome::Uncertain: return paintLeading(item, row);  // neither won nor lost
         case BidOutcome::Open: break;
     }
     if (User_Is_High_Bidder(item, item.HighBidder)) return paintHighBidder(row);

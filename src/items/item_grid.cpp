@@ -43,9 +43,10 @@ std::string descriptionOf(const AuctionItem& item, int& picture) {
         case BidOutcome::Lost: picture = kPicLost; return vb::Space(5) + item.Title;
         case BidOutcome::NotConfirmed: picture = kPicUnconfirmed; return vb::Space(5) + item.Title;
         case BidOutcome::NeverPlaced: picture = kPicNeverPlaced; return vb::Space(5) + item.Title;
+        case BidOutcome::Uncertain: return item.Title;  // no mark: neither won nor lost
         case BidOutcome::Open: break;
     }
-    if (item.AfterBidOptions == "0") return item.Title;
+    if (item.AfterBidOptions == "0" || Group_Bid_Cancelled(item)) return item.Title;
     if (item.AfterBidOptions == "1") {
         picture = kPicMail;
         return vb::Space(3) + item.Title;

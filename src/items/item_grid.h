@@ -114,7 +114,8 @@ inline constexpr long kDefaultColumns = 63;
 inline constexpr const char* kDefaultColumnsText = "63";
 // The width of each item column when shown (twips); columns 3 to 9 are [Options] ColWidth3 to
 // ColWidth9 with these defaults, column 2 takes what the others leave.
-inline constexpr long kItemColumnWidths[10] = {250, 1350, 0, 1170, 750, 450, 1600, 2200, 900, 900};
+// The Group column holds a group's name after "[Cancelled]-", the mark of its cancelled bids.
+inline constexpr long kItemColumnWidths[10] = {250, 1350, 0, 1170, 750, 450, 1600, 2200, 1500, 900};
 // What the column of the rest never goes below (twips), however narrow the grid.
 inline constexpr long kRestColumnMinimum = 300;
 // The item description's least width: about 20 average characters of the settings' 8-point font

@@ -99,6 +99,10 @@ void Pass_Over_No_Item_Page(const std::string& itemNumber) {
     modTLMain::Write_Op_Log(text);
 }
 
+std::string Not_Updated_Note(int passedOver) {
+    return passedOver > 0 ? " - " + std::to_string(passedOver) + " Not Updated" : std::string();
+}
+
 void Play_Event_Sound(const std::string& event) {
     if (Config_True("Options", "Sound", false))
         TLMainLink::sounds().SoundEffects(modTLC::Get_Config_Value("Sounds", event, event), 1);

@@ -53,6 +53,9 @@ int Store_Page_Values(AuctionItem& item, const PageValues& values, bool silentEn
 // next item: the status line and the operation log say
 // "Error! Item Update Failed - Not an Item Page - <n>".
 void Pass_Over_No_Item_Page(const std::string& itemNumber);
+// A refresh that passed over items says so in its closing status: " - <n> Not Updated" to go
+// before its time, "" when it passed over none.
+std::string Not_Updated_Note(int passedOver);
 
 // Plays [Sounds] Alert (default "Alert") `count` times, once each, when [Options] Sound is on.
 void Play_Alerts(int count);

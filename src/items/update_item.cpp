@@ -31,8 +31,10 @@ std::vector<std::string> selectedNumbers(const GridSelection& selection) {
     return numbers;
 }
 
-// Refreshes the selected items; the failure text when a page could not be had, else "".
-std::string refreshRows(const std::vector<std::string>& numbers) {
+// Refreshes the selected items; the failure text when a page could not be had or no page was an
+// item page, else "". `passedOver` counts the pages that came but were no item page.
+std::string refreshRows(const std::vector<std::string>& numbers, int& passedOver) {
+    int fetched = 0;
     for (const std::string& number : numbers) {
         const int i = FindItemIndex(number);
         const AuctionItem* item = Item_At(i);
@@ -42,6 +44,7 @@ std::string refreshRows(const std::vector<std::string>& numbers) {
         itemGrid().showRowSelected(row);
         status("Updating Item " + number + " in " + item->Category);
 
+        ++fetched;
         if (Download_Item_Page(number) != "OK") return kUpdateFailed;
         const std::string html = modPageParser::PageHTML;
         if (html.empty()) return TLMainState::CancelUpdate ? kSelectedUpdateCancelled : kUpdateFailed;
@@ -52,6 +55,7 @@ std::string refreshRows(const std::vector<std::string>& numbers) {
         const PageValues values = Read_Page_Values(html, it->EndTime);
         if (!values.itemPage) {
             Pass_Over_No_Item_Page(number);
+            ++passedOver;
             continue;
         }
         const int alerts = Store_Page_Values(*it, values, false);
@@ -62,7 +66,7 @@ std::string refreshRows(const std::vector<std::string>& numbers) {
         if (RemainingKnown && RemainingSecs < 1) it->ResultDone = "1";
         Play_Alerts(alerts);
     }
-    return {};
+    return fetched > 0 && passedOver == fetched ? kSelectedUpdateFailed : std::string();
 }
 
 }  // namespace
@@ -74,10 +78,11 @@ void refreshItems(const std::vector<std::string>& numbers) {
     TLMainState::BusyHold selected(TLMainState::SelectedUpdateBusy);
     const qint64 startMs = platform::clock().tickMs();
     try {
-        const std::string failure = refreshRows(numbers);
+        int passedOver = 0;
+        const std::string failure = refreshRows(numbers, passedOver);
         if (failure.empty()) {
             const double secs = static_cast<double>(platform::clock().tickMs() - startMs) / 1000.0;
-            status("Update Completed - " + vb::FormatNumber(secs, "0.00") + " secs");
+            status("Update Completed" + Not_Updated_Note(passedOver) + " - " + vb::FormatNumber(secs, "0.00") + " secs");
         } else {
             status(failure);
         }

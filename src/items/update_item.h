@@ -5,7 +5,9 @@
 // price, minimum bid and reserve flag brought up to date, with the same alarm bits and alert
 // sounds as the list refresh; the row is rewritten in place and recoloured without warnings. A
 // page that did not come ends the refresh there; a page that came but is no item page (a removed
-// item's) leaves its item as it was and the refresh goes on. The list is saved once at the end
+// item's, or the sign-in page) leaves its item as it was and the refresh goes on: the closing
+// status counts such items, and a refresh in which no page was an item page ends with
+// "Update Failed....". The list is saved once at the end
 // and the row clicked before is selected again. The refresh refuses with "Busy, Download In
 // Progress...." while other work runs on the items (items_guard.h).
 #pragma once
@@ -16,6 +18,7 @@
 namespace TLMainItems {
 
 inline constexpr const char* kSelectedUpdateCancelled = "Update Cancelled...";
+inline constexpr const char* kSelectedUpdateFailed = "Update Failed....";
 
 void Update_Selected_Item();
 

@@ -64,6 +64,7 @@ void UpdateItems() {
     const std::string boxNumber = vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
 
     int count = 0;
+    int passedOver = 0;  // pages that came but were no item page
     RunEnd end = RunEnd::Complete;
     for (const std::string& number : itemNumbers()) {
         const int i = FindItemIndex(number);
@@ -100,6 +101,7 @@ void UpdateItems() {
             const PageValues values = Read_Page_Values(html, it->EndTime);
             if (!values.itemPage) {
                 Pass_Over_No_Item_Page(number);
+                ++passedOver;
             } else {
                 const int alerts = Store_Page_Values(*it, values, TimeZoneShiftActive != 0);
                 if (ended) it->ResultDone = "1";
@@ -115,13 +117,20 @@ void UpdateItems() {
         }
     }
 
+    // A run that updated nothing because no page was an item page (the service answered every
+    // page with its sign-in or error page) failed, however many pages came.
+    if (end == RunEnd::Complete && count > 0 && passedOver == count) {
+        status(kUpdateFailed);
+        end = RunEnd::Failed;
+    }
     Save_Auction_Items();
     if (end == RunEnd::Cancelled) {
         CancelUpdate = 0;  // the stop is spent on this run
         status(kUpdateCancelled);
     } else if (end == RunEnd::Complete) {
         const double secs = static_cast<double>(platform::clock().tickMs() - startMs) / 1000.0;
-        status("Update Completed - " + std::to_string(count) + " Items - " + vb::FormatNumber(secs, "0.00") + " secs");
+        status("Update Completed - " + std::to_string(count - passedOver) + " Items" + Not_Updated_Note(passedOver) +
+               " - " + vb::FormatNumber(secs, "0.00") + " secs");
     }
     reloadAutoUpdateCountdown();
     updating.release();

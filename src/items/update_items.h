@@ -10,7 +10,9 @@
 // the item in hand with "Update Cancelled....."; the first failed download ends it with
 // "Error! Item Update Failed!"; a page that came but is no item page (a removed item's) leaves its
 // item as it was and the run goes on (item_refresh.h); a whole run ends with
-// "Update Completed - <n> Items - <s> secs".
+// "Update Completed - <n> Items - <s> secs", <n> the items updated, and with " - <m> Not Updated"
+// before the time when it passed over m items. A run in which no page was an item page (every
+// page the sign-in form) updated nothing: it ends with "Error! Item Update Failed!".
 //
 // UpdateEndingTime re-reads only the end times of the running items (after a change of the time
 // zone or daylight saving, or from the toolbar).

@@ -91,7 +91,7 @@ void Setup::Load_Email_Settings() {
     ActSMTPPort->setText(QString::fromStdString(modTLC::Get_Config_Value("Remote", "ActSMTPPort", "")));
     ActName->setText(QString::fromStdString(modTLC::Get_Config_Value("Remote", "ActName", "")));
     ActPass->setText(QString::fromStdString(modTLC::Get_Config_Value("Remote", "ActPass", "")));
-    showSwitch(chkAuthReq, modTLC::Get_Config_Value("Remote", "AuthReq", "0"));
+    chkAuthReq->setChecked(modTLMain::Email_Requires_Authentication());
 }
 
 void Setup::cmdTestEmail_Click() { modTLMain::Test_Email(); }

@@ -106,6 +106,9 @@ std::string Localize_Amount(const std::string& Amount);
 bool Item_Page_Marks_Found();
 // Whether `html` is an item page, read on its own: the page values stay as they were.
 bool Is_Item_Page(const std::string& html);
+// Whether `html` is the service's page for a listing that no longer exists: its title reads
+// "Invalid Item". The service answers it wherever the item is asked for, the bid offer included.
+bool Is_Removed_Listing_Page(const std::string& html);
 
 // ---- Seller, shipping, high bidder and photo address ------------------------------------------
 // "ID (score) 99.8%": the seller ID, the feedback score in brackets and the positive percentage.

@@ -213,4 +213,12 @@ bool Is_Item_Page(const std::string& html) {
     return Item_Page_Marks_Found();
 }
 
+bool Is_Removed_Listing_Page(const std::string& html) {
+    const long open = vb::InStr(html, "<title", vb::Text);
+    if (open <= 0) return false;
+    const long close = vb::InStr(open, html, "</title", vb::Text);
+    if (close <= 0) return false;
+    return vb::InStr(vb::Mid(html, open, close - open), "Invalid Item", vb::Text) > 0;
+}
+
 }  // namespace modPageParser

@@ -26,8 +26,7 @@ std::string envText(const char* name) {
 TransportSettings settingsFromEnvironment() {
     TransportSettings s;
     s.connectTo = envText("TOLVANE_CONNECT_TO");
-    s.caFile = envText("CURL_CA_BUNDLE");
-    if (s.caFile.empty()) s.caFile = envText("SSL_CERT_FILE");
+    s.caFile = CA_File_From_Environment();
     return s;
 }
 
@@ -54,6 +53,11 @@ std::vector<std::string> headerLinesOf(const std::string& raw) {
 }  // namespace
 
 // ---- Settings -----------------------------------------------------------------------------------
+
+std::string CA_File_From_Environment() {
+    const std::string bundle = envText("CURL_CA_BUNDLE");
+    return bundle.empty() ? envText("SSL_CERT_FILE") : bundle;
+}
 
 TransportSettings& Settings() {
     if (!g_settingsRead) {

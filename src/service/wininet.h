@@ -115,6 +115,9 @@ struct TransportSettings {
 };
 // The settings in force (read from the environment on first use).
 TransportSettings& Settings();
+// The CA bundle that every client of the program trusts, the HTTP client and the mail transport
+// alike: the file named by CURL_CA_BUNDLE, else by SSL_CERT_FILE; "" = the system's.
+std::string CA_File_From_Environment();
 // Puts the settings back to the environment's and drops the session and its connections.
 void ResetForTests();
 

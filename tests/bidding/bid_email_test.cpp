@@ -23,6 +23,7 @@
 #include "items/bid_status.h"
 #include "items/item_store.h"
 #include "scripted_boxes.h"
+#include "service/wininet.h"
 #include "temp_data_folder.h"
 
 namespace {
@@ -81,7 +82,7 @@ protected:
         item.ItemNumber = number;
         item.Title = title;
         item.CurrentPrice = "US 25.00";
-        item.MaxBid = "30.00";
+        item.MaxBid = "20.00";  // below the final price: another high bidder won
         item.HighBidder = highBidder;
         item.UserID = "Me";
         item.BidStatus = "Completed";  // a result is mailed once the bid has ended
@@ -152,6 +153,55 @@ TEST_F(BidEmailTest, EncryptionFollowsTheSwitchAndThePortAndTheAccountNeverGoesI
         }
         EXPECT_EQ(loggedIn, c.loggedIn);
     }
+}
+
+// The mail transport trusts the CA bundle the HTTP client trusts: the one CURL_CA_BUNDLE names,
+// else SSL_CERT_FILE; without either only the system's, which does not know the sink's authority.
+TEST_F(BidEmailTest, TheMailTrustsTheSameAuthorityAsTheHttpClient) {
+    struct Case {
+        const char* name;
+        const char* variable;  // set to the fake's CA file; nullptr none
+        bool sent;
+    };
+    const Case cases[] = {
+        {"CURL_CA_BUNDLE", "CURL_CA_BUNDLE", true},
+        {"SSL_CERT_FILE", "SSL_CERT_FILE", true},
+        {"neither", nullptr, false},
+    };
+    const QByteArray keptBundle = qgetenv("CURL_CA_BUNDLE"), keptCert = qgetenv("SSL_CERT_FILE");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qunsetenv("CURL_CA_BUNDLE");
+        qunsetenv("SSL_CERT_FILE");
+        if (c.variable) qputenv(c.variable, QByteArray::fromStdString(testsupport::FakeService::caFile()));
+        FakeSmtp sink;
+        account(sink, 587, 1);
+        modMail::Mail_Transport_Settings().caFile.clear();  // the environment's, as the program runs
+        const modMail::MailResult r = modTLMain::Send_Email("me@example.com", "Bid Results", "\r\n#1\r\nYou Won");
+        EXPECT_EQ(r.sent(), c.sent) << r.error;
+        EXPECT_EQ(sink.mails().size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(modWinInet::CA_File_From_Environment(), c.variable ? testsupport::FakeService::caFile() : "");
+    }
+    qunsetenv("CURL_CA_BUNDLE");
+    qunsetenv("SSL_CERT_FILE");
+    if (!keptBundle.isEmpty()) qputenv("CURL_CA_BUNDLE", keptBundle);
+    if (!keptCert.isEmpty()) qputenv("SSL_CERT_FILE", keptCert);
+}
+
+// "AuthReq" not yet stored (a new install) reads as off for the sender as for the options page:
+// a server without STARTTLS takes the message, plain and without the account.
+TEST_F(BidEmailTest, ANewInstallSendsAsTheUntickedBoxShows) {
+    FakeSmtpOptions plain;
+    plain.offerStartTls = false;
+    FakeSmtp sink(plain);
+    account(sink, 587, 0);
+    modTLC::Delete_Config_Key("Remote", "AuthReq");
+    EXPECT_FALSE(modTLMain::Email_Requires_Authentication());
+    EXPECT_FALSE(modTLMain::Email_Account().useSsl);
+    const modMail::MailResult r = modTLMain::Send_Email("me@example.com", "Bid Results", "\r\n#1\r\nYou Won");
+    EXPECT_TRUE(r.sent()) << r.error;
+    ASSERT_EQ(sink.mails().size(), 1u);
+    EXPECT_TRUE(sink.auths().empty());
 }
 
 TEST_F(BidEmailTest, TheMessageCarriesSenderRecipientSubjectAndBody) {
@@ -237,7 +287,6 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
     item.ItemNumber = "123";
     item.Title = "Camera";
     item.CurrentPrice = "US 25.00";
-    item.MaxBid = "30.00";
     item.UserID = "Bidder";
 
     struct Case {
@@ -245,8 +294,12 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
         int16_t reserveNotMet;
         const char* verdict;
         const char* status = "Completed";
+        const char* maxBid = "20.00";
     } cases[] = {{"Bidder", 0, "You Won"}, {"bidder", 0, "You Won"}, {"other", 0, "You Lost"},
-                 {"Bidder", 1, "You Lost"}, {"", 0, "You Lost"},
+                 {"Bidder", 1, "You Lost"},
+                 // the winner not known: no high bidder read, or the maximum reaching the final price
+                 {"", 0, "Check Listing for Winner"},
+                 {"other", 0, "Check Listing for Winner", "Completed", "30.00"},
                  // a bid the service never confirmed may not have counted: it is not told as lost
                  {"other", 0, "Bid Not Confirmed", TLMainItems::kBidNotConfirmed},
                  // nor is one that never went out, unless the user won all the same
@@ -256,8 +309,9 @@ TEST_F(BidEmailTest, ResultBodySaysWonOrLostAndIsCutToTheLimit) {
         item.HighBidder = c.highBidder;
         item.ReserveFlag = c.reserveNotMet;
         item.BidStatus = c.status;
+        item.MaxBid = c.maxBid;
         EXPECT_EQ(TLMainBids::Bid_Result_Body(item, "me@example.com"),
-                  std::string("\r\n#123\r\nHiBid:US 25.00\r\nUBid:30.00\r\n") + c.verdict + "\r\nCamera")
+                  std::string("\r\n#123\r\nHiBid:US 25.00\r\nUBid:") + c.maxBid + "\r\n" + c.verdict + "\r\nCamera")
             << c.highBidder << " " << c.reserveNotMet;
     }
 

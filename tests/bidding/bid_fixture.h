@@ -151,6 +151,7 @@ protected:
         c.bidCount = "4";
         c.minBid.clear();
         c.reserveNotMet = reserveNotMet;
+        c.endDate.clear();  // no end on the page: the item keeps the end it has
         p.page->setItemPage(itemPageHtml(c));
     }
     std::vector<RecordedRequest> requestsTo(const std::string& pathPrefix) const {

@@ -3,7 +3,9 @@
 // leaves behind.
 #include "bid_fixture.h"
 
+#include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
+#include "items/bid_outcome.h"
 #include "foundation/busy_holds.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
@@ -100,6 +102,7 @@ TEST_F(ValidationTest, RefusedOffersFailWithTheirReason) {
     const Case cases[] = {
         {MakeBidAnswer::MinimumBid, "Bid Validation Failed for Item 110000000001 - Your Bid 12.50 - Minimum Bid 14.00", 1, ""},
         {MakeBidAnswer::Ended, "Auction Already Ended", 1, ""},
+        {MakeBidAnswer::Removed, "Bid Validation Failed for Item 110000000001 - Listing No Longer Exists", 1, ""},
         {MakeBidAnswer::NoForm, "Bid Validation Failed for Item 110000000001 - Check Bid Results", 2, ""},
         {MakeBidAnswer::Nothing, "Bid Validation Failed for Item 110000000001 - Check Bid Results", 2, ""},
         {MakeBidAnswer::ServerError, "Bid Validation Failed for Item 110000000001 - Check Bid Results", 2,
@@ -138,11 +141,39 @@ TEST_F(ValidationTest, RefusedOffersFailWithTheirReason) {
                 << what << opLog();
             EXPECT_TRUE(logged("Attempting Validation Again For Item " + number)) << opLog();
         }
+        if (c.offers == 1) EXPECT_EQ(opLog().find("Error! No Bid Validation Results Returned!"), std::string::npos) << what;
         if (c.answer == MakeBidAnswer::Nothing) EXPECT_EQ(resultPage(number), "\r\n");
         fake->clearRequests();
         bidPages = std::make_unique<BidPages>(*fake);
         bidPages->setMinimumBid("US $14.00");
     }
+}
+
+// The service removed the listing before its end: the offer is answered with its "Invalid Item"
+// page. The validation fails at once, and the item ends as a bid never placed, its result e-mail
+// queued, although the result update finds no pages.
+TEST_F(ValidationTest, ARemovedListingFailsAtOnceAndEndsAsABidNeverPlaced) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setMakeBid(number, MakeBidAnswer::Removed);
+    ResultPages& pages = resultPages(number);
+    pages.history->setHistoryPage(removedItemPage(number));
+    pages.page->failItemPage(200, -1, removedItemPage(number));
+    const int i = arm(number, 10, 45);
+    item(i).AfterBidOptions = "1";
+    for (int k = 0; k < 4 * 60 && item(i).BidStatus != "Item Closed"; ++k) tick();
+
+    EXPECT_EQ(item(i).BidStatus, "Item Closed");
+    EXPECT_EQ(bidPages->makeBids(number), 1u);
+    EXPECT_EQ(bidPages->acceptBids(number), 0u);
+    EXPECT_TRUE(logged("Bid Validation Failed for Item " + number + " - Listing No Longer Exists")) << opLog();
+    EXPECT_EQ(opLog().find("Error! No Bid Validation Results Returned!"), std::string::npos) << opLog();
+    EXPECT_FALSE(logged("Attempting Validation Again For Item " + number)) << opLog();
+    EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - Item Closed - No Bid Placed")) << opLog();
+    EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::NeverPlaced);
+    EXPECT_EQ(TLMainBids::Bid_Result_Line(item(i)), "No Bid Placed");
+    EXPECT_EQ(links.mail.queue, std::vector<std::string>{number});
+    EXPECT_EQ(links.mail.sendTimerStarts, 1);
 }
 
 // A server error at the offer costs no bid: the second attempt validates it and it is placed once.

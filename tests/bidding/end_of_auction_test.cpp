@@ -7,6 +7,7 @@
 #include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
 #include "bidding/end_of_auction.h"
+#include "items/bid_outcome.h"
 #include "items/bid_status.h"
 #include "items/item_grid.h"
 #include "items/item_grid_link.h"
@@ -42,7 +43,8 @@ protected:
 };
 
 // Every ended bid is told one way: the list's marker and row colour, the log line, the sound and
-// the result e-mail's outcome line all say won, lost, not confirmed or never placed alike.
+// the result e-mail's outcome line all say won, lost, not confirmed, never placed or uncertain
+// alike. An uncertain winner is neither won nor lost: no mark, the colour of a leading bid.
 TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail) {
     using TLMainItems::kPicLost, TLMainItems::kPicNeverPlaced, TLMainItems::kPicUnconfirmed;
     const long hi = TLMainItems::ColorHiBid, out = TLMainItems::ColorOutBid, none = -1;
@@ -78,7 +80,7 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
         {"another bidder high above a four-digit maximum", "Bid Placed", "", "carol", "US $1,250.01", "1,250.00", false,
          "Completed", "Bid Lost", "Lose", updated, kPicLost, out, "You Lost"},
         {"another bidder high, the maximum reaching the price", "Bid Placed", "", "carol", "US $25.00", "30.00", false,
-         "Completed", "", "", TLMainBids::kWinnerUnknown, kPicLost, none, "You Lost"},
+         "Completed", "", "", TLMainBids::kWinnerUnknown, 0, TLMainItems::ColorBid, TLMainItems::kCheckListingForWinner},
         {"not confirmed, another bidder high", "Bid Placed", "Http Status 503", "carol", "US $25.00", "20.00", false,
          TLMainItems::kBidNotConfirmed, "Bid Not Confirmed - Http Status 503", "Lose", updated, kPicUnconfirmed, out,
          "Bid Not Confirmed"},
@@ -106,6 +108,7 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
         ended(number, c.winner, c.price, c.reserveNotMet);
         updateAll();
         const std::string what = c.what;
+        const std::string told = window.status;  // before the grid load below, whose click shows the row
         EXPECT_EQ(item(i).BidStatus, c.end) << what;
         EXPECT_EQ(item(i).ResultDone, "1") << what;
         EXPECT_EQ(item(i).HighBidder, c.winner) << what;
@@ -114,10 +117,11 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
         EXPECT_NE(item(i).CurrentPrice.find(std::string(c.price).substr(4)), std::string::npos) << what << item(i).CurrentPrice;
         EXPECT_TRUE(logged("Returned High Bidder - Item " + number + " - " + c.winner)) << what << opLog();
 
-        // The list.
+        // The list, as a load of the grid shows it.
         TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
-        g.setRows(2);
-        TLMainItems::Fill_Item_Row(1, i);
+        grid.cells.clear();
+        TLMainItems::Load_ItemGrid();
+        ASSERT_EQ(TLMainItems::Item_Of_Row(1), i) << what;
         EXPECT_EQ(g.CellPicture(1, TLMainItems::kColDescription), c.marker) << what;
         EXPECT_EQ(g.TextMatrix(1, TLMainItems::kColDescription), (c.marker ? "     " : "") + item(i).Title) << what;
         EXPECT_EQ(grid.cell(1, 1), c.colour) << what;
@@ -133,7 +137,7 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
         }
         EXPECT_EQ(played("Win") + played("Lose") + played("Alert"), *c.sound ? 1u : 0u) << what;
         if (*c.sound) EXPECT_EQ(played(c.sound), 1u) << what;
-        EXPECT_EQ(window.status, c.status) << what;
+        EXPECT_EQ(told, c.status) << what;
         // The e-mail.
         EXPECT_EQ(links.mail.queue, std::vector<std::string>({number})) << what;
         const std::string body = TLMainBids::Bid_Result_Body(item(i), "me@example.com");
@@ -152,6 +156,91 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
     }
     TLMainItems::Load_Auction_Items();
     EXPECT_EQ(byNumber("110000000001").ResultDone, "1");
+}
+
+// The program was not running at an armed bid's second (killed, or the computer off): the first
+// tick after the start closes the bid as missed and redraws the list, where the row shows the
+// grey mark of a bid never placed and no bid colour. No result update is asked for.
+TEST_F(EndOfAuctionTest, AMissedBidShowsTheMarkOfABidNeverPlaced) {
+    serve();
+    const std::string number = "110000000001";
+    const int i = arm(number, 10, -120);
+    item(i).AfterBidOptions = "1";
+    grid.rowItems = {i};
+    TLMainItems::Load_ItemGrid();
+    const int loadsBefore = grid.gridLoads;
+    tick();
+
+    EXPECT_EQ(item(i).BidStatus, "Item Closed");
+    EXPECT_TRUE(logged("Item Closed - No Bid Placed - " + number + " - Bid Status = ")) << opLog();
+    EXPECT_EQ(links.messages.missed.size(), 1u);
+    EXPECT_GT(grid.gridLoads, loadsBefore) << "the list is redrawn after the close";
+    grid.cells.clear();
+    TLMainItems::Load_ItemGrid();
+    TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
+    ASSERT_EQ(TLMainItems::Item_Of_Row(1), i);
+    EXPECT_EQ(g.CellPicture(1, TLMainItems::kColDescription), TLMainItems::kPicNeverPlaced);
+    EXPECT_EQ(grid.cell(1, 1), -1);
+    EXPECT_EQ(TLMainItems::Grid_Picture_Tip(TLMainItems::kPicNeverPlaced), "Item Closed - No Bid Placed");
+    EXPECT_EQ(TLMainBids::Bid_Result_Line(item(i)), "No Bid Placed");
+    tick(10);
+    EXPECT_TRUE(requestsTo("/ws/eBayISAPI.dll?ViewBids&item=" + number).empty());
+}
+
+// A group's win cancels its remaining bid: the list then shows no armed bid on that item (no bid
+// colour, no e-mail mark), only the group's cancelled name.
+TEST_F(EndOfAuctionTest, AGroupsCancelledBidLosesTheLookOfAnArmedBid) {
+    serve();
+    const int won = placed("110000000001", "12.50");
+    const int armed = arm("110000000002", 10, 3600, "30.00");
+    for (int k : {won, armed}) {
+        item(k).BidGroup = "Cups";
+        item(k).GroupNeed = 1;
+        item(k).AfterBidOptions = "1";
+    }
+    ended("110000000001", "bob", "US $11.00");
+    updateAll();
+    ASSERT_EQ(item(armed).BidGroup, "[Cancelled]-Cups");
+    ASSERT_EQ(item(armed).BidTimeSecs, 0);
+
+    grid.cells.clear();
+    TLMainItems::Load_ItemGrid();
+    TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
+    ASSERT_EQ(TLMainItems::Item_Of_Row(2), armed);
+    EXPECT_EQ(g.CellPicture(2, TLMainItems::kColDescription), 0);
+    EXPECT_EQ(g.TextMatrix(2, TLMainItems::kColDescription), item(armed).Title);
+    EXPECT_EQ(g.TextMatrix(2, TLMainItems::kColGroup), "[Cancelled]-Cups");
+    for (int col = 1; col <= 9; ++col) EXPECT_EQ(grid.cell(2, col), -1) << "column " << col;
+    EXPECT_EQ(grid.cell(1, 1), TLMainItems::ColorHiBid) << "the won item keeps its colour";
+}
+
+// The service ended the auction early: the item page read by the result update shows the real end,
+// which the item takes in place of the one it had.
+TEST_F(EndOfAuctionTest, AnAuctionEndedEarlyShowsItsRealEnd) {
+    serve();
+    const std::string number = "110000000001";
+    const int i = placed(number, "20.00");
+    ItemPageContent c;
+    c.itemNumber = number;
+    c.priceLabel = "Winning bid:";
+    c.price = "US $25.00";
+    c.bidCount = "4";
+    c.minBid.clear();
+    c.endDate = "May 30, 2026";
+    c.endTime = "08:15:00";
+    c.zone = "PDT";
+    modPageParser::PageHTML = itemPageHtml(c);
+    modPageParser::Build_Page_Text();
+    ASSERT_EQ(modPageParser::Get_Title_And_End(), "OK");
+    const std::string realEnd = modPageParser::EndDateDisplay;
+    ASSERT_NE(realEnd, item(i).EndTime);
+    resultPages(number).history->setHistoryPage(bidHistoryHtml({{"carol", "(12)", "US $25.00"}}));
+    resultPages(number).page->setItemPage(itemPageHtml(c));
+    updateAll();
+    EXPECT_EQ(item(i).BidStatus, "Completed");
+    EXPECT_EQ(item(i).EndTime, realEnd);
+    TLMainItems::Load_Auction_Items();
+    EXPECT_EQ(byNumber(number).EndTime, realEnd);
 }
 
 TEST_F(EndOfAuctionTest, AHistoryThatRedirectsEndsTheUpdateAsFailedAndCancelsTheGroup) {

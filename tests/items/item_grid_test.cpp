@@ -35,6 +35,14 @@ TEST_F(ItemGridTest, FillsEachCellOfARowByItsRules) {
         {"the user high with the reserve not met: lost",
          [](AuctionItem& a) { a.BidStatus = "Completed"; a.HighBidder = "buyer1"; a.ReserveFlag = 1; }, 2,
          "     Item 900001", kPicLost},
+        {"the winner not known, the maximum reaching the price: neither won nor lost",
+         [](AuctionItem& a) { a.BidStatus = "Completed"; a.HighBidder = "other"; a.MaxBid = "40.00"; a.AfterBidOptions = "1"; },
+         2, "Item 900001", 0},
+        {"the winner not known, the results never read: neither won nor lost",
+         [](AuctionItem& a) { a.BidStatus = "Completed"; a.MaxBid = "4.00"; }, 2, "Item 900001", 0},
+        {"a group's cancelled bid: no mark of a bid to come",
+         [](AuctionItem& a) { a.BidGroup = "[Cancelled]-G1"; a.MaxBid = "40.00"; a.AfterBidOptions = "1"; }, 2,
+         "Item 900001", 0},
         {"a bid the service never confirmed: its own marker, no lost-bid marker",
          [](AuctionItem& a) { a.BidStatus = kBidNotConfirmed; a.HighBidder = "other"; a.AfterBidOptions = "1"; }, 2,
          "     Item 900001", kPicUnconfirmed},
@@ -287,7 +295,7 @@ struct ColumnsCase {
 
 TEST_F(ItemGridTest, ItemColumnsTakeTheirWidthsFromTheColumnSwitches) {
     const ColumnsCase cases[] = {
-        {"63", {250, 1350, 0, 1170, 750, 450, 1600, 2200, 900, 900}},
+        {"63", {250, 1350, 0, 1170, 750, 450, 1600, 2200, 1500, 900}},
         {"0", {0, 0, 0, 1170, 750, 450, 0, 0, 0, 0}},
         {"6", {0, 1350, 0, 1170, 750, 450, 0, 2200, 0, 0}},
         {"41", {250, 0, 0, 1170, 750, 450, 1600, 0, 0, 900}},

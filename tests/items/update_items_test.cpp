@@ -414,6 +414,50 @@ TEST_F(UpdateSelectedTest, APageThatIsNoItemPageIsPassedOverAndAPageThatDidNotCo
     }
 }
 
+// A refresh never closes as a success for items it passed over: it counts them, and one in which
+// no page was an item page ends as failed.
+TEST_F(UpdateSelectedTest, ARefreshThatPassedOverItemsNeverClosesAsASuccessForThem) {
+    struct Case {
+        const char* what;
+        void (*run)();
+        std::vector<const char*> removed;   // answered with the removed-item page
+        std::vector<const char*> signIn;    // answered with the sign-in form
+        const char* closing;  // the last status up to its time, when it is a completion
+        const char* exact;    // else the last status
+    };
+    const Case cases[] = {
+        {"whole list, every page the sign-in form", [] { UpdateItems(); }, {}, {kA, kB, kC}, nullptr, kUpdateFailed},
+        {"whole list, one removed", [] { UpdateItems(); }, {kB}, {}, "Update Completed - 2 Items - 1 Not Updated - ",
+         nullptr},
+        {"one row, removed", [] { Update_Items_By_Number({kB}); }, {kB}, {}, nullptr, kSelectedUpdateFailed},
+        {"selected rows, every page the sign-in form", [] { Update_Selected_Item(); }, {}, {kA, kB, kC}, nullptr,
+         kSelectedUpdateFailed},
+        {"selected rows, one removed", [] { Update_Selected_Item(); }, {kB}, {}, "Update Completed - 1 Not Updated - ",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* n : {kA, kB, kC}) {
+            ItemPages& pages = serve(changed(n));
+            pages.failItemPage(200, 0);  // the page itself, unless the case says otherwise
+            for (const char* r : c.removed)
+                if (std::string(r) == n) pages.failItemPage(200, -1, removedItemPage(n));
+            for (const char* s : c.signIn)
+                if (std::string(s) == n) pages.failItemPage(200, -1, signInItemPage());
+        }
+        status.statuses.clear();
+        c.run();
+        ASSERT_FALSE(status.statuses.empty()) << c.what;
+        const std::string last = status.statuses.back();
+        if (c.exact) {
+            EXPECT_EQ(last, c.exact) << c.what;
+        } else {
+            EXPECT_EQ(last.rfind(c.closing, 0), 0u) << c.what << ": " << last;
+            EXPECT_EQ(last.substr(last.size() - 5), " secs") << c.what << ": " << last;
+        }
+        EXPECT_EQ(last.find("Update Completed"), c.exact ? std::string::npos : 0u) << c.what << ": " << last;
+    }
+}
+
 TEST_F(UpdateSelectedTest, TheStopButtonCutsThePageAndEndsTheRun) {
     serve(changed(kA));
     TLMainState::CancelUpdate = -1;

@@ -145,7 +145,7 @@ TEST_F(ItemGridViewTest, ShowsTheGridModelWithItsColumnWidths) {
 
 // The widths were measured for an 8-point font; the grid shows them as wide as its own font
 // writes, so that the default widths hold a 12-digit item number, a price with its reserve mark, a
-// remaining time and a whole end time.
+// remaining time, a whole end time and a short group's cancelled name.
 TEST_F(ItemGridViewTest, TheDefaultColumnsHoldTheirTextInTheGridsFont) {
     EXPECT_DOUBLE_EQ(model.WidthScale(), Font_Width_Scale(view->font()));
     EXPECT_GT(model.WidthScale(), 0.5);
@@ -167,6 +167,7 @@ TEST_F(ItemGridViewTest, TheDefaultColumnsHoldTheirTextInTheGridsFont) {
         {kColHighBid, Items[1].CurrentPrice, kPictureRoom},
         {kColRemaining, "23 Hours 59 Mins", 0},
         {kColEnds, model.TextMatrix(1, kColEnds), 0},
+        {kColGroup, "[Cancelled]-Cups", 0},  // a group whose remaining bids were cancelled
     };
     for (const Case& c : cases)
         EXPECT_GE(view->columnWidth(c.col), fm.horizontalAdvance(QString::fromStdString(c.text)) + kCellRoom + c.picture)

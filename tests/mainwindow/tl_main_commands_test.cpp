@@ -196,7 +196,7 @@ TEST_F(Commands, ARefreshGoesPastAListingTheServiceRemoved) {
         EXPECT_EQ(item(1).BidCount, "3");
         EXPECT_EQ(item(1).Title, "Item 101");
         EXPECT_TRUE(logged(passedOver)) << opLog();
-        EXPECT_EQ(w.statusText().rfind("Update Completed - 3 Items - ", 0), 0u) << w.statusText();
+        EXPECT_EQ(w.statusText().rfind("Update Completed - 2 Items - 1 Not Updated - ", 0), 0u) << w.statusText();
         EXPECT_EQ(service.requestCount(), 3u);
         EXPECT_EQ(TLMainState::UpdateBusy, 0);
     }

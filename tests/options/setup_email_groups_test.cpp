@@ -65,6 +65,51 @@ TEST_F(SetupEmailTest, EachBoxWritesItsKeyAndTheTabShowsTheStoredSettings) {
     EXPECT_EQ(value("Remote", "Email1"), "");
 }
 
+// The authentication box shows the switch the sender applies, whatever is stored: nothing (a new
+// install) and anything but 1 is off.
+TEST_F(SetupEmailTest, TheAuthenticationBoxShowsWhatTheSenderApplies) {
+    struct Case {
+        const char* stored;  // nullptr: never written
+        bool on;
+    };
+    const Case cases[] = {{nullptr, false}, {"0", false}, {"1", true}, {"x", false}};
+    for (const Case& c : cases) {
+        const std::string what = c.stored ? c.stored : "not stored";
+        if (c.stored)
+            set("Remote", "AuthReq", c.stored);
+        else
+            modTLC::Delete_Config_Key("Remote", "AuthReq");
+        ::Setup& s = open();
+        s.Load_Email_Settings();
+        EXPECT_EQ(s.chkAuthReq->isChecked(), c.on) << what;
+        EXPECT_EQ(modTLMain::Email_Account().useSsl, c.on) << what;
+    }
+}
+
+// On a new install the test mail goes out as the page shows it: the box unticked, to a server that
+// offers no STARTTLS.
+TEST_F(SetupEmailTest, ANewInstallsTestMailReachesAServerWithoutStartTls) {
+    testsupport::FakeSmtpOptions plain;
+    plain.offerStartTls = false;
+    FakeSmtp sink(plain);
+    modMail::Mail_Transport_Settings().connectTo = "localhost:587:127.0.0.1:" + std::to_string(sink.port());
+    Messages::SetAnswerHookForTests([](Messages& m) {
+        if (m.titleText() == "Test eMail") m.clickButton(1);
+    });
+    ::Setup& s = open();
+    s.ActSMTPServer->setText("localhost");
+    s.ActSMTPPort->setText("587");
+    s.ActName->setText("bidder@example.com");
+    s.ActPass->setText("secret");
+    s.Email[0]->setText("work@example.com");
+    s.chkEMEnabled[0]->setChecked(true);
+    ASSERT_FALSE(s.chkAuthReq->isChecked());
+    s.cmdTestEmail->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Test Email Sent...."});
+    ASSERT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(sink.mails()[0].rcptTo, std::vector<std::string>{"work@example.com"});
+}
+
 TEST_F(SetupEmailTest, TheTestSendsOneBidResultsMailPerEnabledAddress) {
     FakeSmtp sink;
     modMail::Mail_Transport_Settings().connectTo = "localhost:587:127.0.0.1:" + std::to_string(sink.port());

@@ -252,7 +252,7 @@ TEST_F(SetupSettingsTest, OptionalColumnsAndWidths) {
     modTLC::Delete_Config_Key("Options", "ColWidth8");
     s->chkCols[4]->setChecked(false);
     s->chkCols[4]->setChecked(true);
-    EXPECT_EQ(view.widths[8], 900);
+    EXPECT_EQ(view.widths[8], 1500);
 
     // Before a column is chosen the slider and "Reset" change no width.
     const int resizes = view.resizes;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <mutex>
 
+#include "fake_item_pages.h"
 #include "service/national_sites.h"
 
 namespace testsupport {
@@ -117,6 +118,7 @@ BidPages::BidPages(FakeService& service, const std::string& host) : m_state(std:
         case MakeBidAnswer::Nothing: s.fault = Fault::CloseAtOnce; return s;
         case MakeBidAnswer::Stall: s.fault = Fault::StallBeforeHeaders; return s;
         case MakeBidAnswer::ServerError: return ScriptedResponse::withStatus(500, serverErrorPage());
+        case MakeBidAnswer::Removed: return ScriptedResponse::ok(removedItemPage(item));
         }
         return s;
     });
