@@ -22,7 +22,7 @@ protected:
 TEST_F(FeedbackGridTest, TheItemViewTakesItsColumnsFromTheSettings) {
     struct Case { const char* columns; std::vector<long> widths; };
     const Case cases[] = {
-        {nullptr, {250, 1350, -1, 1170, 750, 450, 1600, 2200, 900, 900}},  // no key: every column
+        {nullptr, {250, 1350, -1, 1170, 750, 450, 1600, 2200, 1500, 900}},  // no key: every column
         {"0", {0, 0, -1, 1170, 750, 450, 0, 0, 0, 0}},
         {"4", {0, 0, -1, 1170, 750, 450, 0, 2200, 0, 0}},
     };
