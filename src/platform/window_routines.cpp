@@ -127,9 +127,17 @@ bool clickAtPixel(QPoint global) {
     return true;
 }
 
+namespace {
+QPointer<QWidget> g_speaking;
+}  // namespace
+
+SpeakingWindow::SpeakingWindow(QWidget* window) : m_previous(g_speaking) { g_speaking = window; }
+SpeakingWindow::~SpeakingWindow() { g_speaking = m_previous; }
+
 QWidget* dialogOwner() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (g_speaking && g_speaking->isVisible()) return g_speaking->window();
     if (QWidget* active = QApplication::activeWindow()) return active->window();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
