@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -152,7 +153,13 @@ ItemFeedback::ItemFeedback() : QWidget(nullptr, Qt::Window) {
     // Search needs a seller.
     connect(txtSeller, &QLineEdit::textChanged, this,
             [this](const QString& s) { cmdSearch[0]->setEnabled(!s.trimmed().isEmpty()); });
+    m_defaultMark.follow(this, [this] { return cmdSearch[0]; });
+    platform::passEnterToWindow(this);  // Enter on an option button is Search, it does not choose it
     Form_Load();
+}
+
+void ItemFeedback::keyPressEvent(QKeyEvent* event) {
+    if (!platform::pressButtonForKey(this, event, cmdSearch[0], cmdSearch[1])) QWidget::keyPressEvent(event);
 }
 
 void ItemFeedback::Form_Load() {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dialog_keys.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -101,9 +103,12 @@ protected:
     // The close box acts as Cancel: it ends a running analysis first, and gives a hidden main
     // window back.
     void closeEvent(QCloseEvent* event) override;
+    // Enter is Search (a focused button: that button), Esc is Cancel, under every desktop theme.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ItemFeedback();
+    platform::DefaultButtonMark m_defaultMark;
     void Form_Load();
     void showWindow();
 };

@@ -9,7 +9,7 @@
 #include "platform/file_version.h"
 #include "updater/renewlet.h"
 
-TOLVANE_VERSION_MARKER(TOLVANE_PROGRAM_VERSION);
+TOLVANE_VERSION_MARKER(TOLVANE_UPDATER_VERSION);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,7 +67,13 @@ Alarm::Alarm(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(Exit);
     layout->addLayout(buttons);
 
+    m_defaultMark.follow(this, [this] { return Exit; });
+    platform::passEnterToWindow(this);  // Enter on a ticked box is Exit too, it does not untick it
     Form_Load();
+}
+
+void Alarm::keyPressEvent(QKeyEvent* e) {
+    if (!platform::pressButtonForKey(this, e, Exit, nullptr)) QDialog::keyPressEvent(e);
 }
 
 void Alarm::Show_Alarm_Dialog(QWidget* parent) {

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dialog_keys.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -43,4 +45,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    // Enter is Exit, from any control and under every desktop theme; Esc closes saving nothing.
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    platform::DefaultButtonMark m_defaultMark;
 };

@@ -45,13 +45,17 @@ void Check_Single_Instance() {
     platform::exitProcess(outcome == platform::SingleInstance::Outcome::HandedOver ? 0 : 1);
 }
 
+}  // namespace
+
+// The updater beside the program must be the one this program hands its updates to. An update
+// replaces the program's file alone, so the updater is compared with the version this program
+// expects of it, not with the program's own: a program the update placed starts without a word.
 void Check_Versions() {
     const std::string title = platform::kProgramTitle;
-    const std::string mine = Get_File_Version(DataFolder + platform::kProgramFile);
     const std::string updater = Get_File_Version(DataFolder + platform::kUpdaterFile);
     if (updater.empty()) {
         platform::MsgBox("Error! Program Updater File Missing!", platform::vbOKOnly, title);
-    } else if (updater != mine) {
+    } else if (updater != kExpectedUpdaterVersion) {
         platform::MsgBox(std::string("Error! Wrong version of Program Updater detected.") + "\r\n\r\n" +
                              "You must re-install the program to correct this error." + "\r\n\r\n" +
                              "Make sure program is not running before installing.",
@@ -63,8 +67,6 @@ void Check_Versions() {
     else if (ext != "3.00")
         platform::MsgBox("Error! Wrong version of IE DLL detected!", platform::vbOKOnly, title);
 }
-
-}  // namespace
 
 void SetStartupWindows(StartupWindows windows) { g_windows = std::move(windows); }
 StartupWindows& Startup_Windows() { return g_windows; }

@@ -20,11 +20,16 @@ inline long TokenElevationType = 0;
 inline long CurrentSiteIndex = 0;
 
 inline constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; Win32)";
+// The version of the updater this program hands its updates to (the updater's own version text).
+inline constexpr const char* kExpectedUpdaterVersion = TOLVANE_UPDATER_VERSION;
 
 void Main();
 void GetAppDataPaths();
 void GetUserAgent();
 void Set_Default_Config();
+// Step of the start: the updater and the browser extension beside the program are the ones it
+// works with; a missing or other one is told in a box, and the start goes on.
+void Check_Versions();
 // Gives up the single-instance lock and socket (the program's end).
 void End_Single_Instance();
 

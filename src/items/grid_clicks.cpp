@@ -313,12 +313,13 @@ void ItemGrid_MouseDown(int Button, int Shift, long X, long Y) {
 void ItemGrid_DblClick() {
     ItemGridModel& g = ItemGrid();
     if (GridViewMode == 1) {
-        // A row opens its leave page from any of its columns; the caption of column 1 opens the
-        // page of every feedback still to leave.
+        // Column 1 only: a row opens its leave page, the column's caption the page of every
+        // feedback still to leave.
         const int row = g.MouseRow;
-        if (row == 0) {
-            if (g.MouseCol == kColItemNumber) openFeedbackPage(allFeedbackAddress());
-        } else if (row >= 1 && static_cast<size_t>(row) <= FeedbackLinks.size())
+        if (g.MouseCol != kColItemNumber) return;
+        if (row == 0)
+            openFeedbackPage(allFeedbackAddress());
+        else if (row >= 1 && static_cast<size_t>(row) <= FeedbackLinks.size())
             openFeedbackPage(FeedbackLinks[static_cast<size_t>(row) - 1]);
         return;
     }

@@ -21,6 +21,7 @@
 #include "options/change_password_form.h"
 #include "options/users.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 #include "service/cookie_jar.h"
 #include "service/sign_in.h"
 #include "service/wininet.h"
@@ -161,6 +162,8 @@ void UsersTab::UserListbox_Click() {
         m_choosing = true;
         modTLMain::Set_Window_Topmost(setupWindow(), 0);
         m_choosing = false;
+        // The question and a wrong password's note are this dialog's: answered, it is active again.
+        const platform::SpeakingWindow speaking(setupWindow());
         if (!modUsers::Ask_Gated_Password(user)) {
             m_filling = true;
             UserListbox->setCurrentIndex(-1);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
@@ -46,6 +47,8 @@ void passEnterToWindow(QWidget* window) {
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         if (!qobject_cast<QPushButton*>(b)) b->installEventFilter(filter);
     for (QComboBox* list : window->findChildren<QComboBox*>()) list->installEventFilter(filter);
+    // A frame takes an Enter that a box in it passed on; the window's it is.
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>()) frame->installEventFilter(filter);
 }
 
 bool pressButtonForKey(QWidget* window, QKeyEvent* e, QPushButton* enter, QPushButton* escape) {

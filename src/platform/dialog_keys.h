@@ -19,9 +19,9 @@ namespace platform {
 bool pressButtonForKey(QWidget* window, QKeyEvent* e, QPushButton* enter, QPushButton* escape);
 
 // Under some desktop themes (GTK's) Enter on a focused check box or option button presses it as
-// Space does, and on a list opens it. In `window` Enter there is the window's own, as under Qt's
-// own theme: it goes to the window (its keyPressEvent), not to the control. Covers the controls
-// the window has now.
+// Space does, on a list opens it, and a frame keeps an Enter a box in it passed on. In `window`
+// Enter there is the window's own, as under Qt's own theme: it goes to the window (its
+// keyPressEvent), not to the control. Covers the controls the window has now.
 void passEnterToWindow(QWidget* window);
 
 // Draws as the default the one button of a window that Enter would press: the focused push

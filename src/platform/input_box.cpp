@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QInputDialog>
 
+#include "platform/window_routines.h"
+
 namespace platform {
 namespace {
 
@@ -10,14 +12,14 @@ class QtInputBoxes final : public InputBoxes {
 public:
     std::string ask(const std::string& prompt, const std::string& title, const std::string& text) override {
         bool ok = false;
-        const QString answer = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+        const QString answer = QInputDialog::getText(dialogOwner(), QString::fromStdString(title),
                                                      QString::fromStdString(prompt), QLineEdit::Normal,
                                                      QString::fromStdString(text), &ok);
         return ok ? answer.toStdString() : std::string();
     }
     std::string askHidden(const std::string& prompt, const std::string& title) override {
         bool ok = false;
-        const QString answer = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(title),
+        const QString answer = QInputDialog::getText(dialogOwner(), QString::fromStdString(title),
                                                      QString::fromStdString(prompt), QLineEdit::Password,
                                                      QString(), &ok);
         return ok ? answer.toStdString() : std::string();

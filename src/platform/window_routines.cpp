@@ -70,8 +70,10 @@ void widenForTitle(QWidget* window) {
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);  // title bars draw it bold, at about the program's size
     const QFontMetrics fm(titleFont);
-    // The frame's icon and buttons (about a line's height each) and the margins beside them.
-    int wanted = fm.horizontalAdvance(window->windowTitle()) + 6 * fm.height();
+    // The frame's icon and its three buttons, each a little more than a line high, the paddings
+    // around each of them and the title's own margins: a common window manager's title bar (openbox
+    // with its default theme) takes about eight lines' width besides the title; nine leave room.
+    int wanted = fm.horizontalAdvance(window->windowTitle()) + 9 * fm.height();
     if (const QScreen* screen = window->screen()) wanted = std::min(wanted, screen->availableGeometry().width() - 2 * fm.height());
     if (window->width() < wanted) window->resize(wanted, window->height());
 }
@@ -127,9 +129,17 @@ bool clickAtPixel(QPoint global) {
     return true;
 }
 
+namespace {
+QPointer<QWidget> g_speaking;
+}  // namespace
+
+SpeakingWindow::SpeakingWindow(QWidget* window) : m_previous(g_speaking) { g_speaking = window; }
+SpeakingWindow::~SpeakingWindow() { g_speaking = m_previous; }
+
 QWidget* dialogOwner() {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (g_speaking && g_speaking->isVisible()) return g_speaking->window();
     if (QWidget* active = QApplication::activeWindow()) return active->window();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;

@@ -51,8 +51,24 @@ bool hasTaskbarButton(const QWidget* window);
 bool clickAtPixel(QPoint global);
 
 // The window a question or note of the program belongs to: the open modal window, else the
-// active window, else the program's visible main window; nullptr when there is none.
+// window speaking (below), else the active window, else the program's visible main window;
+// nullptr when there is none.
 QWidget* dialogOwner();
+
+// While it lives, the questions and notes the program shows belong to `window`, a dialog asking
+// on its own behalf: between one box and the next no window may be active, and a note that took
+// the main window as its owner would bring the main window up over the dialog. A shown window
+// only; scopes nest.
+class SpeakingWindow {
+public:
+    explicit SpeakingWindow(QWidget* window);
+    ~SpeakingWindow();
+    SpeakingWindow(const SpeakingWindow&) = delete;
+    SpeakingWindow& operator=(const SpeakingWindow&) = delete;
+
+private:
+    QWidget* m_previous;
+};
 
 // Closes (with each window's own close handling) every top-level window whose object
 // name differs from `keep`; an empty `keep` closes them all. Menus and tooltips are left.

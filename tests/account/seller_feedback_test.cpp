@@ -3,13 +3,16 @@
 // window is filled.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include <atomic>
+#include <initializer_list>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -210,6 +213,29 @@ TEST_F(SellerFeedbackTest, SearchWantsASeller) {
     EXPECT_EQ(w.cboDspCnt->currentText(), "50");
     EXPECT_EQ(Feedback_Page_Address("a b&c", 2),
               "http://feedback.ebay.com/ws/eBayISAPI.dll?ViewFeedback2&userid=a%20b%26c&ftab=FeedbackAsSeller&page=2&items=200");
+}
+
+// Enter is Search from the boxes and the option buttons, with Search drawn as the default; Esc is
+// Cancel, which closes the window.
+TEST_F(SellerFeedbackTest, EnterSearchesAndEscCancels) {
+    serveTwoPages();
+    ItemFeedback& w = window();
+    w.show();
+    EXPECT_TRUE(w.cmdSearch[0]->isDefault());
+    const auto press = [](QWidget* at, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(at, &down);
+    };
+    for (QWidget* from : std::initializer_list<QWidget*>{w.txtSeller, w.optMatch[0], w.optFBType[1], w.cboSearCnt}) {
+        service.clearRequests();
+        from->setFocus();
+        press(from, Qt::Key_Return);
+        EXPECT_EQ(pageRequests(), 1u) << from->metaObject()->className();
+        EXPECT_TRUE(ItemFeedback::loaded());
+    }
+    press(w.optMatch[1], Qt::Key_Escape);
+    platform::timers().doEvents();
+    EXPECT_FALSE(ItemFeedback::loaded());
 }
 
 TEST_F(SellerFeedbackTest, DisplayShowsTheKeptEntriesInViewTwo) {

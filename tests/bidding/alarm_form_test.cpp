@@ -1,7 +1,9 @@
 // The item alarm dialog: what it shows for a stored number, what it stores, what it refuses.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -85,6 +87,37 @@ TEST_F(AlarmFormTest, ExitStoresMinutesTimes256PlusTheSwitchesOrRefusesTheMinute
             EXPECT_TRUE(dialog.isVisible()) << c.minutes;
         }
     }
+}
+
+// Enter is Exit (drawn as the default) from the boxes and the minutes, whatever has the focus, and
+// a ticked box keeps its tick; Esc closes saving nothing, as the close box does.
+TEST_F(AlarmFormTest, EnterIsExitAndEscSavesNothing) {
+    const auto press = [](QWidget* at, int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(at, &down);
+    };
+    for (int from = 0; from < 4; ++from) {
+        modTLC::ResetForTests();
+        modTLC::Set_Config_Value("Options", "AlarmValues", "1284");
+        Alarm dialog;
+        dialog.show();
+        EXPECT_TRUE(dialog.Exit->isDefault());
+        QWidget* const focus[] = {dialog.chkAlarmOn, dialog.chkBidCnt, dialog.txtTime, dialog.chkHighBidAmt};
+        dialog.txtTime->setText("10");
+        focus[from]->setFocus();
+        press(focus[from], Qt::Key_Return);
+        EXPECT_EQ(modTLC::Get_Config_Value("Options", "AlarmValues"), "2564") << from;
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << from;
+        EXPECT_FALSE(dialog.isVisible()) << from;
+    }
+    modTLC::Set_Config_Value("Options", "AlarmValues", "1284");
+    Alarm dialog;
+    dialog.show();
+    dialog.txtTime->setText("30");
+    press(dialog.chkAlarmOn, Qt::Key_Escape);
+    EXPECT_EQ(modTLC::Get_Config_Value("Options", "AlarmValues"), "1284");
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(AlarmFormTest, TheCloseBoxSavesNothing) {

@@ -117,6 +117,32 @@ qulonglong E2EProgram::waitForMainWindow(qulonglong notThis, int timeoutMs) {
     return found;
 }
 
+QRect Selected_Cell(const QImage& shot) {
+    int bestLength = 0, bestX = 0, bestY = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        int x = 0;
+        while (x < shot.width()) {
+            const QRgb c = shot.pixel(x, y);
+            int end = x + 1;
+            while (end < shot.width() && shot.pixel(end, y) == c) ++end;
+            const QColor q(c);
+            if (q.blue() > q.red() + 60 && end - x > bestLength) {
+                bestLength = end - x;
+                bestX = x;
+                bestY = y;
+            }
+            x = end;
+        }
+    }
+    if (bestLength < 60) return {};
+    const QRgb c = shot.pixel(bestX, bestY);
+    int top = bestY, bottom = bestY;
+    const int midX = bestX + bestLength / 2;
+    while (top > 0 && shot.pixel(midX, top - 1) == c) --top;
+    while (bottom + 1 < shot.height() && shot.pixel(midX, bottom + 1) == c) ++bottom;
+    return QRect(bestX, top, bestLength, bottom - top + 1);
+}
+
 qulonglong E2EProgram::openSetup(qulonglong main) {
     input.key(main, "alt+h");
     input.run({"key", "--delay", "120", "Down", "Return"});

@@ -2,6 +2,8 @@
 // the installed program, each of its own and each gone with the run.
 #pragma once
 
+#include <QImage>
+#include <QRect>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,10 @@ struct E2EItem {
     long secondsLeft;
     int bidTimeSecs = 0;  // a bid armed this many seconds before the end (0: none)
 };
+
+// The selected cell of the main window's picture: the longest run of one saturated blue along a
+// line (the program starts with the first row's description selected); empty when there is none.
+QRect Selected_Cell(const QImage& shot);
 
 struct E2EProgram {
     XServer x;

@@ -1,6 +1,6 @@
 // The list of feedback to leave, driven by the mouse as a user drives it: a double click on the
-// caption of its user column opens the page of all the feedback to leave, one on a row that
-// row's page; its other captions open nothing.
+// caption of its user column opens the page of all the feedback to leave, one on a row in that
+// column that row's page; its other captions and columns open nothing.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -109,7 +109,8 @@ TEST(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLeave
     const Case cases[] = {
         {"the item number's caption", middle(0), captionY, ""},
         {"the user's caption", middle(1), captionY, kAllFeedbackPage},
-        {"the second row", middle(3), rows.secondRow, "useridto=buyer2&item=110000000002"},
+        {"the second row, in another column", middle(3), rows.secondRow, ""},
+        {"the second row, in the user's column", middle(1), rows.secondRow, "useridto=buyer2&item=110000000002"},
     };
     size_t seen = 0;
     for (const Case& c : cases) {

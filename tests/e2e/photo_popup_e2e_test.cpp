@@ -31,34 +31,6 @@ QRect Pixels_Box(const QImage& shot, const std::function<bool(const QColor&)>& m
 // The photo every item of these tests has: one magenta field.
 bool Photo_Pixel(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() > 200; }
 
-// The selected cell: the longest run of one saturated blue along a line of the window (the
-// program starts with the first row's description selected).
-QRect Selected_Cell(const QImage& shot) {
-    int bestLength = 0, bestX = 0, bestY = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        int x = 0;
-        while (x < shot.width()) {
-            const QRgb c = shot.pixel(x, y);
-            int end = x + 1;
-            while (end < shot.width() && shot.pixel(end, y) == c) ++end;
-            const QColor q(c);
-            if (q.blue() > q.red() + 60 && end - x > bestLength) {
-                bestLength = end - x;
-                bestX = x;
-                bestY = y;
-            }
-            x = end;
-        }
-    }
-    if (bestLength < 60) return {};
-    const QRgb c = shot.pixel(bestX, bestY);
-    int top = bestY, bottom = bestY;
-    const int midX = bestX + bestLength / 2;
-    while (top > 0 && shot.pixel(midX, top - 1) == c) --top;
-    while (bottom + 1 < shot.height() && shot.pixel(midX, bottom + 1) == c) ++bottom;
-    return QRect(bestX, top, bestLength, bottom - top + 1);
-}
-
 // The program started by the fixture (a running program is neither copied nor moved).
 struct Started {
     explicit Started(E2EProgram& e) : program(e.start()) {}

@@ -4,6 +4,10 @@
 // in the add-user dialog is Add User.
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,6 +59,15 @@ TEST(UsersDialogs, EnterInTheLoginPasswordBoxOrOnTheUserListLogsIn) {
     }
 }
 
+// Help -> Setup (`options`, 0 when it did not come), then four Tabs from the Users page's tab bar
+// reach "Change Password" and Space presses it: the dialog for `user`, 0 when it did not come.
+qulonglong Open_Change_Password(E2EProgram& e, qulonglong main, const QString& user, qulonglong& options) {
+    options = e.openSetup(main);
+    if (options == 0) return 0;
+    Keys_To_Focus(e.input, {"Tab", "Tab", "Tab", "Tab", "space"});
+    return e.input.waitForWindow("^Change " + user + " Password$", 15000);
+}
+
 // Help -> Setup opens the options dialog on its Users page; four Tabs from the page's tab bar
 // reach "Change Password" and Space presses it. The dialog comes up above the options dialog
 // (which keeps itself above the main window) with the keyboard: the new password, Tab, the
@@ -71,13 +84,11 @@ TEST(UsersDialogs, ChangePasswordOpensInFrontOfTheOptionsDialogWithTheKeyboard) 
     const qulonglong main = e.waitForMainWindow();
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
 
-    const qulonglong options = e.openSetup(main);
+    qulonglong options = 0;
+    const qulonglong change = Open_Change_Password(e, main, "buyer1", options);
     ASSERT_NE(options, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
-    Keys_To_Focus(e.input, {"Tab", "Tab", "Tab", "Tab", "space"});
-
-    const QString changeTitle = "^Change buyer1 Password$";
-    const qulonglong change = e.input.waitForWindow(changeTitle, 15000);
     ASSERT_NE(change, 0u) << "Change Password showed nothing: " << e.input.visibleWindows();
+    const QString changeTitle = "^Change buyer1 Password$";
     // In front of the options dialog with the keyboard, and still so once the window manager has
     // settled what the opening set going.
     std::vector<qulonglong> stack;
@@ -101,6 +112,74 @@ TEST(UsersDialogs, ChangePasswordOpensInFrontOfTheOptionsDialogWithTheKeyboard) 
     EXPECT_TRUE(e.input.waitForNoWindow(changeTitle)) << e.input.visibleWindows();
     EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("buyer1=N3wSecret\r\n") != std::string::npos; }, 15000))
         << "the new password was not stored";
+}
+
+// The width the title bar gives the window's title: the columns of its white text between the
+// frame's icon and its three buttons (each about as wide as the bar is high), in the rows of the
+// active title bar above the window (found from the bottom up); 0 when there is no such bar. `bar`
+// keeps the rows found.
+int Title_Text_Width(const QImage& screen, const QRect& window, std::vector<int>& bar) {
+    if (bar.empty()) {
+        const int x = window.x() + 2;  // left of the frame's icon
+        for (int y = window.y(); y > std::max(0, window.y() - 80); --y) {
+            const QColor c(screen.pixel(x, y));
+            if (c.blue() > c.red() + 30) bar.push_back(y);
+            else if (!bar.empty()) break;
+        }
+    }
+    const int height = static_cast<int>(bar.size());
+    int left = -1, right = -1;
+    // The text's rows: the bar less its edges (a light line at its top, the frame's at its foot).
+    for (int i = 5; i < height - 3; ++i)
+        for (int x = window.x() + height + 7; x < window.right() - 3 * height - 5; ++x) {
+            const QColor c(screen.pixel(x, bar[static_cast<size_t>(i)]));
+            if (c.red() <= 235 || c.green() <= 235 || c.blue() <= 235) continue;
+            if (left < 0 || x < left) left = x;
+            right = std::max(right, x);
+        }
+    return left < 0 ? 0 : right - left + 1;
+}
+
+// Change Password's title names the user it writes: under the window manager the title bar shows
+// it whole, as wide as it shows in a far wider window, for a short user ID and a long one.
+TEST(UsersDialogs, ChangePasswordShowsItsWholeTitle) {
+    for (const char* user : {"buyer1", "camera_collector_2026"}) {
+        SCOPED_TRACE(user);
+        E2EProgram e;
+        ASSERT_TRUE(e.x.running()) << e.x.error();
+        const auto wm = Start_Window_Manager(e.x);
+        ASSERT_TRUE(wm->ready()) << wm->error();
+        e.writeItems({{"170000000004", "Leica M3 body", 3 * 86400}});
+        e.writeConfig(std::string("Sound=0\r\nLastUser=") + user + "\r\n",
+                      std::string("[Users]\r\n") + user + "=Secret1\r\n");
+        RunningProgram program = e.start();
+        ASSERT_TRUE(program.started());
+        const qulonglong main = e.waitForMainWindow();
+        ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+        qulonglong options = 0;
+        const qulonglong change = Open_Change_Password(e, main, user, options);
+        ASSERT_NE(change, 0u) << "Change Password showed nothing: " << e.input.visibleWindows();
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == change; }, 10000));
+
+        std::vector<int> bar;
+        int shown = 0;
+        ASSERT_TRUE(waitUntil([&] {
+            bar.clear();  // found again until the frame is drawn
+            shown = Title_Text_Width(e.input.grabScreen(), e.input.geometry(change), bar);
+            return shown > 0;
+        }, 5000)) << "no title bar above the window";
+        const QRect own = e.input.geometry(change);
+        // Wider, and active again (the bar's colours are those of an active window).
+        e.input.run({"windowsize", QString::number(change), "700", QString::number(own.height())});
+        e.input.run({"windowactivate", QString::number(change)});
+        int whole = 0;
+        EXPECT_TRUE(waitUntil([&] {
+            const QRect wide = e.input.geometry(change);
+            whole = Title_Text_Width(e.input.grabScreen(), wide, bar);
+            return wide.width() == 700 && e.input.activeWindow() == change && whole > 0;
+        }, 5000)) << "the window did not widen";
+        EXPECT_EQ(shown, whole) << "the title is cut at the window's own width of " << own.width();
+    }
 }
 
 // Help -> Setup, three Tabs from the Users page's tab bar reach "Add New User" and Space presses it.

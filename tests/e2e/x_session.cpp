@@ -271,6 +271,15 @@ QImage XInput::grab(qulonglong window) const {
     return image;
 }
 
+QImage XInput::grabScreen() const {
+    const QByteArray name = m_display.toLatin1();
+    xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+    qulonglong root = 0;
+    if (c && !xcb_connection_has_error(c)) root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (c) xcb_disconnect(c);
+    return root ? grab(root) : QImage();
+}
+
 // What a window manager sends when the user clicks the close box: WM_PROTOCOLS/WM_DELETE_WINDOW.
 void XInput::closeBox(qulonglong window) const {
     const QByteArray name = m_display.toLatin1();

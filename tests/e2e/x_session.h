@@ -91,6 +91,8 @@ public:
     void closeBox(qulonglong window) const;
     // A picture of the window as the screen shows it (null when it cannot be read).
     QImage grab(qulonglong window) const;
+    // The whole screen as it shows, window frames and title bars included.
+    QImage grabScreen() const;
     // The titles of the visible windows, one a line (for failure messages).
     std::string visibleWindows() const;
 

@@ -363,7 +363,7 @@ TEST_F(ItemGridTest, ADoubleClickInTheFeedbackListOpensTheFeedbackPage) {
     model.MouseRow = 1;
     ItemGrid_DblClick();
     EXPECT_EQ(status.status, kAltBrowserFailed);
-    // Any column of a row opens its link; only column 1's caption opens every feedback.
+    // Only column 1 opens anything: a row's link there, every feedback on its caption.
     browser.startSucceeds = true;
     modTLC::Set_Config_Value("Options", "AltBrowser", "0");
     for (int col = 0; col < 4; ++col) {
@@ -371,7 +371,9 @@ TEST_F(ItemGridTest, ADoubleClickInTheFeedbackListOpensTheFeedbackPage) {
         model.MouseRow = 1;
         model.MouseCol = col;
         ItemGrid_DblClick();
-        EXPECT_EQ(browser.servicePages, std::vector<std::string>{FeedbackLinks[0]}) << "column " << col;
+        EXPECT_EQ(browser.servicePages,
+                  col == kColItemNumber ? std::vector<std::string>{FeedbackLinks[0]} : std::vector<std::string>{})
+            << "column " << col;
         browser.servicePages.clear();
         model.MouseRow = 0;
         ItemGrid_DblClick();

@@ -25,11 +25,14 @@
 #include "items/auction_item.h"
 #include "maintenance/maintenance_duty.h"
 #include "mainwindow/update_server.h"
+#include "platform/file_names.h"
+#include "platform/file_version.h"
 #include "recording_main_window.h"
 #include "recording_program_launcher.h"
 #include "scripted_boxes.h"
 #include "service/wininet.h"
 #include "temp_data_folder.h"
+#include "updater/renewlet.h"
 
 namespace {
 
@@ -434,3 +437,60 @@ TEST_F(ProgramUpdateTest, TheOutcomeSettlesThePlacedFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// The updater's file and process work in the data folder: real files, the program's start noted.
+class UpdaterInTheDataFolder final : public Renewlet::UpdaterOps {
+public:
+    bool exists(const std::string& p) override { return Renewlet::realOps().exists(p); }
+    long long size(const std::string& p) override { return Renewlet::realOps().size(p); }
+    bool rename(const std::string& from, const std::string& to) override { return Renewlet::realOps().rename(from, to); }
+    bool remove(const std::string& p) override { return Renewlet::realOps().remove(p); }
+    bool makeExecutable(const std::string& p) override { return Renewlet::realOps().makeExecutable(p); }
+    bool running(const std::string&) override { return false; }
+    void askToEnd(const std::string&) override {}
+    void forceEnd(const std::string&) override {}
+    bool startDetached(const std::string&, const std::vector<std::string>& args) override {
+        starts.push_back(args);
+        return true;
+    }
+    void showError(const std::string& text, const std::string&) override { errors.push_back(text); }
+    void setStatus(const std::string&) override {}
+    std::vector<std::vector<std::string>> starts;
+    std::vector<std::string> errors;
+};
+
+std::string versionMarked(const std::string& version, const std::string& body) {
+    return body + platform::versionMarkerTag() + version + std::string(1, '\0') + body;
+}
+
+}  // namespace
+
+// The whole road as installed: the program and its updater of this release, an update to the next
+// version, the updater putting the new program in place, and the program starting once more. That
+// start finds the updater it hands its updates to and says nothing about its version.
+TEST_F(ProgramUpdateTest, TheProgramAnUpdatePlacedStartsWithoutAVersionError) {
+    data.write(platform::kProgramFile, versionMarked(TOLVANE_PROGRAM_VERSION, "program of this release"));
+    data.write(platform::kUpdaterFile, versionMarked(TOLVANE_UPDATER_VERSION, "updater of this release"));
+    data.write(platform::kExtensionFile, versionMarked("3.00", "extension"));
+    auto files = update344();
+    files[0].bytes = versionMarked("3.44", files[0].bytes);
+    publish(files);
+    runUpdate();
+    ASSERT_EQ(launcher.started.size(), 1u);
+    ASSERT_EQ(exits, 1);
+
+    UpdaterInTheDataFolder ops;
+    Renewlet::Updater updater(data.dataFolder(), "", ops);
+    bool done = false;
+    updater.start([&] { done = true; });
+    for (int i = 0; i < 200 && !done; ++i) time.advanceMs(100);
+    ASSERT_TRUE(updater.succeeded()) << (ops.errors.empty() ? "" : ops.errors[0]);
+    ASSERT_EQ(ops.starts.size(), 1u);
+    EXPECT_EQ(platform::readFileVersion(data.path(platform::kProgramFile)), "3.44");
+
+    const size_t boxesBefore = boxes.shown().size();
+    modTLMain::Check_Versions();
+    EXPECT_EQ(boxes.shown().size(), boxesBefore) << boxes.shown().back().text;
+}

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPushButton>
 #include <memory>
 
@@ -25,6 +26,7 @@
 #include "options/users.h"
 #include "options/users_tab.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 #include "recording_main_window.h"
 #include "service/cookie_jar.h"
 #include "service/sign_in.h"
@@ -153,6 +155,31 @@ TEST_F(UsersTabTest, ChoosingAUserMakesItCurrentAfterAGatedUsersPassword) {
     const size_t asked = inputs->asked().size();
     tab->UserListbox_Click();
     EXPECT_EQ(inputs->asked().size(), asked);
+}
+
+// A wrong password's note, and the question after it, come from the options dialog and belong to
+// it, not to the main window the program shows beside it: answered, the dialog is on top again.
+TEST_F(UsersTabTest, AWrongPasswordsNoteBelongsToTheOptionsDialog) {
+    QMainWindow main;
+    main.show();
+    dialog->show();
+    for (QWidget* active : {static_cast<QWidget*>(nullptr), static_cast<QWidget*>(&main)}) {
+        SCOPED_TRACE(active ? "the main window active" : "no window active");
+        QApplication::setActiveWindow(active);  // the offscreen desktop activates no window by itself
+        open("bob");
+        std::vector<QWidget*> owners;
+        boxes.whileShown = [&](const std::string&) { owners.push_back(platform::dialogOwner()); };
+        freshInputs();
+        inputs->answer("wrong");
+        inputs->answer("Secret1");
+        tab->chooseUser("alice");
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Invalid Password...."});
+        EXPECT_EQ(owners, std::vector<QWidget*>{dialog.get()});
+        EXPECT_EQ(UserState::CurrentUserID, "alice");
+        EXPECT_EQ(platform::dialogOwner(), active ? active : static_cast<QWidget*>(&main)) << "only while it asks";
+        boxes.clear();
+    }
+    boxes.whileShown = nullptr;
 }
 
 // ---- Add New User --------------------------------------------------------------------------------

@@ -165,7 +165,7 @@ TEST(RenewletProgram, ReplacesTheProgramAndStartsTheNewOne) {
         f.close();
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
     };
-    EXPECT_EQ(platform::readFileVersion(TOLVANE_UPDATER_BINARY), TOLVANE_PROGRAM_VERSION);
+    EXPECT_EQ(platform::readFileVersion(TOLVANE_UPDATER_BINARY), TOLVANE_UPDATER_VERSION);
     script(platform::kProgramFile, "old");
     script(kNewFile, "new");
     QProcess p;
