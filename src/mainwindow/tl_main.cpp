@@ -252,6 +252,7 @@ void TLMain::buildControls() {
 
     auto* model = new TLMainItems::ItemGridModel(this);
     ItemGrid = new TLMainItemsView::ItemGridView(*model, Central);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ItemGrid_ListChanged(); });
     ItemGrid->setMouseTracking(true);
     ItemGrid->viewport()->setMouseTracking(true);
     PicHolder = new TLMainItemsView::ItemPhotoFrame(Central);

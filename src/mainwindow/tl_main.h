@@ -117,6 +117,8 @@ public:
 
     // --- The grid's hover pop-up and the comment box (tl_main_hover.cpp) ---
     void MouseTimer_Timer();
+    // The grid's list was loaded again: the pop-ups it showed go, and the hover starts over.
+    void ItemGrid_ListChanged();
     void ItemGrid_MouseMove(int row, int col);
     // The pointer onto and off the pop-up photo (index 0).
     void PicHolder_MouseEnter();

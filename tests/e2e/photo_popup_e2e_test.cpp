@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e_program.h"
 
@@ -67,11 +68,16 @@ struct Started {
 
 class PhotoPopup : public ::testing::Test {
 protected:
+    // The items listed; only the item kNumber has a photo.
+    virtual std::vector<E2EItem> listed() const {
+        return {{kNumber, "Hasselblad 500C/M body", 3 * 86400}, {"160000000052", "Zeiss Planar 80mm", 4 * 86400}};
+    }
+
     void SetUp() override {
         ASSERT_TRUE(e.x.running()) << e.x.error();
         wm = Start_Window_Manager(e.x);
         ASSERT_TRUE(wm->ready()) << wm->error();
-        e.writeItems({{kNumber, "Hasselblad 500C/M body", 3 * 86400}, {"160000000052", "Zeiss Planar 80mm", 4 * 86400}});
+        e.writeItems(listed());
         QImage photo(300, 225, QImage::Format_RGB32);
         photo.fill(QColor(255, 0, 255));
         QDir().mkpath(QString::fromStdString(e.data.path("Item Photos")));
@@ -117,7 +123,8 @@ protected:
 TEST_F(PhotoPopup, StaysUnderThePointerToBeEnlargedAndPinned) {
     const QRect popup = hoverForPhoto();
     ASSERT_GT(popup.width(), 40) << "no photo beside the row";
-    EXPECT_FALSE(popup.contains(cell.center())) << "the photo lies beside the row, not under the pointer";
+    // Beside the row, not on it: the pointer keeps the row (and the tip of a mark on it).
+    EXPECT_FALSE(popup.intersects(cell)) << "the photo lies on its row";
 
     moveTo(popup.center());
     ASSERT_TRUE(photoStays(1500)) << "the photo went when the pointer moved onto it";
@@ -167,6 +174,52 @@ TEST_F(PhotoPopup, GoesOnceThePointerHasLeftTheRowsAndThePhoto) {
         a.go();
         EXPECT_TRUE(waitUntil([&] { return photo().isEmpty(); }, 2000)) << "the photo stayed";
     }
+}
+
+// A row far down the list: its photo shows above it, touching the row as the grid draws it, so
+// that the pointer stepping up from the row in small steps reaches the photo without crossing
+// another row (where the photo would go and another row's come).
+class PhotoPopupFarDown : public PhotoPopup {
+protected:
+    static constexpr int kRow = 12;  // the row of kNumber
+    std::vector<E2EItem> listed() const override {
+        static const std::vector<std::string> numbers = [] {
+            std::vector<std::string> n;
+            for (int k = 1; k <= 16; ++k) n.push_back(k == kRow ? kNumber : "1600000001" + std::to_string(10 + k));
+            return n;
+        }();
+        std::vector<E2EItem> items;
+        for (int k = 1; k <= 16; ++k)  // the list shows them by their ends, in this order
+            items.push_back({numbers[static_cast<size_t>(k - 1)].c_str(), "Leica M3 body", (k + 1) * 86400L});
+        return items;
+    }
+};
+
+TEST_F(PhotoPopupFarDown, ThePointerSteppingUpFromTheRowReachesThePhotoAboveIt) {
+    e.input.click(main, cell.center().x(), cell.center().y());
+    // Off the rows (a pointer resting on a row makes it the selected one), then down the list.
+    moveTo({e.input.geometry(main).width() - 20, 10});
+    for (int k = 1; k < kRow; ++k) e.input.key(main, "Down");
+    const int firstRowTop = cell.top();
+    ASSERT_TRUE(waitUntil([&] {
+        cell = Selected_Cell(e.input.grab(main));
+        return cell.top() > firstRowTop + (kRow - 2) * 12;
+    }, 5000)) << "row " << kRow << " was not selected";
+
+    const QRect popup = hoverForPhoto();
+    ASSERT_GT(popup.width(), 40) << "no photo beside the row";
+    ASSERT_LE(popup.bottom(), cell.top()) << "the photo is not above the row";
+    // Along the row to below the photo's middle, then up onto it two pixels a step, resting at each.
+    const int x = popup.center().x();
+    ASSERT_GT(x, cell.left());
+    moveTo({x, cell.center().y()});
+    ASSERT_TRUE(photoStays(300)) << "the photo went while the pointer stayed on its row";
+    for (int y = cell.center().y() - 2; y >= popup.bottom() - 6; y -= 2) {
+        moveTo({x, y});
+        ASSERT_TRUE(photoStays(250)) << "the photo went with the pointer at y " << y << "; the row's top is "
+                                     << cell.top() << ", the photo's bottom " << popup.bottom();
+    }
+    EXPECT_EQ(photo(), popup) << "another photo came up";
 }
 
 }  // namespace
