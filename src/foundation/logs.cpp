@@ -115,8 +115,14 @@ void showLog(Viewer viewer) {
     } catch (const std::bad_alloc&) {
         return tooLarge();
     }
-    TLMainLink::logBox().showLogBox(shown);
+    TLMainLink::logBox().showLogBox(shown, history ? TLMainLink::LogView::ItemHistory : TLMainLink::LogView::OperationLog);
     TLMainLink::statusLine().setStatus("Press 'Esc' to close");
+}
+
+// A log cleared while the log box shows it is shown again, as it now stands.
+void showAgainIfShown(Viewer viewer) {
+    const auto view = viewer == Viewer::ItemHistory ? TLMainLink::LogView::ItemHistory : TLMainLink::LogView::OperationLog;
+    if (TLMainLink::logBox().logBoxView() == view) showLog(viewer);
 }
 
 }  // namespace
@@ -176,12 +182,14 @@ void Clear_Op_Log() {
     }
     QFile::remove(QString::fromStdString(path(kOpLog)));
     Write_Op_Log("LOG CLEARED....");
+    showAgainIfShown(Viewer::OperationLog);
 }
 
 void Clear_Item_History() {
     const int style = platform::vbYesNo + platform::vbExclamation + platform::vbDefaultButton2 + platform::vbSystemModal;
     if (platform::MsgBox("Clear Item History Log?", style, "Clear Log") == platform::vbNo) return;
     QFile::remove(QString::fromStdString(path(kHistoryLog)));
+    showAgainIfShown(Viewer::ItemHistory);
 }
 
 }  // namespace modTLMain

@@ -54,7 +54,7 @@ public:
 };
 class NoLogBox final : public LogBox {
 public:
-    void showLogBox(const std::string&) override {}
+    void showLogBox(const std::string&, LogView) override {}
     void hideLogBox() override {}
 };
 class NoMenus final : public Menus {

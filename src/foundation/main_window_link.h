@@ -80,13 +80,19 @@ public:
     virtual void setItemNumberText(const std::string& text) = 0;
 };
 
+// Which log the log box shows: the operation log, the item history, or another text (an item's
+// log lines).
+enum class LogView { Other, OperationLog, ItemHistory };
+
 // The log box (OpLog) shown over the grid, scrolled to its last line; Esc hides it.
 class LogBox {
 public:
     virtual ~LogBox() = default;
-    virtual void showLogBox(const std::string& text) = 0;
+    virtual void showLogBox(const std::string& text, LogView view) = 0;
     virtual void hideLogBox() = 0;
     virtual bool logBoxVisible() const { return false; }
+    // What the visible log box shows; Other while it is hidden.
+    virtual LogView logBoxView() const { return LogView::Other; }
     virtual std::string logBoxSelectedText() const { return {}; }  // the lines the user selected
 };
 

@@ -459,11 +459,17 @@ void cmdAddItem_Click() {
     // The list refresh's flag keeps the scheduler's adds and refreshes out, and lets the stop
     // button cut the page being read.
     TLMainState::BusyHold updating(TLMainState::UpdateBusy);
-    if (!Bulk_Add_Items(numbers, kAddHistoryCancelled)) return;
-    Sort_Auction_Items(Default_Sort_Key());
-    Save_Auction_Items();
-    TLMainState::TrayTipCountdown = 3;
+    const bool whole = Bulk_Add_Items(numbers, kAddHistoryCancelled);
+    if (whole) {
+        Sort_Auction_Items(Default_Sort_Key());
+        Save_Auction_Items();
+        TLMainState::TrayTipCountdown = 3;
+    }
+    // Stopped or whole, the items added so far are in the list (each add sorted and saved it): the
+    // grid shows the list as it now stands before the user can act on a row. A stop stays told
+    // (the load shows the selected item's comment in the status line).
     itemGrid().loadItemGrid();
+    if (!whole && TLMainLink::statusLine().statusText() != kAddHistoryCancelled) status(kAddHistoryCancelled);
 }
 
 }  // namespace TLMainItems

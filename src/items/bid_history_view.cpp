@@ -96,7 +96,7 @@ void Show_Bid_History(long Row) {
     Load_Bid_History_File(g.TextMatrix(static_cast<int>(Row), kColItemNumber));
     // The list is as much larger than set up as the grid's columns are shown wider.
     const auto scaled = [&](long twips) { return std::lround(static_cast<double>(twips) * g.WidthScale()); };
-    BidHistoryArea = Popup_Area(Row, g.RowHeight(3), scaled(kBidHistoryWidth), scaled(kBidHistoryHeight));
+    BidHistoryArea = Popup_Area(Row, scaled(kBidHistoryWidth), scaled(kBidHistoryHeight));
     BidHistoryShown = true;
     itemLink<BidHistoryList>().placeList(BidHistoryArea, true);
 }

@@ -357,8 +357,8 @@ void SelectItem(const std::string& Category, int ItemIndex) {
     if (it == CategoryNames.end()) return;  // no such category: nothing changes
     MnuSubSelectAucCat_Click(static_cast<int>(it - CategoryNames.begin()));
     ItemGridModel& g = ItemGrid();
-    for (size_t r = 1; r < ItemOrder.size(); ++r) {
-        if (ItemOrder[r] != ItemIndex) continue;
+    for (int r = 1; r <= GridRowCount; ++r) {
+        if (Item_Of_Row(r) != ItemIndex) continue;
         SelectedRow = static_cast<int16_t>(r);
         if (const AuctionItem* item = Item_At(ItemIndex)) TLMainLink::itemNumberBox().setItemNumberText(item->ItemNumber);
         g.setRow(static_cast<int>(r));

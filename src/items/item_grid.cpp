@@ -13,6 +13,7 @@
 #include "items/categories.h"
 #include "items/grid_clicks.h"
 #include "items/item_grid_model.h"
+#include "items/item_store.h"
 #include "items/item_window_links.h"
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
@@ -297,10 +298,39 @@ std::string Grid_Picture_Tip(int picture) {
     return {};
 }
 
+namespace {
+
+// True when the row table's item for `row` is the one the row shows: its "Item #" cell holds that
+// item's number. A row whose cell is empty has nothing to say against the table, and a row
+// already found to show a deleted item stays without one.
+bool rowShowsItsTableItem(const ItemGridModel& g, int row) {
+    const long index = ItemOrder[static_cast<size_t>(row)];
+    const std::string& shown = g.TextMatrix(row, kColItemNumber);
+    if (shown.empty() || index == 0) return true;
+    const AuctionItem* item = Item_At(static_cast<int>(index));
+    return item && item->ItemNumber == shown;
+}
+
+// Puts the row table right after the list changed under the rows (an add, a sort or a delete
+// that the grid does not show yet): each row stands for the item whose number it shows, or for
+// none when that item is gone.
+void resolveRowsToShownItems(const ItemGridModel& g) {
+    const ItemsByNumber byNumber;
+    const int rows = std::min<int>(GridRowCount, static_cast<int>(ItemOrder.size()) - 1);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string& shown = g.TextMatrix(r, kColItemNumber);
+        if (!shown.empty()) ItemOrder[static_cast<size_t>(r)] = byNumber.indexOf(shown);
+    }
+}
+
+}  // namespace
+
 int Item_Of_Row(int row) {
-    return row >= 1 && row <= GridRowCount && static_cast<size_t>(row) < ItemOrder.size()
-               ? static_cast<int>(ItemOrder[static_cast<size_t>(row)])
-               : 0;
+    if (row < 1 || row > GridRowCount || static_cast<size_t>(row) >= ItemOrder.size()) return 0;
+    const ItemGridModel& g = ItemGrid();
+    // The feedback lists show no items in their rows: the table waits for the next item load.
+    if (GridViewMode == 0 && !rowShowsItsTableItem(g, row)) resolveRowsToShownItems(g);
+    return static_cast<int>(ItemOrder[static_cast<size_t>(row)]);
 }
 
 void ResetItemGridForTests() {

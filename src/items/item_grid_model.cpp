@@ -170,6 +170,24 @@ void ItemGridModel::setColWidth(int col, long twips) {
     emit columnsSet();
 }
 
+void ItemGridModel::setRowHeight(long twips) {
+    if (twips == m_rowHeight) return;
+    m_rowHeight = twips;
+    m_drawnRowHeight = 0;  // until the view reports the new rows
+    emit columnsSet();
+}
+
+void ItemGridModel::setDrawnRows(long firstRowTop, long rowHeight) {
+    m_firstRowTop = firstRowTop;
+    m_drawnRowHeight = rowHeight;
+}
+
+long ItemGridModel::RowTop(int row) const {
+    const long rowHeight = RowHeight(row);
+    const long firstRow = m_drawnRowHeight > 0 ? m_firstRowTop : rowHeight;
+    return Area.top + firstRow + rowHeight * (row - m_topRow);
+}
+
 void ItemGridModel::setWidthScale(double scale) {
     if (!(scale > 0) || scale == m_widthScale) return;
     m_widthScale = scale;

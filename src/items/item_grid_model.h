@@ -97,8 +97,17 @@ public:
     void setWidthScale(double scale);
     long ScreenColWidth(int col) const;
     long ColumnTwips(long screenTwips) const;
-    long RowHeight(int row) const { return m_rowHeight; }
-    void setRowHeight(long twips) { m_rowHeight = twips; }
+    // Rows: the height the program asks for, which the view draws where its font leaves room
+    // (else taller), and what the view reports it draws: every row's height and the distance from
+    // the grid's top to row 1's place (the frame and the caption row). RowHeight and RowTop are
+    // the rows as drawn, for anything placed by the rows (the pop-ups, the rows that fit); until a
+    // view reports, the asked height, with the caption row as tall as a row.
+    long AskedRowHeight() const { return m_rowHeight; }
+    void setRowHeight(long twips);
+    void setDrawnRows(long firstRowTop, long rowHeight);
+    long RowHeight(int row) const { return m_drawnRowHeight > 0 ? m_drawnRowHeight : m_rowHeight; }
+    // The top of grid row `row` (from 1) in the main window's twips, with TopRow at the top.
+    long RowTop(int row) const;
 
     // Alignment codes of a column, for its header and for its cells apart: 0 left and top,
     // 3 centred and top; kNoAlignment leaves the view's own.
@@ -147,7 +156,7 @@ public:
 signals:
     void selectionSet();  // the program moved the current cell or the selection
     void topRowSet();     // the program scrolled
-    void columnsSet();    // a column width changed
+    void columnsSet();    // a column width or the row height changed
 
 private:
     struct Cell {
@@ -168,6 +177,8 @@ private:
     std::array<int, kGridCols> m_cellAlign = m_headerAlign;
     bool m_headerBold = false;
     long m_rowHeight = kGridRowHeight;
+    long m_drawnRowHeight = 0;  // 0: no view has reported
+    long m_firstRowTop = 0;
     double m_widthScale = 1.0;
     int m_row = 0, m_col = 0, m_rowSel = 0, m_colSel = 0;
     int m_topRow = 1;

@@ -26,14 +26,15 @@ std::vector<PhotoElement>& Photo_Elements() {
     return elements;
 }
 
-TwipRect Popup_Area(long row, long rowHeight, long width, long height) {
+TwipRect Popup_Area(long row, long width, long height) {
     const ItemGridModel& g = ItemGrid();
-    const long y = g.Area.top + rowHeight * (row - g.TopRow() + 1);
+    const long y = g.RowTop(static_cast<int>(row));
+    const long rowHeight = g.RowHeight(static_cast<int>(row));
     TwipRect r;
     r.width = width;
     r.height = height;
     r.left = g.Area.left + g.ScreenColWidth(0) + g.ScreenColWidth(1) + 50;
-    r.top = g.Area.top <= y - height + 20 ? y - height + 20 : y + rowHeight + 30;
+    r.top = g.Area.top <= y - height + 20 ? y - height + 20 : y + rowHeight;
     return r;
 }
 
@@ -68,7 +69,7 @@ void Show_Item_Photo(long Row) {
         e.frame.height = 1000;
         e.noPhoto = true;
     }
-    const TwipRect at = Popup_Area(Row, g.RowHeight(2), e.frame.width, e.frame.height);
+    const TwipRect at = Popup_Area(Row, e.frame.width, e.frame.height);
     e.frame.left = at.left;
     e.frame.top = at.top;
     e.visible = true;

@@ -4,8 +4,8 @@
 // A right press on a shown photo enlarges it a step.
 //
 // Sizes are twips. The box side is ([Options] PhotoSize + 2) × 500 (default PhotoSize 3: 2500).
-// The frame goes above the row when it fits below the grid's top, else below it, 50 twips right
-// of the item-number column.
+// The frame goes above the row when it fits below the grid's top, else below it, touching the
+// row as the grid draws it, 50 twips right of the item-number column (Popup_Area).
 #pragma once
 
 #include <vector>
@@ -37,9 +37,11 @@ bool Photo_Shown(int index);
 void Hide_Item_Photo(int index);
 
 // Where a pop-up beside grid row `row` goes: left 50 twips right of the item-number column;
-// above the row (overlapping it by 20 twips) when that stays below the grid's top, else 30 twips
-// below it. `rowHeight` is the grid's row height.
-TwipRect Popup_Area(long row, long rowHeight, long width, long height);
+// above the row (reaching 20 twips into its top edge) when that stays below the grid's top, else
+// right below it. Either way the pointer goes from the row straight onto the pop-up, and the
+// pop-up leaves the row itself, and the marks and tips on it, to the pointer. The row is placed
+// as the grid draws it (ItemGridModel::RowTop and RowHeight).
+TwipRect Popup_Area(long row, long width, long height);
 
 void ResetItemPhotoForTests();
 

@@ -115,7 +115,7 @@ void MnuSubPopupLog_Click() {
         line = lineAt(text, next);
         box += lineText(text, line);
     }
-    TLMainLink::logBox().showLogBox(box);
+    TLMainLink::logBox().showLogBox(box, TLMainLink::LogView::Other);
 }
 
 void MnuSubPopupSetupBid_Click() {

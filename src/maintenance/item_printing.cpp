@@ -20,10 +20,8 @@ bool busy() {
 
 // The selected item's index, 0 when the selection names none.
 int selectedIndex() {
-    const int row = TLMainItems::SelectedRow;
-    if (row < 1 || row > TLMainItems::GridRowCount || static_cast<size_t>(row) >= TLMainItems::ItemOrder.size()) return 0;
-    const long index = TLMainItems::ItemOrder[static_cast<size_t>(row)];
-    return TLMainItems::Item_At(static_cast<int>(index)) ? static_cast<int>(index) : 0;
+    const int index = TLMainItems::Item_Of_Row(TLMainItems::SelectedRow);
+    return TLMainItems::Item_At(index) ? index : 0;
 }
 
 }  // namespace

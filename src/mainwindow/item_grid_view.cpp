@@ -182,13 +182,26 @@ ItemGridView::ItemGridView(ItemGridModel& model, QWidget* parent) : QTableView(p
 
 void ItemGridView::applyColumns() {
     const QScopedValueRollback applying(m_applying, true);
-    verticalHeader()->setDefaultSectionSize(std::max(1, px(m_model.RowHeight(1))));
+    // The rows are drawn at the asked height where the font leaves room, else as the font needs.
+    verticalHeader()->setDefaultSectionSize(std::max(1, px(m_model.AskedRowHeight())));
     for (int c = 0; c < kGridCols; ++c) {
         const long w = m_model.ColWidth(c);
         setColumnHidden(c, w <= 0);
         if (w > 0) setColumnWidth(c, columnPx(m_model.ScreenColWidth(c)));
         horizontalHeader()->setSectionResizeMode(c, Column_Adjustable(c) ? QHeaderView::Interactive : QHeaderView::Fixed);
     }
+    reportDrawnRows();
+}
+
+void ItemGridView::updateGeometries() {
+    QTableView::updateGeometries();
+    reportDrawnRows();
+}
+
+// One row height, the one the rows are drawn with, for everything placed by the rows.
+void ItemGridView::reportDrawnRows() {
+    const int drawn = m_model.rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
+    if (drawn > 0) m_model.setDrawnRows(twips(viewport()->geometry().top()), twips(drawn));
 }
 
 void ItemGridView::changeEvent(QEvent* e) {

@@ -46,9 +46,12 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // The caption row and the rows are laid out: the model learns where the rows are drawn.
+    void updateGeometries() override;
 
 private:
     void applyColumns();
+    void reportDrawnRows();
     void selectionFromModel();
     void selectionToModel();
     void pressed(int button, Qt::KeyboardModifiers modifiers, const QPoint& viewPos);

@@ -252,6 +252,7 @@ void TLMain::buildControls() {
 
     auto* model = new TLMainItems::ItemGridModel(this);
     ItemGrid = new TLMainItemsView::ItemGridView(*model, Central);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { ItemGrid_ListChanged(); });
     ItemGrid->setMouseTracking(true);
     ItemGrid->viewport()->setMouseTracking(true);
     PicHolder = new TLMainItemsView::ItemPhotoFrame(Central);
@@ -625,7 +626,8 @@ std::string TLMain::statusText() const { return MsgLab->text().toStdString(); }
 std::string TLMain::itemNumberText() const { return ItemNumBox->text().toStdString(); }
 void TLMain::setItemNumberText(const std::string& text) { ItemNumBox->setText(QString::fromStdString(text)); }
 
-void TLMain::showLogBox(const std::string& text) {
+void TLMain::showLogBox(const std::string& text, TLMainLink::LogView view) {
+    m_logView = view;
     OpLog->setPlainText(QString::fromStdString(text));
     OpLog->verticalScrollBar()->setValue(OpLog->verticalScrollBar()->maximum());
     OpLog->show();
@@ -635,6 +637,7 @@ void TLMain::showLogBox(const std::string& text) {
 
 void TLMain::hideLogBox() { OpLog->hide(); }
 bool TLMain::logBoxVisible() const { return OpLog->isVisibleTo(Central); }
+TLMainLink::LogView TLMain::logBoxView() const { return logBoxVisible() ? m_logView : TLMainLink::LogView::Other; }
 std::string TLMain::logBoxSelectedText() const {
     return OpLog->textCursor().selectedText().replace(QChar::ParagraphSeparator, "\r\n").toStdString();
 }

@@ -117,6 +117,8 @@ public:
 
     // --- The grid's hover pop-up and the comment box (tl_main_hover.cpp) ---
     void MouseTimer_Timer();
+    // The grid's list was loaded again: the pop-ups it showed go, and the hover starts over.
+    void ItemGrid_ListChanged();
     void ItemGrid_MouseMove(int row, int col);
     // The pointer onto and off the pop-up photo (index 0).
     void PicHolder_MouseEnter();
@@ -145,9 +147,10 @@ public:
     std::string itemNumberText() const override;
     void setItemNumberText(const std::string& text) override;
     // LogBox
-    void showLogBox(const std::string& text) override;
+    void showLogBox(const std::string& text, TLMainLink::LogView view) override;
     void hideLogBox() override;
     bool logBoxVisible() const override;
+    TLMainLink::LogView logBoxView() const override;
     std::string logBoxSelectedText() const override;
     // Menus
     bool menuChecked(TLMainLink::MenuItem item) const override;
@@ -267,6 +270,7 @@ private:
 
     bool m_autoRunTicked[2] = {false, false};  // the Auto Run entries' ticks
     std::string m_commentItemNumber;            // the item the comment box writes to
+    TLMainLink::LogView m_logView = TLMainLink::LogView::Other;  // what the log box shows
     bool m_loaded = false;
     bool m_unloaded = false;
     bool m_inTick = false;

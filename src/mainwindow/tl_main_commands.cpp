@@ -157,8 +157,12 @@ void TLMain::Form_KeyDown(int KeyCode, int Shift) {
             return;
         }
         if (KeyCode == kKeyC && KeyShiftState == kShift) {
-            QuietCommand = 1;  // the hot key clears without asking
-            modTLMain::Clear_Op_Log();
+            // The hot key clears, without asking, the operation log it is pressed over; over the
+            // item history it clears nothing.
+            if (logBoxView() == TLMainLink::LogView::OperationLog) {
+                QuietCommand = 1;
+                modTLMain::Clear_Op_Log();
+            }
             return;
         }
     }

@@ -399,6 +399,15 @@ void TLMain::Run_After_Tick() {
 // down to the end its item had when the row was filled (a refresh that changes an item's end fills
 // its row again, as for the "Ends" column), so a tick over a long list is a subtraction per row;
 // only a row whose time is up looks at its item, for the closed word it shows then.
+namespace {
+
+bool rowResultDone(int row) {
+    const TLMainItems::AuctionItem* item = TLMainItems::Item_At(TLMainItems::Item_Of_Row(row));
+    return item && item->ResultDone == "1";
+}
+
+}  // namespace
+
 void TLMain::Remaining_Time_Column() {
     using TLMainItems::RowEnd;
     std::vector<RowEnd>& ends = TLMainItems::RowEnds;
@@ -409,11 +418,11 @@ void TLMain::Remaining_Time_Column() {
     for (int r = 1; r <= rows; ++r) {
         RowEnd& e = ends[static_cast<size_t>(r)];
         if (e.kind == RowEnd::Kind::NoRow) continue;
-        const TLMainItems::AuctionItem* item = TLMainItems::Item_At(static_cast<int>(order[static_cast<size_t>(r)]));
-        if (!item) continue;
+        if (!TLMainItems::Item_At(static_cast<int>(order[static_cast<size_t>(r)]))) continue;
         const int64_t left = TLMainItems::Row_Seconds_Left(e, nowSecs);
-        // The closed word of a row whose time is up (or whose end does not read) is its item's now.
-        const bool final = left <= 0 && left != TLMainItems::kNoEndLeft && item->ResultDone == "1";
+        // The closed word of a row whose time is up (or whose end does not read) is that of the
+        // item the row shows, now.
+        const bool final = left <= 0 && left != TLMainItems::kNoEndLeft && rowResultDone(r);
         // The part of the time left the text shows (every ended row the same): a row whose text
         // would not change keeps it without one being built.
         const bool noCount = left == TLMainItems::kNoEndLeft || left == TLMainItems::kUnknownLeft;

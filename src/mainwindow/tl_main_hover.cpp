@@ -52,6 +52,13 @@ void TLMain::ItemGrid_MouseUp(int Button) {
     if (Button != 4) HoverSuspended = 0;
 }
 
+// A pop-up shows for the item its row showed; once the rows are filled again (a delete, a sort,
+// an add) that row may hold another item or none. The hover starts over from the pointer's cell.
+void TLMain::ItemGrid_ListChanged() {
+    hidePopups();
+    HoverTicks = 0;
+}
+
 // One tick: the cell under the mouse is timed; after 2 × HoverDelayTicks ticks on one cell of the
 // description column the item's photo shows, on one of the high-bid column its bid history (with
 // the default delay, on the sixth tick). Leaving the cell hides both, also while a feedback list

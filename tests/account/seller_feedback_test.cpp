@@ -19,6 +19,8 @@
 
 #include "account/seller_feedback.h"
 #include "account_fixture.h"
+#include "items/item_grid.h"
+#include "items/item_grid_model.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
 
@@ -285,6 +287,7 @@ TEST_F(SellerFeedbackTest, TheOpenerTakesAHandOverElseTheSelectedItem) {
     item(i).Title = "Green jug";
     TLMainItems::GridRowCount = 1;
     TLMainItems::ItemOrder = {0, i};
+    TLMainItems::ItemGrid().setTextMatrix(1, TLMainItems::kColItemNumber, "110000000005");  // the row shows it
     TLMainItems::SelectedRow = 1;
     Open_Feedback_Analyzer();
     EXPECT_EQ(ItemFeedback::instance().txtItemTitle->text(), "Green jug");

@@ -10,8 +10,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e_program.h"
+#include "foundation/startup.h"
+#include "items/auction_item.h"
+#include "items/bid_outcome.h"
+#include "items/item_store.h"
 
 using namespace testsupport;
 
@@ -39,11 +44,20 @@ struct Started {
 
 class PhotoPopup : public ::testing::Test {
 protected:
+    // The items listed; only the item kNumber has a photo.
+    virtual std::vector<E2EItem> listed() const {
+        return {{kNumber, "Hasselblad 500C/M body", 3 * 86400}, {"160000000052", "Zeiss Planar 80mm", 4 * 86400}};
+    }
+
+    // Changes to the stored list before the program starts.
+    virtual void afterListing() {}
+
     void SetUp() override {
         ASSERT_TRUE(e.x.running()) << e.x.error();
         wm = Start_Window_Manager(e.x);
         ASSERT_TRUE(wm->ready()) << wm->error();
-        e.writeItems({{kNumber, "Hasselblad 500C/M body", 3 * 86400}, {"160000000052", "Zeiss Planar 80mm", 4 * 86400}});
+        e.writeItems(listed());
+        afterListing();
         QImage photo(300, 225, QImage::Format_RGB32);
         photo.fill(QColor(255, 0, 255));
         QDir().mkpath(QString::fromStdString(e.data.path("Item Photos")));
@@ -74,6 +88,18 @@ protected:
         }, 5000);
         return shown;
     }
+    // Selects row `row` from the first with the keyboard, and `cell` becomes its description.
+    bool selectRow(int row) {
+        e.input.click(main, cell.center().x(), cell.center().y());
+        // Off the rows (a pointer resting on a row makes it the selected one), then down the list.
+        moveTo({e.input.geometry(main).width() - 20, 10});
+        for (int k = 1; k < row; ++k) e.input.key(main, "Down");
+        const int firstRowTop = cell.top();
+        return waitUntil([&] {
+            cell = Selected_Cell(e.input.grab(main));
+            return cell.top() > firstRowTop + (row - 2) * 12;
+        }, 5000);
+    }
     // True when the photo stays for `ms` (the hover timer ticks every 100 ms).
     bool photoStays(int ms) const { return !waitUntil([&] { return photo().isEmpty(); }, ms); }
 
@@ -89,7 +115,8 @@ protected:
 TEST_F(PhotoPopup, StaysUnderThePointerToBeEnlargedAndPinned) {
     const QRect popup = hoverForPhoto();
     ASSERT_GT(popup.width(), 40) << "no photo beside the row";
-    EXPECT_FALSE(popup.contains(cell.center())) << "the photo lies beside the row, not under the pointer";
+    // Beside the row, not on it: the pointer keeps the row (and the tip of a mark on it).
+    EXPECT_FALSE(popup.intersects(cell)) << "the photo lies on its row";
 
     moveTo(popup.center());
     ASSERT_TRUE(photoStays(1500)) << "the photo went when the pointer moved onto it";
@@ -139,6 +166,92 @@ TEST_F(PhotoPopup, GoesOnceThePointerHasLeftTheRowsAndThePhoto) {
         a.go();
         EXPECT_TRUE(waitUntil([&] { return photo().isEmpty(); }, 2000)) << "the photo stayed";
     }
+}
+
+// A row far down the list: its photo shows above it, touching the row as the grid draws it, so
+// that the pointer stepping up from the row in small steps reaches the photo without crossing
+// another row (where the photo would go and another row's come).
+class PhotoPopupFarDown : public PhotoPopup {
+protected:
+    static constexpr int kRow = 12;  // the row of kNumber
+    std::vector<E2EItem> listed() const override {
+        static const std::vector<std::string> numbers = [] {
+            std::vector<std::string> n;
+            for (int k = 1; k <= 16; ++k) n.push_back(k == kRow ? kNumber : "1600000001" + std::to_string(10 + k));
+            return n;
+        }();
+        std::vector<E2EItem> items;
+        for (int k = 1; k <= 16; ++k)  // the list shows them by their ends, in this order
+            items.push_back({numbers[static_cast<size_t>(k - 1)].c_str(), "Leica M3 body", (k + 1) * 86400L});
+        return items;
+    }
+};
+
+TEST_F(PhotoPopupFarDown, ThePointerSteppingUpFromTheRowReachesThePhotoAboveIt) {
+    ASSERT_TRUE(selectRow(kRow)) << "row " << kRow << " was not selected";
+
+    const QRect popup = hoverForPhoto();
+    ASSERT_GT(popup.width(), 40) << "no photo beside the row";
+    ASSERT_LE(popup.bottom(), cell.top()) << "the photo is not above the row";
+    // Along the row to below the photo's middle, then up onto it two pixels a step, resting at each.
+    const int x = popup.center().x();
+    ASSERT_GT(x, cell.left());
+    moveTo({x, cell.center().y()});
+    ASSERT_TRUE(photoStays(300)) << "the photo went while the pointer stayed on its row";
+    for (int y = cell.center().y() - 2; y >= popup.bottom() - 6; y -= 2) {
+        moveTo({x, y});
+        ASSERT_TRUE(photoStays(250)) << "the photo went with the pointer at y " << y << "; the row's top is "
+                                     << cell.top() << ", the photo's bottom " << popup.bottom();
+    }
+    EXPECT_EQ(photo(), popup) << "another photo came up";
+}
+
+// The sixth row's bid was not confirmed: its description carries the "?" mark, whose tip says so
+// when the pointer rests on the description. The photo comes up below the row (there is no room
+// above it), beside the pointer, not under it, and the tip shows too.
+class PhotoPopupOnAMarkedRow : public PhotoPopup {
+protected:
+    static constexpr int kRow = 6;  // the row of kNumber
+    std::vector<E2EItem> listed() const override {
+        return {{"160000000061", "Rolleiflex 2.8F", 1 * 86400},   {"160000000062", "Nikon F2 body", 2 * 86400},
+                {"160000000063", "Leica M3 body", 3 * 86400},     {"160000000064", "Canon AE-1", 4 * 86400},
+                {"160000000065", "Pentax K1000", 5 * 86400},      {kNumber, "Hasselblad 500C/M body", 6 * 86400},
+                {"160000000067", "Zeiss Planar 80mm", 7 * 86400}};
+    }
+    void afterListing() override {
+        TLMainItems::Load_Auction_Items();
+        TLMainItems::AuctionItem& a = TLMainItems::Items.at(kRow);
+        a.BidStatus = TLMainItems::kBidNotConfirmed;
+        a.HighBidder = "someone";
+        a.MaxBid = "150.00";
+        TLMainItems::Save_Auction_Items();
+        TLMainItems::ResetItemStoreForTests();
+    }
+};
+
+// The tip: a window of its own over the main window, which the main window's picture shows as a
+// solid black field (no text or line of the window has a run of 100 black pixels).
+QRect Tip_Box(const QImage& shot) {
+    QRect box;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0, run = 0; x < shot.width(); ++x) {
+            run = shot.pixel(x, y) == qRgb(0, 0, 0) ? run + 1 : 0;
+            if (run >= 100) box |= QRect(x - run + 1, y, run, 1);
+        }
+    return box;
+}
+
+TEST_F(PhotoPopupOnAMarkedRow, TheMarksTipAndThePhotoBothShow) {
+    ASSERT_TRUE(selectRow(kRow)) << "row " << kRow << " was not selected";
+    moveTo(cell.center());
+    QRect tip, shown;
+    EXPECT_TRUE(waitUntil([&] {
+        const QImage shot = e.input.grab(main);
+        shown = Pixels_Box(shot, Photo_Pixel);
+        tip = Tip_Box(shot);
+        return shown.width() > 40 && tip.width() > 40;
+    }, 5000)) << "photo " << shown.width() << " wide, tip " << tip.width() << " wide";
+    EXPECT_FALSE(shown.intersects(cell)) << "the photo came up over the row and its mark";
 }
 
 }  // namespace

@@ -148,6 +148,35 @@ TEST_F(LogsTest, ClearingAsksUnlessQuiet) {
     EXPECT_FALSE(data.exists("ItemHistory.txt"));
 }
 
+// A log cleared while the log box shows it is shown again as it now stands; the other log, or a
+// hidden box, is left as it is.
+TEST_F(LogsTest, ALogClearedWhileShownIsShownAgain) {
+    ScriptedMessageBoxes boxes;
+    data.write("OperationLog.txt", lines(1, 3));
+    data.write("ItemHistory.txt", lines(4, 5));
+    boxes.answer(platform::vbYes);
+
+    modTLMain::Show_Item_History();
+    modTLMain::Clear_Op_Log();
+    EXPECT_EQ(window.logView, TLMainLink::LogView::ItemHistory);
+    EXPECT_NE(window.logBox.find("line 4"), std::string::npos) << window.logBox;
+
+    modTLMain::Clear_Item_History();
+    EXPECT_EQ(window.logBox, "ITEM HISTORY LOG - 0 ENTRIES - Press 'Esc' to close\r\n\r\n");
+
+    data.write("OperationLog.txt", lines(1, 3));
+    modTLMain::DisplayOpLog();
+    modTLMain::Clear_Op_Log();
+    EXPECT_EQ(window.logView, TLMainLink::LogView::OperationLog);
+    EXPECT_EQ(window.logBox.find("line 1"), std::string::npos) << window.logBox;
+    EXPECT_NE(window.logBox.find("LOG CLEARED...."), std::string::npos) << window.logBox;
+
+    window.hideLogBox();
+    window.logBox.clear();
+    modTLMain::Clear_Op_Log();
+    EXPECT_EQ(window.logBox, "");
+}
+
 TEST_F(LogsTest, ALogThatCannotBeOpenedIsReportedInTheErrorLog) {
     // A folder where the log should be cannot be opened for appending, even on the second try.
     QDir().mkpath(QString::fromStdString(data.path("OperationLog.txt")));

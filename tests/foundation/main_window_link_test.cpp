@@ -47,7 +47,7 @@ TEST(MainWindowLink, EachDutyGoesToWhoeverTookItOn) {
 
     TLMainLink::toolbar().setToolbarButtonTip(7, "eBay Home");
     TLMainLink::sounds().SoundEffects("AddItem", 2);
-    TLMainLink::logBox().showLogBox("log");
+    TLMainLink::logBox().showLogBox("log", TLMainLink::LogView::Other);
     EXPECT_EQ(window.tips[7], "eBay Home");
     ASSERT_EQ(window.played.size(), 1u);
     EXPECT_EQ(window.played[0].repeat, 2);

@@ -7,6 +7,9 @@
 #include "item_commands_fixture.h"
 #include "ieext/hand_over.h"
 #include "items/add_item.h"
+#include "items/categories.h"
+#include "items/item_grid.h"
+#include "items/item_grid_model.h"
 #include "items/item_store.h"
 #include "platform/timers.h"
 #include "service/page_text.h"
@@ -38,6 +41,22 @@ protected:
     static std::string handover(const std::string& url, const std::string& html, const std::string& title,
                                 const std::string& text, bool withHtml = true) {
         return ieext::Build_Page_Hand_Over({"TLAUCDOC", "-N", url, title, withHtml ? html : "", text});
+    }
+    // Re-adds the selected history lines; the page of `stalled` stalls until the stop button is
+    // pressed half a second in.
+    void reAddStoppedDuring(const std::string& stalled, const std::string& selection) {
+        ScriptedResponse response = ScriptedResponse::ok(itemPageHtml(page(stalled)));
+        response.fault = Fault::StallInBody;
+        response.cutAfter = 100;
+        service.route(itemHost(), "GET", itemPagePath(stalled), response);
+        platform::Timer stop([] { TLMainState::CancelUpdate = -1; });
+        stop.setInterval(500);
+        stop.setEnabled(true);
+        logBox.logBoxShown = true;
+        logBox.logBoxSelection = selection;
+        cmdAddItem_Click();
+        stop.setEnabled(false);
+        service.release();
     }
     // The page's whole text as the browser shows it.
     static std::string pageText(const ItemPageContent& c) { return modPageParser::Inner_Text(itemPageHtml(c)); }
@@ -400,19 +419,8 @@ TEST_F(AddItemTest, TheAddButtonReAddsTheSelectedHistoryLinesOnce) {
 }
 
 TEST_F(AddItemTest, TheStopButtonEndsTheReAddAfterTheItemInHand) {
-    ScriptedResponse stalled = ScriptedResponse::ok(itemPageHtml(page("111111111111")));
-    stalled.fault = Fault::StallInBody;
-    stalled.cutAfter = 100;
-    service.route(itemHost(), "GET", itemPagePath("111111111111"), stalled);
     serve(page("222222222222"));
-    platform::Timer stop([] { TLMainState::CancelUpdate = -1; });
-    stop.setInterval(500);
-    stop.setEnabled(true);
-    logBox.logBoxShown = true;
-    logBox.logBoxSelection = "x - Added - 111111111111 - A\r\ny - Added - 222222222222 - B\r\n";
-    cmdAddItem_Click();
-    stop.setEnabled(false);
-    service.release();
+    reAddStoppedDuring("111111111111", "x - Added - 111111111111 - A\r\ny - Added - 222222222222 - B\r\n");
     EXPECT_EQ(ItemCount, 0);
     EXPECT_EQ(pageRequests("222222222222"), 0u);
     ASSERT_GE(status.statuses.size(), 2u);
@@ -421,6 +429,48 @@ TEST_F(AddItemTest, TheStopButtonEndsTheReAddAfterTheItemInHand) {
     EXPECT_EQ(TLMainState::CancelUpdate, 0);
     EXPECT_FALSE(TLMainState::UpdateBusy);
     EXPECT_EQ(BulkAddActive, 0);
+}
+
+// Each add of a re-add sorts the list; a stop after the first add still leaves the grid showing
+// the list as it stands, and every row stands for the item it shows.
+TEST_F(AddItemTest, AStoppedReAddLeavesEveryRowOnTheItemItShows) {
+    // The real grid in place of the recording one, for this test.
+    struct ShownGrid {
+        ItemGridModel model;
+        ShownGrid() {
+            registerItemGrid(&model);
+            setItemGridModel(&model);
+        }
+        ~ShownGrid() {
+            setItemGridModel(nullptr);
+            registerItemGrid(nullptr);
+            ResetItemGridForTests();
+            ResetCategoriesForTests();
+        }
+    } shown;
+    ItemGridModel& model = shown.model;
+    CategoryNames = {"Default"};
+    CurrentCategoryIndex = 0;
+    modTLC::Set_Config_Value("Categories", "Default", "1");
+    Set_Up_Item_Columns();
+    // Four items ending after the pages' end, so the first item added sorts before them all.
+    for (const char* n : {"100000000001", "100000000002", "100000000003", "100000000004"}) {
+        item(addRunningItem(n, "Default")).EndTime = End_Time_Text(now().addDays(10), false);
+    }
+    Load_ItemGrid();
+    ASSERT_EQ(GridRowCount, 4);
+
+    serve(page("111111111111"));
+    reAddStoppedDuring("222222222222", "x - Added - 111111111111 - A\r\ny - Added - 222222222222 - B\r\n");
+
+    ASSERT_EQ(ItemCount, 5);
+    EXPECT_EQ(status.statuses.back(), kAddHistoryCancelled);
+    EXPECT_EQ(GridRowCount, 5) << "the grid shows the item added before the stop";
+    for (int r = 1; r <= GridRowCount; ++r) {
+        const AuctionItem* onRow = Item_At(Item_Of_Row(r));
+        ASSERT_NE(onRow, nullptr) << "row " << r;
+        EXPECT_EQ(model.TextMatrix(r, kColItemNumber), onRow->ItemNumber) << "row " << r;
+    }
 }
 
 }  // namespace

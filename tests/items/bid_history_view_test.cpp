@@ -90,7 +90,7 @@ TEST_F(ItemGridTest, TheBidHistoryListShowsTheSavedFileBesideTheRow) {
 
     Show_Bid_History(2);  // no file: an empty list, below the row near the top
     EXPECT_TRUE(history.rows.empty());
-    EXPECT_EQ(history.area, (TwipRect{1650, 1480 + 240 + 30, 4600, 2200}));
+    EXPECT_EQ(history.area, (TwipRect{1650, 1480 + 240, 4600, 2200}));
     Hide_Bid_History();
     EXPECT_FALSE(history.visible);
     EXPECT_FALSE(BidHistoryShown);
@@ -123,7 +123,7 @@ TEST_F(ItemGridTest, TheBidHistoryListGrowsAsTheGridsColumnsDo) {
     model.setWidthScale(1.5);
     Show_Bid_History(10);
     const long left = model.ScreenColWidth(0) + model.ScreenColWidth(1) + 50;
-    EXPECT_EQ(history.area, (TwipRect{left, 3400 + 240 + 30, 6900, 3300}));
+    EXPECT_EQ(history.area, (TwipRect{left, 3400 + 240, 6900, 3300}));
 }
 
 TEST_F(ItemGridTest, TheSavedBidHistoryPageIsTheListsSwitch) {

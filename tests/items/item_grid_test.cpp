@@ -330,4 +330,47 @@ TEST_F(ItemGridTest, ARowRewrittenInPlaceLosesWhatItShowedBefore) {
     EXPECT_EQ(model.TextMatrix(1, kColItemNumber), "1");
 }
 
+// The list can change before the grid shows it (each add of a re-add sorts the list, a delete
+// closes the gap): a row still stands for the item it shows, or for none once that item is gone,
+// and a row rewritten in place keeps its own item.
+struct ListChangeCase {
+    const char* what;
+    void (*change)();
+    std::vector<const char*> rowItems;  // the number of the item each row stands for ("" none)
+};
+
+TEST_F(ItemGridTest, EachRowStandsForTheItemItShowsAfterTheListChangedUnderIt) {
+    const ListChangeCase cases[] = {
+        {"sorted the other way",
+         [] { std::reverse(Items.begin() + 1, Items.begin() + 1 + ItemCount); },
+         {"1", "2", "3"}},
+        {"an item added before the others",
+         [] {
+             AuctionItem added = Items[1];
+             added.ItemNumber = "9";
+             Items.insert(Items.begin() + 1, added);
+             ++ItemCount;
+         },
+         {"1", "2", "3"}},
+        {"the middle item deleted",
+         [] {
+             Items.erase(Items.begin() + 2);
+             --ItemCount;
+         },
+         {"1", "", "3"}},
+    };
+    for (const auto& c : cases) {
+        ResetItemStoreForTests();
+        loadWith({"1", "2", "3"});
+        c.change();
+        for (int r = 1; r <= 3; ++r) {
+            const AuctionItem* onRow = Item_At(Item_Of_Row(r));
+            EXPECT_EQ(onRow ? onRow->ItemNumber : "", c.rowItems[static_cast<size_t>(r - 1)]) << c.what << ", row " << r;
+            EXPECT_EQ(model.TextMatrix(r, kColItemNumber), std::to_string(r)) << c.what << ", row " << r;
+        }
+        model.refreshItemRow(1);
+        EXPECT_EQ(model.TextMatrix(1, kColItemNumber), "1") << c.what;
+    }
+}
+
 }  // namespace

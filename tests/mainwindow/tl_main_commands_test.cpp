@@ -342,6 +342,36 @@ TEST_F(Commands, TheLogPaneKeys) {
     EXPECT_EQ(boxes.shown().size(), 2u) << "the menu's Clear asked nothing after Shift+C";
 }
 
+// Shift+C clears only the operation log, only while that log is shown, and the pane shows the
+// cleared log at once. Over the item history (the same pane) or with the pane hidden it clears
+// nothing.
+TEST_F(Commands, ShiftCClearsOnlyTheShownOperationLog) {
+    modTLMain::Write_Op_Log("A bid went out");
+    TLMain& w = loadQuiet();
+    w.show();
+    const auto paneShows = [&](const char* text) {
+        return w.OpLog->toPlainText().toStdString().find(text) != std::string::npos;
+    };
+
+    key(w, Qt::Key_H, Qt::ControlModifier);
+    ASSERT_TRUE(w.logBoxVisible());
+    key(w, Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_TRUE(logged("A bid went out")) << "cleared over the item history";
+    EXPECT_TRUE(w.logBoxVisible());
+    key(w, Qt::Key_Escape);
+    key(w, Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_TRUE(logged("A bid went out")) << "cleared with the pane hidden";
+
+    key(w, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(paneShows("A bid went out"));
+    key(w, Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_FALSE(logged("A bid went out"));
+    EXPECT_TRUE(w.logBoxVisible());
+    EXPECT_FALSE(paneShows("A bid went out")) << "the pane still shows the cleared lines";
+    EXPECT_TRUE(paneShows("LOG CLEARED...."));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(Commands, HotKeysForTheWindowSoundAndCategories) {
     TLMain& w = loadQuiet({{"Options", "Sound", "0"}});
     w.show();

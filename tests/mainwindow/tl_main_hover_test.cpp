@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 #include <cmath>
 
+#include "items/delete_items.h"
+#include "items/item_sort.h"
 #include "mainwindow/bid_history_list.h"
 #include "mainwindow/item_grid_view.h"
 #include "tl_main_fixture.h"
@@ -54,6 +56,31 @@ TEST_F(Hover, ThePhotoShowsOnTheSixthTickOnTheDescription) {
     EXPECT_FALSE(photoShown());
     timerTicks(5);
     EXPECT_TRUE(photoShown());
+}
+
+// A list that changes under a pop-up takes it down at once, without the mouse moving: every row
+// deleted leaves no photo over the empty grid; rows filled again in another order start the hover
+// over, so the item now on the pointer's row shows only after a full rest.
+TEST_F(Hover, AListThatChangesUnderThePopUpTakesItDown) {
+    TLMain& w = loadWithItems();
+    mouseOn(w, 2, 2);
+    timerTicks(6);
+    ASSERT_TRUE(photoShown());
+    TLMainItems::Sort_Auction_Items(1);  // the latest end first: row 2 now shows the other item
+    TLMainItems::Load_ItemGrid();
+    EXPECT_FALSE(photoShown()) << "a reload of the rows left the photo up";
+    timerTicks(5);
+    EXPECT_FALSE(photoShown());
+    timerTicks(1);
+    EXPECT_TRUE(photoShown());
+
+    TLMainItems::ItemGrid().setRow(1);
+    TLMainItems::ItemGrid().setRowSel(2);
+    TLMainItems::Delete_Item(1);
+    EXPECT_EQ(TLMainItems::ItemCount, 0);
+    EXPECT_FALSE(photoShown()) << "the deleted item's photo stayed over the empty grid";
+    timerTicks(20);
+    EXPECT_FALSE(photoShown());
 }
 
 TEST_F(Hover, TheDelayFollowsTheHoverTimeSetting) {

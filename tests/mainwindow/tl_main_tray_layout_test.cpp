@@ -180,8 +180,11 @@ TEST_F(MainWindowLayout, ANarrowWindowKeepsTheDescriptionReadableAndScrollsSidew
 // the desktop's light palette and on a dark one.
 TEST_F(MainWindowLayout, TheScrollBarsHandleStandsOutWhereTheListStands) {
     for (int i = 0; i < 40; ++i) addItem(std::to_string(100 + i), 3600 + 60L * i);
+    modTLC::Set_Config_Value("Categories", "Default", "1");  // the items' category on show
+    TLMainItems::Save_Auction_Items();                       // the list the window loads
     TLMain& w = load();
     w.show();
+    ASSERT_EQ(TLMainItems::GridRowCount, 40);
     QPalette dark = w.palette();
     dark.setColor(QPalette::Window, QColor(53, 53, 53));
     dark.setColor(QPalette::Button, QColor(53, 53, 53));

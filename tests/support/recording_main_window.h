@@ -46,15 +46,18 @@ public:
 
 class RecordingLogBox : public TLMainLink::LogBox, public HoldsDuties<RecordingLogBox> {
 public:
-    void showLogBox(const std::string& text) override {
+    void showLogBox(const std::string& text, TLMainLink::LogView view) override {
         logBox = text;
         logBoxShown = true;
+        logView = view;
     }
     void hideLogBox() override { logBoxShown = false; }
     bool logBoxVisible() const override { return logBoxShown; }
+    TLMainLink::LogView logBoxView() const override { return logBoxShown ? logView : TLMainLink::LogView::Other; }
     std::string logBoxSelectedText() const override { return logBoxSelection; }
     std::string logBox;
     bool logBoxShown = false;
+    TLMainLink::LogView logView = TLMainLink::LogView::Other;
     std::string logBoxSelection;
 };
 
