@@ -242,12 +242,15 @@ void MnuSubHangup_Click(std::function<void()> done) {
     After_Ms(1000, [done] { Hang_Up_All(HangUpScope::AllDial, done); });
 }
 
-void AutoDialer::InternetAutodial(std::function<void(bool)> done) {
-    // Esc cancels the wait: the answer that comes later is dropped. An Esc of before does not.
-    DialCancel = 0;
-    auto answered = std::make_shared<bool>(false);
-    auto watch = std::make_shared<std::function<void()>>();
-    *watch = [answered, done, watch] {
+namespace {
+
+// Looks for Esc once a second until the dial is answered or cancelled. Each wait holds its own
+// copy, so the watch ends with its last wait on either road.
+struct AutodialWatch {
+    std::shared_ptr<bool> answered;
+    std::function<void(bool)> done;
+
+    void operator()() const {
         if (*answered) return;
         if (DialCancel) {
             *answered = true;
@@ -255,17 +258,24 @@ void AutoDialer::InternetAutodial(std::function<void(bool)> done) {
             log("Auto Dial Cancelled By User !");
             done(false);
             status("Auto Dial Cancelled !");
-            *watch = nullptr;
             return;
         }
-        After_Ms(1000, *watch);
-    };
+        After_Ms(1000, *this);
+    }
+};
+
+}  // namespace
+
+void AutoDialer::InternetAutodial(std::function<void(bool)> done) {
+    // Esc cancels the wait: the answer that comes later is dropped. An Esc of before does not.
+    DialCancel = 0;
+    auto answered = std::make_shared<bool>(false);
     Internet_Autodial([answered, done](bool connected) {
         if (*answered) return;
         *answered = true;
         done(connected);
     });
-    if (!*answered) (*watch)();
+    if (!*answered) AutodialWatch{answered, done}();
 }
 
 void AutoDialer::Start_Phonebook_Dial() { enableSync(true); }

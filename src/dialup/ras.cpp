@@ -212,6 +212,9 @@ void GetConStatusAlt(std::function<void(long)> done) {
         if (*over) return;
         *over = true;
         socket->abort();
+        // The socket's handlers hold the socket: they go now, and the 5-second wait below lets it go
+        // when it ends, never while the socket is still sending one of its signals.
+        QObject::disconnect(socket.get(), nullptr, socket.get(), nullptr);
         if (connected) {
             char seconds[32];
             std::snprintf(seconds, sizeof seconds, "%.3f",

@@ -208,9 +208,10 @@ TEST_F(BidEmailTest, TheMessageCarriesSenderRecipientSubjectAndBody) {
     FakeSmtp sink;
     account(sink, 587, 1);
     ASSERT_TRUE(modTLMain::Send_Email("me@example.com", "Bid Results", "\r\n#5\r\nHiBid:US 25.00\r\n.dot line").sent());
-    ASSERT_EQ(sink.mails().size(), 1u);
-    const std::string& data = sink.mails()[0].data;
-    EXPECT_EQ(sink.mails()[0].mailFrom, "bidder@example.com");
+    const auto mails = sink.mails();  // a copy, taken under the sink's lock
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string& data = mails[0].data;
+    EXPECT_EQ(mails[0].mailFrom, "bidder@example.com");
     EXPECT_EQ(FakeSmtp::headerOf(data, "From"), "bidder@example.com");
     EXPECT_EQ(FakeSmtp::headerOf(data, "To"), "me@example.com");
     EXPECT_EQ(FakeSmtp::headerOf(data, "Subject"), "Bid Results");

@@ -38,6 +38,27 @@ TEST_F(Checks, WebServerCheckConnectsOrSaysNoConnectionAndLogsEither) {
     EXPECT_NE(opLog().find("Checking Internet Connection - No Internet Connection Detected"), std::string::npos);
 }
 
+// A check that has answered, connected or not, keeps nothing: neither its socket nor its caller's answer.
+TEST_F(Checks, WebServerCheckLetsGoOfItsSocketOnceAnswered) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "connected" : "refused");
+        if (!listening) server.close();
+        routeWebServerTo(port);
+        auto result = std::make_shared<long>(-1);
+        const std::weak_ptr<long> held = result;
+        modRAS::GetConStatusAlt([result](long c) { *result = c; });
+        ASSERT_TRUE(platform::timers().waitUntil([&] { return *held.lock() >= 0; }, 6000));
+        EXPECT_EQ(*held.lock(), listening ? 1 : 0);
+        result.reset();
+        time.advanceMs(6000);  // the check's 5-second limit passes
+        modRAS::Drop_Pending_Timers();
+        EXPECT_TRUE(held.expired());
+    }
+}
+
 TEST_F(Checks, SystemStateNamesThePrimaryConnection) {
     network.up = {"Office"};
     EXPECT_TRUE(modRAS::GetConStatus());

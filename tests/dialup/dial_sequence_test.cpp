@@ -217,5 +217,28 @@ TEST_F(Dial, DefaultConnectionDialAnswersLaterAndEscDropsIt) {
     EXPECT_EQ(status.status, "Auto Dial Cancelled !");
 }
 
+// Once the default connection's dial is answered or cancelled, nothing is left holding its answer:
+// the waits for Esc end with it.
+TEST_F(Dial, DefaultConnectionDialLetsGoOfItsAnswerOnEitherRoad) {
+    struct Road {
+        const char* name;
+        bool cancel;
+    };
+    for (const Road road : {Road{"answered", false}, Road{"cancelled", true}}) {
+        SCOPED_TRACE(road.name);
+        network.defaultMs = road.cancel ? 30000 : 2500;
+        bool answered = false;
+        auto token = std::make_shared<int>(0);
+        const std::weak_ptr<int> held = token;
+        dialer.InternetAutodial([&answered, token = std::move(token)](bool) { answered = true; });
+        time.advanceMs(1500);  // the watch for Esc has waited once
+        if (road.cancel) modRAS::DialCancel = -1;
+        ASSERT_TRUE(runUntil([&] { return answered; }, 3000));
+        time.advanceMs(2000);  // any wait still running ends
+        modRAS::Drop_Pending_Timers();
+        EXPECT_TRUE(held.expired());
+    }
+}
+
 }  // namespace
 }  // namespace dialtest

@@ -3,6 +3,8 @@
 // columns and widths, time format, sleep test, alternate browser, update server, sounds).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFileInfo>
 
 #include <QApplication>
@@ -128,7 +130,7 @@ TEST_F(SetupSettingsTest, LeavingABoxWithAValueOutOfRangeSaysSoAndShowsTheStored
         (s->*c.box)->setText("-");
         set("Options", c.key, "before");
         (s->*c.box)->setText(c.typed);
-        (s->*c.leave)();
+        std::invoke(c.leave, s);  // not `->*`, which GCC's dynamic type check misreads in a test body
         EXPECT_EQ(boxes.texts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         EXPECT_EQ((s->*c.box)->text().toStdString(), c.shown);
         EXPECT_EQ(value("Options", c.key), c.stored);

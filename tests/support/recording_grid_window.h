@@ -12,15 +12,20 @@
 
 namespace testsupport {
 
-template <class Link, class Self>
+// A member of a stand-in that takes on its link while it lives (a member, so that the stand-in is
+// built as far as its link before the link is handed out).
+template <class Link>
 class HoldsItemLink {
-protected:
-    HoldsItemLink() { TLMainItems::setItemLink<Link>(static_cast<Self*>(this)); }
+public:
+    explicit HoldsItemLink(Link* self) { TLMainItems::setItemLink<Link>(self); }
     ~HoldsItemLink() { TLMainItems::setItemLink<Link>(static_cast<Link*>(nullptr)); }
+    HoldsItemLink(const HoldsItemLink&) = delete;
+    HoldsItemLink& operator=(const HoldsItemLink&) = delete;
 };
 
-class RecordingItemWindow final : public TLMainItems::ItemWindow,
-                                  public HoldsItemLink<TLMainItems::ItemWindow, RecordingItemWindow> {
+class RecordingItemWindow final : public TLMainItems::ItemWindow {
+    HoldsItemLink<TLMainItems::ItemWindow> m_link{this};
+
 public:
     void setSellerLabel(const std::string& text) override { seller = text; }
     void setAutoDialMarker(bool shown) override { phoneShown = shown; }
@@ -39,15 +44,17 @@ public:
     std::vector<std::string> commands;  // the main window's popup entries, in order
 };
 
-class RecordingAlarmDialog final : public TLMainItems::AlarmDialog,
-                                   public HoldsItemLink<TLMainItems::AlarmDialog, RecordingAlarmDialog> {
+class RecordingAlarmDialog final : public TLMainItems::AlarmDialog {
+    HoldsItemLink<TLMainItems::AlarmDialog> m_link{this};
+
 public:
     void showAlarmDialog() override { ++shown; }
     int shown = 0;
 };
 
-class RecordingBrowserViews final : public TLMainItems::BrowserViews,
-                                    public HoldsItemLink<TLMainItems::BrowserViews, RecordingBrowserViews> {
+class RecordingBrowserViews final : public TLMainItems::BrowserViews {
+    HoldsItemLink<TLMainItems::BrowserViews> m_link{this};
+
 public:
     struct Started { std::string program; std::vector<std::string> arguments; };
     void ViewEbayItem() override { ++itemViews; }
@@ -63,8 +70,9 @@ public:
     bool startSucceeds = true;
 };
 
-class RecordingPhotoFrame final : public TLMainItems::PhotoFrame,
-                                  public HoldsItemLink<TLMainItems::PhotoFrame, RecordingPhotoFrame> {
+class RecordingPhotoFrame final : public TLMainItems::PhotoFrame {
+    HoldsItemLink<TLMainItems::PhotoFrame> m_link{this};
+
 public:
     struct Placed { TLMainItems::TwipRect frame, picture; bool noPhoto, visible; };
     // The picture every load measures (twips); loads fail when it is 0 wide.
@@ -85,8 +93,9 @@ public:
     std::map<int, Placed> placed;  // the last placing of each element
 };
 
-class RecordingBidHistoryList final : public TLMainItems::BidHistoryList,
-                                      public HoldsItemLink<TLMainItems::BidHistoryList, RecordingBidHistoryList> {
+class RecordingBidHistoryList final : public TLMainItems::BidHistoryList {
+    HoldsItemLink<TLMainItems::BidHistoryList> m_link{this};
+
 public:
     void setColumns(const std::vector<std::string>& c, const std::vector<long>& w) override {
         captions = c;

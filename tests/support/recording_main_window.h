@@ -15,15 +15,23 @@
 
 namespace testsupport {
 
-// Takes on the duties of the derived class while it lives.
+// A member of a stand-in that takes on the stand-in's duties while it lives. It is a member, not a
+// base, so that it names the stand-in only once the stand-in's own bases are built.
 template <class Self>
 class HoldsDuties {
-protected:
-    HoldsDuties() { TLMainLink::registerDuties(static_cast<Self*>(this)); }
-    ~HoldsDuties() { TLMainLink::releaseDuties(static_cast<Self*>(this)); }
+public:
+    explicit HoldsDuties(Self* self) : m_self(self) { TLMainLink::registerDuties(m_self); }
+    ~HoldsDuties() { TLMainLink::releaseDuties(m_self); }
+    HoldsDuties(const HoldsDuties&) = delete;
+    HoldsDuties& operator=(const HoldsDuties&) = delete;
+
+private:
+    Self* m_self;
 };
 
-class RecordingStatusLine : public TLMainLink::StatusLine, public HoldsDuties<RecordingStatusLine> {
+class RecordingStatusLine : public TLMainLink::StatusLine {
+    HoldsDuties<RecordingStatusLine> m_duties{this};
+
 public:
     void setStatus(const std::string& text) override {
         status = text;
@@ -37,14 +45,18 @@ public:
     std::function<void(const std::string&)> onStatus;
 };
 
-class RecordingItemNumberBox : public TLMainLink::ItemNumberBox, public HoldsDuties<RecordingItemNumberBox> {
+class RecordingItemNumberBox : public TLMainLink::ItemNumberBox {
+    HoldsDuties<RecordingItemNumberBox> m_duties{this};
+
 public:
     std::string itemNumberText() const override { return itemNumber; }
     void setItemNumberText(const std::string& text) override { itemNumber = text; }
     std::string itemNumber;
 };
 
-class RecordingLogBox : public TLMainLink::LogBox, public HoldsDuties<RecordingLogBox> {
+class RecordingLogBox : public TLMainLink::LogBox {
+    HoldsDuties<RecordingLogBox> m_duties{this};
+
 public:
     void showLogBox(const std::string& text, TLMainLink::LogView view) override {
         logBox = text;
@@ -61,7 +73,9 @@ public:
     std::string logBoxSelection;
 };
 
-class RecordingMenus : public TLMainLink::Menus, public HoldsDuties<RecordingMenus> {
+class RecordingMenus : public TLMainLink::Menus {
+    HoldsDuties<RecordingMenus> m_duties{this};
+
 public:
     bool menuChecked(TLMainLink::MenuItem item) const override {
         const auto it = checked.find(item);
@@ -74,7 +88,9 @@ public:
 };
 
 // A real widget, so that the tray icon, the subclass and popup menus have a window to go to.
-class RecordingWindow : public QWidget, public TLMainLink::Window, public HoldsDuties<RecordingWindow> {
+class RecordingWindow : public QWidget, public TLMainLink::Window {
+    HoldsDuties<RecordingWindow> m_duties{this};
+
 public:
     QWidget* widget() override { return this; }
     void setWindowState(int state) override { windowStates.push_back(state); }
@@ -86,13 +102,17 @@ public:
     std::vector<bool> shows;
 };
 
-class RecordingToolbar : public TLMainLink::Toolbar, public HoldsDuties<RecordingToolbar> {
+class RecordingToolbar : public TLMainLink::Toolbar {
+    HoldsDuties<RecordingToolbar> m_duties{this};
+
 public:
     void setToolbarButtonTip(int button, const std::string& text) override { tips[button] = text; }
     std::map<int, std::string> tips;
 };
 
-class RecordingTrayAndWheel : public TLMainLink::TrayAndWheel, public HoldsDuties<RecordingTrayAndWheel> {
+class RecordingTrayAndWheel : public TLMainLink::TrayAndWheel {
+    HoldsDuties<RecordingTrayAndWheel> m_duties{this};
+
 public:
     struct Wheel { long keys, rotation, x, y; };
     void AddLinkMenu() override { ++linkMenus; }
@@ -103,7 +123,9 @@ public:
     std::string wakeUpTip;
 };
 
-class RecordingSounds : public TLMainLink::Sounds, public HoldsDuties<RecordingSounds> {
+class RecordingSounds : public TLMainLink::Sounds {
+    HoldsDuties<RecordingSounds> m_duties{this};
+
 public:
     struct Played { std::string name; int repeat; };
     void SoundEffects(const std::string& name, int repeat) override { played.push_back({name, repeat}); }
