@@ -200,6 +200,8 @@ void ItemGridView::updateGeometries() {
 
 // One row height, the one the rows are drawn with, for everything placed by the rows.
 void ItemGridView::reportDrawnRows() {
+    // A view that outlives its grid (a window torn down after the list) is shown the empty model.
+    if (model() != &m_model) return;
     const int drawn = m_model.rowCount() > 0 ? rowHeight(0) : verticalHeader()->defaultSectionSize();
     if (drawn > 0) m_model.setDrawnRows(twips(viewport()->geometry().top()), twips(drawn));
 }
