@@ -229,10 +229,10 @@ void Save_Items_At_Program_End() {
 
 namespace {
 
-// What the bytes of an item store hold, read as a load reads them.
+// What the bytes of an item store hold, read as a load reads them; the records read are put in
+// `items` when given (after what it holds), else only checked.
 struct StoreReading {
     AuctionItem header;
-    std::vector<AuctionItem> items;
     int count = 0;             // the items the header counts (within the list's limit)
     bool headerRead = false;   // the header record is whole
     bool countReads = false;   // its count is a number within the limit
@@ -244,7 +244,7 @@ struct StoreReading {
     std::string why;           // the first reason the file did not read whole ("" when it did)
 };
 
-StoreReading readStore(std::string_view bytes) {
+StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) {
     StoreReading r;
     size_t offset = 0;
     if (!Read_Record(bytes, offset, r.header)) {
@@ -257,14 +257,16 @@ StoreReading readStore(std::string_view bytes) {
     r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
     if (!r.countReads) r.why = "The file is not an auction item file.";
 
-    r.items.reserve(static_cast<size_t>(r.count));
+    if (items) items->reserve(items->size() + static_cast<size_t>(r.count));
     for (; r.read < r.count; ++r.read) {
         const size_t at = offset;
-        const std::string place = "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) +
-                                  " (at byte " + std::to_string(at) + ")";
+        const auto place = [&] {
+            return "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) + " (at byte " +
+                   std::to_string(at) + ")";
+        };
         AuctionItem item;
         if (!Read_Record(bytes, offset, item)) {
-            if (r.why.empty()) r.why = "The file is damaged: " + place + " can't be read.";
+            if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         if (item.ItemNumber.empty()) {
@@ -276,17 +278,19 @@ StoreReading readStore(std::string_view bytes) {
                         [](char c) { return static_cast<unsigned char>(c) < 32; })) {
             // The records went out of step at a damaged length: what follows is no item.
             r.garbled = true;
-            if (r.why.empty()) r.why = "The file is damaged: " + place + " can't be read.";
+            if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         std::string number = Item_Number_Of(item.ItemNumber);
         if (number.empty()) {
-            r.refused.push_back(place);
-            if (r.why.empty()) r.why = "The file is damaged: " + place + " has no valid item number.";
+            r.refused.push_back(place());
+            if (r.why.empty()) r.why = "The file is damaged: " + r.refused.back() + " has no valid item number.";
             continue;
         }
-        item.ItemNumber = std::move(number);
-        r.items.push_back(std::move(item));
+        if (items) {
+            item.ItemNumber = std::move(number);
+            items->push_back(std::move(item));
+        }
     }
     r.trailing = r.read == r.count && offset != bytes.size();
     if (r.trailing && r.why.empty())
@@ -310,7 +314,7 @@ void Load_Auction_Items() {
     if (!file || file->empty()) return;
     const std::string_view bytes = *file;
 
-    StoreReading r = readStore(bytes);
+    StoreReading r = readStore(bytes, &Items);
     if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);
@@ -325,8 +329,6 @@ void Load_Auction_Items() {
     for (const std::string& place : r.refused)
         modTLMain::Write_Op_Log("Auction Items File - Invalid Item Number Not Loaded - " + place);
 
-    Items.reserve(r.items.size() + 1);
-    std::move(r.items.begin(), r.items.end(), std::back_inserter(Items));
     Items[0] = std::move(r.header);
     ItemCount = static_cast<int16_t>(Items.size() - 1);
     if (r.read < r.count || r.dropped > 0 || !r.refused.empty())
@@ -336,7 +338,7 @@ void Load_Auction_Items() {
 }
 
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
-    why = readStore(bytes).why;
+    why = readStore(bytes, nullptr).why;
     return why.empty();
 }
 
