@@ -1,12 +1,15 @@
 // The browser window's library as the installed program meets it: until a page is asked for, the
 // process holds no part of the web engine and no OpenGL driver; the first page loads the library
 // from beside the program, and without the library the user is told when a page is asked for.
+// Once loaded, the window hands a page over to the program's list from its menu.
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRect>
 #include <QStringList>
 
 #include "e2e_program.h"
+#include "fake_item_pages.h"
 
 using namespace testsupport;
 
@@ -93,6 +96,40 @@ TEST(BrowserLibrary, WithoutItsLibraryAPageAskedForIsToldAndTheProgramGoesOn) {
     EXPECT_NE(e.data.read("OperationLog.txt").find("Browser Library Not Loaded - " + e.data.path("libTolvaneRerodeBrowser.so")),
               std::string::npos);
     EXPECT_EQ(Found(Mapped_Files(program.process().processId())), "");
+}
+
+// Links > the user's link to an item page: the page opens in the program's browser window, and
+// the entry "Add Item to Tolvane Rerode II" of the page's menu hands it over through the extension;
+// the program adds the item.
+TEST(BrowserLibrary, APageHandedOverFromTheWindowsMenuIsAddedToTheList) {
+    E2EProgram e;
+    ASSERT_TRUE(e.x.running()) << e.x.error();
+    const auto wm = Start_Window_Manager(e.x);
+    ASSERT_TRUE(wm->ready()) << wm->error();
+    ItemPageContent item;
+    item.itemNumber = "130000000042";
+    item.title = "Leica IIIf body";
+    item.endDate = "Mar 05, 2099";
+    e.fake.route("", "GET", itemPagePath(item.itemNumber), ScriptedResponse::ok(itemPageHtml(item)));
+    e.writeItems({{"120000000001", "Leica M3 body", 3 * 86400}});
+    e.writeConfig("Sound=0\r\nShowBidSetup=0\r\nLastUser=buyer1\r\n",
+                  "[Links]\r\nLeica IIIf=http://cgi.ebay.com" + itemPagePath(item.itemNumber) + "\r\n");
+    RunningProgram program = e.start();
+    ASSERT_TRUE(program.started());
+    const qulonglong main = e.waitForMainWindow();
+    ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+
+    e.input.key(main, "alt+l");
+    e.input.run({"key", "--clearmodifiers", "Return"});
+    const qulonglong page = e.input.waitForWindow("^Leica IIIf body", 60000);
+    ASSERT_NE(page, 0u) << e.input.visibleWindows() << program.output();
+    // The page's menu ends with the three hand-over entries; "Add Item" is the first of them.
+    const QRect g = e.input.geometry(page);
+    e.input.click(page, g.width() / 2, g.height() / 2, 3);
+    e.input.run({"key", "--delay", "100", "Up", "Up", "Up", "Return"});
+    EXPECT_TRUE(waitUntil([&] {
+        return e.storedItemNumbers() == std::vector<std::string>{"120000000001", "130000000042"};
+    }, 30000)) << program.output();
 }
 
 }  // namespace
