@@ -25,23 +25,16 @@
 #include <QWebEngineView>
 #include <vector>
 
+#include "browser/browser_link.h"
 #include "browser/browser_route.h"
-#include "foundation/config_store.h"
-#include "foundation/debug_tools.h"
-#include "foundation/logs.h"
-#include "foundation/main_window_link.h"
-#include "foundation/message_dialog.h"
-#include "foundation/small_routines.h"
-#include "foundation/startup.h"
-#include "foundation/user_state.h"
-#include "foundation/vb.h"
 #include "ieext/ie_ext_loader.h"
-#include "platform/file_names.h"
 #include "platform/timers.h"
-#include "service/national_sites.h"
-#include "service/wininet.h"
 
 namespace {
+
+// What the browser asks of the program: given by whoever loaded the browser.
+BrowserLink::Program* g_program = nullptr;
+BrowserLink::Program& program() { return *g_program; }
 
 constexpr qint64 kPageWaitMs = 60000;  // the debug dump's wait for a page to complete
 
@@ -71,7 +64,7 @@ public:
     // Profiles live for the life of the process: the engine lets go of them when it stops.
     static PageReach& of(const QUrl& address) {
         static QHash<QString, PageReach*> reaches;  // by folder
-        browserroute::Prepare_Web_Engine();         // the engine starts with the first profile
+        browserroute::Prepare_Web_Engine(program().connectTo());  // the engine starts with the first profile
         const QString folder = address.isLocalFile() ? realPath(QFileInfo(address.toLocalFile()).absolutePath()) : QString();
         PageReach*& reach = reaches[folder];
         if (!reach) reach = new PageReach(folder.isEmpty() ? QWebEngineProfile::defaultProfile() : new QWebEngineProfile(), folder);
@@ -135,7 +128,7 @@ private:
     static void checkCertificate(const QWebEngineCertificateError& e) {
         QWebEngineCertificateError error = e;
         if (error.type() == QWebEngineCertificateError::CertificateAuthorityInvalid && error.isOverridable() &&
-            browserroute::Chain_Trusted(error.certificateChain(), error.url().host(), modWinInet::Settings().caFile))
+            browserroute::Chain_Trusted(error.certificateChain(), error.url().host(), program().caFile()))
             error.acceptCertificate();
         else
             error.rejectCertificate();
@@ -144,15 +137,6 @@ private:
     QPointer<AutomationBrowser> m_browser;
     const PageReach& m_reach;
 };
-
-// The debug tools' text dump "IEText" of each page opened.
-bool Browser_Text_Dump_On() { return modDebug::DebugOutput && TLMainLink::menus().menuChecked(TLMainLink::MenuItem::MnuDBBrowserText); }
-void Save_Browser_Text(const std::string& text) {
-    std::string name = "IEText";
-    modDebug::Save_Debug_Page(text, name);
-}
-
-std::string Options_Value(const char* key) { return modTLC::Get_Config_Value("Options", key, "0"); }
 
 }  // namespace
 
@@ -191,7 +175,7 @@ AutomationBrowser::AutomationBrowser(QWidget* parent) : QWidget(parent, Qt::Wind
         // The window manager's frame is not known before the window is shown: the main window's
         // stands for it.
         QMargins frame;
-        if (QWidget* main = TLMainLink::window().widget(); main && main->isVisible()) {
+        if (QWidget* main = program().mainWindow(); main && main->isVisible()) {
             const QRect outer = main->frameGeometry(), inner = main->geometry();
             frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                              outer.bottom() - inner.bottom());
@@ -216,7 +200,7 @@ AutomationBrowser::~AutomationBrowser() {
 }
 
 QWebEngineView* AutomationBrowser::addTab(QWebEngineProfile* profile) {
-    browserroute::Prepare_Web_Engine();  // the engine starts with the first view
+    browserroute::Prepare_Web_Engine(program().connectTo());  // the engine starts with the first view
     auto* v = new QWebEngineView(m_tabs);
     v->setPage(new BrowserPage(this, profile, v));
     const int index = m_tabs->addTab(v, QStringLiteral("..."));
@@ -265,15 +249,9 @@ void AutomationBrowser::Hand_Page_Over(QWebEngineView* v, const std::string& met
         if (view && parts.size() == 4) {
             ieext::PageForHandOver page{parts[0].toStdString(), parts[1].toStdString(), parts[2].toStdString(),
                                         parts[3].toStdString()};
-            ok = ieext::Hand_Over_Through_Library(modTLMain::DataFolder + platform::kExtensionFile, method, page);
+            ok = program().handPageOver(method, page);
         }
-        if (!ok) {
-            Messages::Args a;
-            a.Text = ieext::kCreateError;
-            a.Btn1Caption = "OK";
-            a.Modeless = true;
-            Messages::DisplayMsg(a);
-        }
+        if (!ok) program().tell(ieext::kCreateError);
         if (done) done(ok);
     });
 }
@@ -281,7 +259,7 @@ void AutomationBrowser::Hand_Page_Over(QWebEngineView* v, const std::string& met
 void AutomationBrowser::pageLoaded(QWebEngineView* v, bool ok) {
     m_loading.remove(v);
     emit DocumentComplete(v, v->url().toString());
-    platform::timers().wake();
+    program().timers().wake();
 }
 
 void AutomationBrowser::Navigate2(const std::string& url, long flags) {
@@ -327,9 +305,9 @@ std::string AutomationBrowser::DocumentText(qint64 maxMs) {
                              [state](const QVariant& r) {
                                  state->first = true;
                                  state->second = r.toString().toStdString();
-                                 platform::timers().wake();
+                                 program().timers().wake();
                              });
-    platform::timers().waitUntil([state, v] { return state->first || !v; }, maxMs);
+    program().timers().waitUntil([state, v] { return state->first || !v; }, maxMs);
     return state->second;
 }
 
@@ -361,10 +339,8 @@ bool IEEvents::Is_Sign_In_Page(const QString& URL) {
     const QUrl u(URL);
     if (!u.isValid() || u.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) return false;
     // The sign-in host of any national site: the user may open pages of another site than his own.
-    for (long site = 0; site < modTLMain::kNationalSiteCount; ++site) {
-        const std::string host = modTLMain::Sign_In_Host(site);
-        if (!host.empty() && u.host().compare(QString::fromStdString(host), Qt::CaseInsensitive) == 0) return true;
-    }
+    for (const std::string& host : program().signInHosts())
+        if (u.host().compare(QString::fromStdString(host), Qt::CaseInsensitive) == 0) return true;
     return false;
 }
 
@@ -413,7 +389,7 @@ void IEEvents::MyIESink_DocumentComplete(QWebEngineView* pDisp, const QString& U
         if (self && self->m_attemptNumber == attempt && self->m_attempt == Attempt::Running)
             self->m_attempt = filled ? Attempt::Submitted : Attempt::Open;
         if (self) emit self->autoSignInRan(filled);
-        platform::timers().wake();
+        program().timers().wake();
     });
 }
 
@@ -424,15 +400,17 @@ void IEEvents::MyIESink_OnQuit() {
     m_document = nullptr;
 }
 
-std::string IEEvents::GetUserID() const { return UserState::CurrentUserID; }
+std::string IEEvents::GetUserID() const { return program().userID(); }
 
-std::string IEEvents::GetUserPW() const { return modTLMain::Get_User_Password(UserState::CurrentUserID); }
+std::string IEEvents::GetUserPW() const { return program().userPassword(); }
 
 long IEEvents::AutoSignin() const { return modTLMain::AutoSignIn; }
 
 // ---- modTLMain ------------------------------------------------------------------------------
 
 namespace modTLMain {
+
+void Set_Browser_Program(BrowserLink::Program& program) { g_program = &program; }
 
 AutomationBrowser* CreateNewBrowser() {
     auto* b = new AutomationBrowser();
@@ -442,19 +420,19 @@ AutomationBrowser* CreateNewBrowser() {
 void Position_Browser() {
     AutomationBrowser* b = IEBrowser;
     if (!b) return;
-    if (vb::Val(Options_Value("IEFull")) == 1) {
+    if (program().optionNumber("IEFull") == 1) {
         QScreen* s = b->screen() ? b->screen() : QGuiApplication::primaryScreen();
         if (s) b->setGeometry(s->availableGeometry());
     }
     b->setVisible(true);
     // To the front, without staying above the other windows (the top of the normal windows).
     if (b->isMinimized()) b->setWindowState(b->windowState() & ~Qt::WindowMinimized);
-    Set_Window_Topmost(b, 1);
+    program().bringToFront(b);
     b->activateWindow();
 }
 
 void Browser_Navigate(const std::string& URL) {
-    const bool newWindows = vb::Val(Options_Value("NewBroWin")) != 0;
+    const bool newWindows = program().optionNumber("NewBroWin") != 0;
     bool newTab = false;
     if (newWindows || !IEBrowser) {
         IEBrowser = CreateNewBrowser();
@@ -464,12 +442,12 @@ void Browser_Navigate(const std::string& URL) {
     Position_Browser();
     IEBrowser->Navigate2(URL, newTab ? AutomationBrowser::navOpenInNewTab : 0);
 
-    if (Browser_Text_Dump_On()) {
+    if (program().pageTextDumpOn()) {
         QPointer<AutomationBrowser> b = IEBrowser;
-        platform::timers().waitUntil([b] { return !b || (!b->Busy() && b->ReadyState() == AutomationBrowser::READYSTATE_COMPLETE); },
-                                     kPageWaitMs);
-        if (newTab) platform::timers().waitMs(1000);
-        if (b) Save_Browser_Text(b->DocumentText());
+        program().timers().waitUntil(
+            [b] { return !b || (!b->Busy() && b->ReadyState() == AutomationBrowser::READYSTATE_COMPLETE); }, kPageWaitMs);
+        if (newTab) program().timers().waitMs(1000);
+        if (b) program().savePageText(b->DocumentText());
     }
 }
 
@@ -482,7 +460,7 @@ void Open_Browser_Sign_In_Page(const std::string& URL) {
     IEBrowser = CreateNewBrowser();
     Browser_Events().setMyIESink(IEBrowser);
     Position_Browser();
-    AutoSignIn = static_cast<long>(vb::Val(modTLC::Get_Config_Value("Options", "MyeBayASI", "0")));
+    AutoSignIn = static_cast<long>(program().optionNumber("MyeBayASI"));
     IEBrowser->Navigate2(URL);
 }
 

@@ -12,6 +12,9 @@
 // sign-in is on, it fills in the current user's ID and password and submits the form.
 // Everything runs on the user-interface thread; page events arrive through the event loop, also
 // while other code waits with events processed.
+//
+// This code is the browser's library (browser_link.h): it reaches the program only through the
+// BrowserLink::Program it is given.
 #pragma once
 
 #include <QMargins>
@@ -27,6 +30,10 @@
 class QTabWidget;
 class QWebEngineProfile;
 class QWebEngineView;
+
+namespace BrowserLink {
+class Program;
+}
 
 // One browser window: tabs of web pages.
 class AutomationBrowser : public QWidget {
@@ -135,6 +142,10 @@ private:
 };
 
 namespace modTLMain {
+
+// What the browser asks of the program (browser_link.h): given once, before the first page, by
+// whoever loads the browser (the library's start, or a test program).
+void Set_Browser_Program(BrowserLink::Program& program);
 
 // The browser in use: nullptr until the first navigation; replaced when a new window is made,
 // and gone when its window is closed.

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QOpenGLContext>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <memory>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/connect_to.h"
-#include "service/wininet.h"
 
 namespace browserroute {
 namespace {
@@ -60,11 +61,15 @@ std::string Host_Resolver_Rules(const std::string& connectTo) {
     return rules;
 }
 
-void Prepare_Web_Engine() {
+void Prepare_Web_Engine(const std::string& connectTo) {
     static bool prepared = false;
     if (prepared) return;
     prepared = true;
-    const std::string rules = Host_Resolver_Rules(modWinInet::Settings().connectTo);
+    // A program linked with the engine has the shared context made as its application starts; the
+    // browser's library is loaded long after, so it asks for the context now, before the engine's
+    // first page. The engine cannot draw without it.
+    if (!QOpenGLContext::globalShareContext()) QtWebEngineQuick::initialize();
+    const std::string rules = Host_Resolver_Rules(connectTo);
     if (rules.empty()) return;
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.isEmpty()) flags += ' ';

@@ -19,9 +19,10 @@ namespace browserroute {
 // MAP www.ebay.com 10.1.1.1"); "" when the map has no entry the engine can follow.
 std::string Host_Resolver_Rules(const std::string& connectTo);
 
-// Adds the host rules of the client's map to the web engine's start flags (QTWEBENGINE_CHROMIUM_FLAGS).
-// Called before every new web view; only the first call does anything.
-void Prepare_Web_Engine();
+// Readies the web engine before it starts: the host rules of the client's connect-to map go into
+// its start flags (QTWEBENGINE_CHROMIUM_FLAGS), and the application gets the shared OpenGL context
+// the engine draws with. Called before every new web view; only the first call does anything.
+void Prepare_Web_Engine(const std::string& connectTo);
 
 // Whether chain (the server's certificate first, then the ones it sent with it) leads to a
 // certificate of caFile, is valid now, is meant for a server, and names host.

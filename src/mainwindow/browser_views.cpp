@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "browser/automation_browser.h"
+#include "browser/browser_link.h"
 #include "foundation/config_store.h"
 #include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
@@ -34,13 +34,16 @@ public:
         for (const std::string& a : arguments) args << QString::fromStdString(a);
         return QProcess::startDetached(QString::fromStdString(program), args);
     }
-    void navigate(const std::string& url) override { modTLMain::Browser_Navigate(url); }
-    void navigateNewWindow(const std::string& url) override {
-        modTLMain::IEBrowser = modTLMain::CreateNewBrowser();
-        modTLMain::Position_Browser();
-        if (modTLMain::IEBrowser) modTLMain::IEBrowser->Navigate2(url);
+    // The program's browser window, its library loaded at the first page (a missing one is told).
+    void navigate(const std::string& url) override {
+        if (BrowserLink::Browser* b = BrowserLink::Load_Browser()) b->navigate(url);
     }
-    void navigateAccountPage(const std::string& url) override { modTLMain::Open_Browser_Sign_In_Page(url); }
+    void navigateNewWindow(const std::string& url) override {
+        if (BrowserLink::Browser* b = BrowserLink::Load_Browser()) b->navigateNewWindow(url);
+    }
+    void navigateAccountPage(const std::string& url) override {
+        if (BrowserLink::Browser* b = BrowserLink::Load_Browser()) b->navigateAccountPage(url);
+    }
 };
 
 BrowserOpeners* g_override = nullptr;

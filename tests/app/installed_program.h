@@ -1,6 +1,6 @@
 // installed_program.h — the built program installed into a throw-away data folder as run.sh puts
-// it (the updater beside it, the browser extension with its command-line front, and the help
-// page), and the environment that starts it there, offscreen.
+// it (the updater and its browser window's library beside it, the browser extension with its
+// command-line front, and the help page), and the environment that starts it there, offscreen.
 #pragma once
 
 #include <QDir>
@@ -25,6 +25,7 @@ inline InstalledProgram Install_Program(const TempDataFolder& data) {
     p.program = QString::fromStdString(data.path("TolvaneRerodeII"));
     p.installed = QFile::copy(TOLVANE_PROGRAM_BINARY, p.program);
     QFile::copy(TOLVANE_UPDATER_BINARY, QString::fromStdString(data.path("Renewlet")));
+    QFile::copy(TOLVANE_BROWSER_LIBRARY, QString::fromStdString(data.path("libTolvaneRerodeBrowser.so")));
     QFile::copy(TOLVANE_EXTENSION_LIBRARY, QString::fromStdString(data.path("libTolvaneRerodeIE.so")));
     QFile::copy(TOLVANE_IE_FRONT_BINARY, QString::fromStdString(data.path("TolvaneRerodeIE")));
     QDir().mkpath(QString::fromStdString(data.path("Help")));

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "browser/automation_browser.h"
+#include "browser/browser_link.h"
 #include "service/wininet.h"
 
 namespace browsertest {
@@ -17,10 +19,13 @@ struct Fakes {
 
 std::unique_ptr<Fakes> fakes;
 
-// Starts the fakes and points the client's settings at them before any test makes a web view.
+// Starts the fakes and points the client's settings at them before any test makes a web view. The
+// browser's code is linked into this test program, so the program's side is given to it here, as
+// the program gives it when it loads the browser's library.
 class BrowserFakesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        modTLMain::Set_Browser_Program(BrowserLink::Program_Side());
         fakes = std::make_unique<Fakes>();
         fakes->trusted.useForClient();
         modWinInet::Settings().connectTo = std::string(kUntrustedHost) + ":443:127.0.0.1:" +

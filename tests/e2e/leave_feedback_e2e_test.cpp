@@ -1,6 +1,7 @@
 // The list of feedback to leave, driven by the mouse as a user drives it: a double click on the
 // caption of its user column opens the page of all the feedback to leave, one on a row in that
-// column that row's page; its other captions and columns open nothing.
+// column that row's page; its other captions and columns open nothing. In the program's own
+// browser window such a page is a page of the user's account: the window signs in by itself.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -12,6 +13,8 @@
 
 #include "e2e_program.h"
 #include "fake_account_pages.h"
+#include "fake_signin.h"
+#include "service/sign_in.h"
 
 using namespace testsupport;
 
@@ -60,46 +63,61 @@ GreenRows Green_Rows(const QImage& shot) {
     return found;
 }
 
-TEST(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLeave) {
+// Three rows of feedback to leave on the fake service, and the program's item list.
+class LeaveFeedback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(e.x.running()) << e.x.error();
+        wm = Start_Window_Manager(e.x);
+        ASSERT_TRUE(wm->ready()) << wm->error();
+        std::vector<AwaitingEntry> entries(3);
+        for (int i = 0; i < 3; ++i) {
+            entries[i].itemNumber = "11000000000" + std::to_string(i + 1);
+            entries[i].user = "buyer" + std::to_string(i + 1);
+            entries[i].title = "Teapot " + std::to_string(i + 1);
+            entries[i].status = "Positive Feedback Received";
+        }
+        e.fake.route("", "GET", kFeedbackPath, ScriptedResponse::ok(awaitingFeedbackPageHtml(3, entries)));
+        e.writeItems({{"160000000061", "Leica IIIf body", 3 * 86400}});
+    }
+
+    // In the started program's main window, Feedback > Leave Feedback by its keys; false when no
+    // list came.
+    bool showList(qulonglong window) {
+        main = window;
+        e.input.key(main, "alt+e");
+        e.input.run({"key", "--clearmodifiers", "Return"});
+        return waitUntil([&] {
+            rows = Green_Rows(e.input.grab(main));
+            return rows.columns.size() >= 4 && rows.secondRow > 0;
+        }, 15000);
+    }
+    void doubleClick(int x, int y) {
+        e.input.run({"mousemove", "--window", QString::number(main), QString::number(x), QString::number(y)});
+        e.input.run({"click", "--repeat", "2", "--delay", "80", "1"});
+    }
+    int middle(size_t col) const { return (rows.columns[col].first + rows.columns[col].second) / 2; }
+
     E2EProgram e;
-    ASSERT_TRUE(e.x.running()) << e.x.error();
-    const auto wm = Start_Window_Manager(e.x);
-    ASSERT_TRUE(wm->ready()) << wm->error();
+    std::unique_ptr<DesktopProgram> wm;
+    qulonglong main = 0;
+    GreenRows rows;
+};
+
+TEST_F(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLeave) {
     // Each page opens in the alternate browser: a script that writes down the address it is given.
     const std::string opened = e.data.path("opened.txt");
     const std::string browser = e.data.path("browser.sh");
     e.data.write("browser.sh", "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + opened + "'\n");
     QFile::setPermissions(QString::fromStdString(browser), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    std::vector<AwaitingEntry> entries(3);
-    for (int i = 0; i < 3; ++i) {
-        entries[i].itemNumber = "11000000000" + std::to_string(i + 1);
-        entries[i].user = "buyer" + std::to_string(i + 1);
-        entries[i].title = "Teapot " + std::to_string(i + 1);
-        entries[i].status = "Positive Feedback Received";
-    }
-    e.fake.route("", "GET", kFeedbackPath, ScriptedResponse::ok(awaitingFeedbackPageHtml(3, entries)));
-    e.writeItems({{"160000000061", "Leica IIIf body", 3 * 86400}});
     e.writeConfig("Sound=0\r\nLastUser=buyer1\r\nAltBrowser=1\r\nAltBrowserPath=" + browser + "\r\n");
     RunningProgram program = e.start();
     ASSERT_TRUE(program.started());
-    const qulonglong main = e.waitForMainWindow();
-    ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+    const qulonglong window = e.waitForMainWindow();
+    ASSERT_NE(window, 0u) << e.input.visibleWindows() << program.output();
+    ASSERT_TRUE(showList(window)) << "no list of feedback to leave: " << program.output();
     const auto openedPages = [&] { return e.data.exists("opened.txt") ? e.data.read("opened.txt") : std::string(); };
-    const auto doubleClick = [&](int x, int y) {
-        e.input.run({"mousemove", "--window", QString::number(main), QString::number(x), QString::number(y)});
-        e.input.run({"click", "--repeat", "2", "--delay", "80", "1"});
-    };
-
-    // Feedback > Leave Feedback, by its keys.
-    e.input.key(main, "alt+e");
-    e.input.run({"key", "--clearmodifiers", "Return"});
-    GreenRows rows;
-    ASSERT_TRUE(waitUntil([&] {
-        rows = Green_Rows(e.input.grab(main));
-        return rows.columns.size() >= 4 && rows.secondRow > 0;
-    }, 15000)) << "no list of feedback to leave: " << program.output();
     const int captionY = rows.top - 8;
-    const auto middle = [&](size_t col) { return (rows.columns[col].first + rows.columns[col].second) / 2; };
 
     struct Case {
         const char* what;
@@ -128,6 +146,32 @@ TEST(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLeave
         EXPECT_EQ(openedPages().size(), seen) << "two pages";
         EXPECT_NE(page.find(c.page), std::string::npos) << page;
     }
+}
+
+// A row's page in the program's own browser window: the service sends it to its sign-in page, and
+// the window (a window for a page of the user's account) fills in the user's ID and password and
+// signs in; the service then shows the signed-in page.
+TEST_F(LeaveFeedback, ARowsPageOpensInTheProgramsBrowserWhichSignsInByItself) {
+    const std::string signIn = "https://" + FakeSignIn::signInHost() + modTLMain::kSignInPath;
+    e.fake.routePrefix("", "GET", kAllFeedbackPage, ScriptedResponse::redirect(signIn));
+    FakeSignIn::install(e.fake, SignInAnswer::MemberPages);
+    e.fake.route(FakeSignIn::memberHost(), "GET", "/ws/eBayISAPI.dll?MyeBay&ssPageName=H:H:MYEBAY:US",
+                 ScriptedResponse::ok("<html><head><title>My eBay Summary</title></head><body>Hello buyer1</body></html>"));
+    e.writeConfig("Sound=0\r\nLastUser=buyer1\r\nMyeBayASI=1\r\n", "[Users]\r\nbuyer1=secret\r\n");
+    RunningProgram program = e.start();
+    ASSERT_TRUE(program.started());
+    const qulonglong window = e.waitForMainWindow();
+    ASSERT_NE(window, 0u) << e.input.visibleWindows() << program.output();
+    ASSERT_TRUE(showList(window)) << "no list of feedback to leave: " << program.output();
+
+    doubleClick(middle(1), rows.secondRow);
+    EXPECT_NE(e.input.waitForWindow("^My eBay Summary$", 60000), 0u) << e.input.visibleWindows() << program.output();
+    std::vector<std::string> posts;
+    for (const RecordedRequest& r : e.fake.requests())
+        if (r.method == "POST" && r.target == modTLMain::kSignInPath) posts.push_back(r.body);
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_NE(posts[0].find("userid=buyer1"), std::string::npos) << posts[0];
+    EXPECT_NE(posts[0].find("pass=secret"), std::string::npos) << posts[0];
 }
 
 }  // namespace
