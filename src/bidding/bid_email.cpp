@@ -37,9 +37,11 @@ bool Email_Requires_Authentication() {
 modMail::SmtpAccount Email_Account() {
     modMail::SmtpAccount a;
     a.server = vb::Trim(remote("ActSMTPServer"));
-    const std::string port = vb::Trim(remote("ActSMTPPort", "465"));
+    // A port never written, or written empty, is the implicit-TLS port.
+    std::string port = vb::Trim(remote("ActSMTPPort"));
+    if (port.empty()) port = std::to_string(modMail::kImplicitTlsPort);
     a.port = vb::IsNumeric(port) ? vb::CLng(port) : 0;
-    a.useSsl = Email_Requires_Authentication();
+    a.requireStartTls = Email_Requires_Authentication();
     a.userName = remote("ActName");
     a.password = remote("ActPass");
     return a;

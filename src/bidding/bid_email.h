@@ -4,8 +4,8 @@
 //
 // Settings live in section "Remote": "Email0".."Email2" (addresses), "EmailEn0".."EmailEn2" (a
 // slot is on when its value is 1), "ActSMTPServer", "ActSMTPPort", "ActName" (the account and
-// the sender address), "ActPass" and "AuthReq" (use SSL; off unless it is 1, as the options
-// page's box shows it; how it is applied: bidding/mail_transport.h).
+// the sender address), "ActPass" and "AuthReq" (off unless it is 1, as the options page's box
+// shows it; how it is applied: Email_Requires_Authentication and bidding/mail_transport.h).
 //
 // The end-of-auction update queues the item's number and, once no other result is outstanding,
 // enables the main window's one-shot SendBidResultsTimer; one run then sends the whole queue,
@@ -38,10 +38,13 @@ std::string Email_Slot_Address(int n);
 
 // The "Outgoing Email Server Requires Authentication" switch ("AuthReq"): on only when it reads
 // 1, off on a new install. The options page shows it and the sender applies it from this one
-// reading, so what the box shows is what is sent.
+// reading, so what the box shows is what is sent. It decides one thing only: whether a port other
+// than 465 must offer STARTTLS (on) or takes it when offered (off). Port 465 is always implicit
+// TLS, and the account logs in whenever its name is set.
 bool Email_Requires_Authentication();
 
-// The SMTP account of section "Remote" (port "465" when not set; SSL as the switch above).
+// The SMTP account of section "Remote" (port 465 when not set or empty; STARTTLS as the switch
+// above).
 modMail::SmtpAccount Email_Account();
 
 // An address mail can go to: not empty, holds "@", no line break.

@@ -223,12 +223,14 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
                                                  [self = shared_from_this()](modWinInet::HttpResult r) {
                                                      self->answer = r.ok ? std::move(r.body) : std::string();
                                                      self->answerStatus = r.ok ? r.status : std::string();
+                                                     self->proxyProblem = r.proxyProblem;
                                                      self->guarded(&BidRun::afterOffer);
                                                  });
     }
 
     std::string answer;
     std::string answerStatus;
+    std::string proxyProblem;  // the proxy that failed the last offer, named ("" none)
 
     // The offer's answer is one to judge: a page that is no server error and holds the
     // confirmation form or the service's refusal. Anything else is taken as no answer.
@@ -244,6 +246,10 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         if (answerIn()) return judge(i);
         std::string noAnswer = "Error! No Bid Validation Results Returned! - " + user + " - Item " + number;
         if (!answer.empty() && !answerStatus.empty() && answerStatus[0] != '2') noAnswer += " - Http Status " + answerStatus;
+        if (!proxyProblem.empty()) {
+            noAnswer += " - " + proxyProblem;
+            status(proxyProblem);
+        }
         log(noAnswer);
         if (endReached(i)) return cutOff(i);
         // A second attempt only when there is time for it before the bid's second.
@@ -306,7 +312,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
 
     void failed(int i) {
         writeResultPage(number, answer);
-        status("Bid Validation Failed for Item " + number);
+        status("Bid Validation Failed for Item " + number + (proxyProblem.empty() ? "" : " - " + proxyProblem));
         const std::string refusal = refusalOf(answer);
         log(refusal.empty() ? "Bid Validation Failed for Item " + number + " - Check Bid Results" : refusal);
         if (configTrue("Options", "ShowBidResults", false)) bidLink<BidResultsView>().DisplayBidResults(i);

@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QLocale>
+#include <QRandomGenerator>
 #include <QMetaObject>
 #include <QObject>
 #include <curl/curl.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -72,8 +76,9 @@ int progress(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 std::string angled(const std::string& address) { return "<" + address + ">"; }
 
 // One SMTP session. `tls`: CURLUSESSL_* for a plain smtp:// start; `withLogin`: send the
-// account's name and password (only ever over an encrypted connection, see below).
-MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin) {
+// account's name and password (only ever over an encrypted connection, see below). `answered`
+// tells whether the server said anything in SMTP at all.
+MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, bool* answered = nullptr) {
     MailResult r;
     CURL* easy = curl_easy_init();
     if (!easy) return {CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT)};
@@ -112,6 +117,9 @@ MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin) {
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
 
     const CURLcode code = curl_easy_perform(easy);
+    long lastReply = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &lastReply);
+    if (answered) *answered = lastReply != 0;
     if (code != CURLE_OK) {
         r.number = code;
         r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
@@ -122,7 +130,25 @@ MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin) {
     return r;
 }
 
-// The send as the account's switch wants it (see the header).
+// A session that ended before the server said anything in SMTP, on a port where the program
+// spoke the other kind of TLS than the server expects, is told with what to try.
+bool endedUnheard(CURLcode code) {
+    return code == CURLE_OPERATION_TIMEDOUT || code == CURLE_RECV_ERROR || code == CURLE_GOT_NOTHING ||
+           code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_SSL_CONNECT_ERROR;
+}
+
+MailResult withAdvice(MailResult r, bool implicitTls, bool answered) {
+    if (r.sent() || answered || !endedUnheard(static_cast<CURLcode>(r.number))) return r;
+    if (implicitTls)
+        r.error += " - The server did not start TLS on port 465. Try port 587 (STARTTLS) or the port your mail "
+                   "provider gives for it.";
+    else
+        r.error += " - The server sent no greeting: it may expect TLS from the start. Try port 465, or the port "
+                   "where your mail provider offers STARTTLS (usually 587).";
+    return r;
+}
+
+// The send as the port and the account's switch want it (see the header).
 MailResult sendOnThisThread(Job& job) {
     if (job.account.server.empty() || job.account.port < 1 || job.account.port > 65535)
         return {kBadSetting, "Invalid SMTP Server Or Port"};
@@ -130,17 +156,17 @@ MailResult sendOnThisThread(Job& job) {
         return {kBadAddress, "Invalid Sender Address"};
     if (job.message.to.empty() || holdsLineBreak(job.message.to))
         return {kBadAddress, "Invalid Recipient Address"};
-    if (job.account.useSsl) {
-        if (job.account.port == 465) return transfer(job, true, CURLUSESSL_ALL, true);
-        return transfer(job, false, CURLUSESSL_ALL, true);
-    }
+    const bool login = !job.account.userName.empty();
+    bool answered = false;
+    if (job.account.port == kImplicitTlsPort)
+        return withAdvice(transfer(job, true, CURLUSESSL_ALL, login, &answered), true, answered);
+    MailResult r = transfer(job, false, CURLUSESSL_ALL, login, &answered);
     // STARTTLS when offered. libcurl's own "try" mode would go on to log in over a plain
     // connection, so the plain send is a second session of its own, without the account; the
     // first one ends before any AUTH or MAIL when the server offers no STARTTLS.
-    MailResult r = transfer(job, false, CURLUSESSL_ALL, true);
-    if (r.number == CURLE_USE_SSL_FAILED && !job.cancelled.load())
-        r = transfer(job, false, CURLUSESSL_NONE, false);
-    return r;
+    if (!job.account.requireStartTls && r.number == CURLE_USE_SSL_FAILED && !job.cancelled.load())
+        r = transfer(job, false, CURLUSESSL_NONE, false, &answered);
+    return withAdvice(r, false, answered);
 }
 
 // The sends still running, so the program's end (or a test) can stop them and wait for their
@@ -223,10 +249,33 @@ MailTransportSettings& Mail_Transport_Settings() {
     return settings;
 }
 
+std::string Mail_Date(const QDateTime& when) {
+    // English names whatever the user's language, and the zone as +hhmm.
+    const int offset = when.offsetFromUtc();
+    const int minutes = std::abs(offset) / 60;
+    char zone[8];
+    std::snprintf(zone, sizeof zone, "%c%02d%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toStdString() + zone;
+}
+
+std::string Message_Id(const std::string& from) {
+    static std::atomic<unsigned long long> sequence{0};
+    std::string domain = from.substr(from.rfind('@') == std::string::npos ? from.size() : from.rfind('@') + 1);
+    const bool usable = !domain.empty() && domain.find_first_not_of(
+                                               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+                                               std::string::npos;
+    if (!usable) domain = "localhost";
+    char unique[64];
+    std::snprintf(unique, sizeof unique, "%llx.%llx.%016llx",
+                  static_cast<unsigned long long>(QDateTime::currentMSecsSinceEpoch()), ++sequence,
+                  static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
+    return "<" + std::string(unique) + "@" + domain + ">";
+}
+
 std::string Mail_Text(const MailMessage& m) {
-    const QDateTime now = platform::clock().now();
     std::string text;
-    text += "Date: " + now.toString(Qt::RFC2822Date).toStdString() + vbCrLf;
+    text += "Date: " + Mail_Date(platform::clock().now()) + vbCrLf;
+    text += "Message-ID: " + Message_Id(m.from) + vbCrLf;
     text += "From: " + m.from + vbCrLf;
     text += "To: " + m.to + vbCrLf;
     text += "Subject: " + m.subject.substr(0, m.subject.find_first_of("\r\n")) + vbCrLf;

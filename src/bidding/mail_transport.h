@@ -6,13 +6,19 @@
 // result comes back to the UI thread as a queued call, where `done` runs. Nothing else of the
 // program ever runs on that thread.
 //
-// Encryption follows the account's "use SSL" switch:
-//   - on, port 465: implicit TLS (smtps) from the first byte;
-//   - on, any other port: STARTTLS is required; a server that does not offer it is refused;
-//   - off: STARTTLS when the server offers it; otherwise the message goes out in plain text
-//     without the account's name and password (the account is never sent unencrypted).
+// Encryption follows the port first:
+//   - port 465: implicit TLS (smtps) from the first byte, whatever the account's switch says;
+//   - any other port, the switch on: STARTTLS is required; a server that does not offer it is
+//     refused;
+//   - any other port, the switch off: STARTTLS when the server offers it; otherwise the message
+//     goes out in plain text without the account's name and password (the account is never sent
+//     unencrypted).
+// The account's name and password go whenever a name is set and the connection is encrypted.
 // The server's certificate is always checked. The whole send is bounded by a 20-second timeout.
+// A failure that looks like the wrong kind of TLS for the port says what to try instead.
 #pragma once
+
+#include <QDateTime>
 
 #include <functional>
 #include <memory>
@@ -20,10 +26,13 @@
 
 namespace modMail {
 
+// The port that speaks TLS from its first byte (smtps).
+inline constexpr long kImplicitTlsPort = 465;
+
 struct SmtpAccount {
     std::string server;    // host name
-    long port = 465;
-    bool useSsl = true;
+    long port = kImplicitTlsPort;
+    bool requireStartTls = true;  // on a port other than 465: refuse a server without STARTTLS
     std::string userName;  // also the sender address
     std::string password;
 };
@@ -75,7 +84,13 @@ std::shared_ptr<MailSend> Start_Mail_Send(const SmtpAccount& account, const Mail
 MailResult Send_Mail_Wait(const SmtpAccount& account, const MailMessage& message);
 
 // The whole message as it goes to the server (headers, a blank line, the body; CR LF lines).
+// Every message gets a Message-ID of its own and a Date with its weekday.
 std::string Mail_Text(const MailMessage& message);
+// The Date header's value: "Sat, 12 Dec 2026 11:30:33 +0100" (English names, the zone's offset).
+std::string Mail_Date(const QDateTime& when);
+// A Message-ID no other message has, on the sender address's domain ("localhost" when the
+// sender has none): "<unique@example.com>".
+std::string Message_Id(const std::string& from);
 
 // Stops every send still running and waits for its thread (program end, tests).
 void Stop_All_Mail_Sends();

@@ -1,5 +1,6 @@
 #include "clockpower/clock_sync.h"
 
+#include <QString>
 #include <QTimeZone>
 #include <algorithm>
 #include <string_view>
@@ -342,6 +343,22 @@ OffsetBounds narrowed(const OffsetBounds& first, const OffsetBounds& second) {
 
 }  // namespace
 
+std::string Shown_Reply(const std::string& reply) {
+    std::string shown;
+    for (const char c : reply) {
+        const bool blank = static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == ' ';
+        if (blank) {
+            if (!shown.empty() && shown.back() != ' ') shown += ' ';
+        } else {
+            shown += c;
+        }
+    }
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    const QString text = QString::fromUtf8(shown);
+    if (static_cast<size_t>(text.size()) <= kShownReplyChars) return shown;
+    return text.left(static_cast<qsizetype>(kShownReplyChars)).toStdString() + "...";
+}
+
 void ClockKeeper::NISTClock(std::function<void()> done) {
     // One sync at a time: a request during a time-page sync ends with it; during a time-server
     // sync DownloadBusy is held and the request is refused as busy.
@@ -378,18 +395,21 @@ void ClockKeeper::NISTClock(std::function<void()> done) {
         // A bid's warning came while the sync ran: the user gets the window back at once.
         if (TLMainState::MinuteWarningGiven) giveWindowBack(*run);
         const qint64 left = remainingMs(*run);
-        if (run->tried >= modTLMain::kTimeServerCount || left <= 0) return failRun(m_run, run);
+        if (run->tried >= kMostServersAsked || left <= 0) return failRun(m_run, run);
         auto tryServer = weakStep.lock();
         status("Connecting to NIST Server " + std::to_string(run->index + 1));
         const std::string host = modTLMain::TimeServerList[run->index];
         run->read = platform::Start_Daytime_Read(
             host, kDaytimePort, modWinInet::Settings().connectTo, std::min(kServerWaitMs, left),
-            [this, run, tryServer](platform::DaytimeResult r) {
+            [this, run, tryServer, host](platform::DaytimeResult r) {
                 if (run->ended) return;
                 const bool answered = !r.error && !r.timedOut && !r.tooLong;
                 const auto reading = answered ? Parse_Daytime_Reply(r.data) : std::nullopt;
                 if (!reading) {
                     if (answered && r.data.empty()) modTLMain::Write_Op_Log("No NIST Data");
+                    // A reply that is no reading names its server and shows what it said.
+                    if (answered && !r.data.empty())
+                        modTLMain::Write_Op_Log("NIST Reply Refused - " + host + " - " + Shown_Reply(r.data));
                     run->moved = true;
                     ++run->tried;
                     run->index = (run->index + 1) % modTLMain::kTimeServerCount;

@@ -42,6 +42,13 @@ std::string Difference_Text(long difference);
 // How long a sync may take in all, and how long one time server has to answer.
 inline constexpr qint64 kSyncLimitMs = 15000;
 inline constexpr qint64 kServerWaitMs = 4000;
+// A time-server sync asks at most this many servers: the list's last index, so the server it
+// started from is never asked twice and one server of the list is left out.
+inline constexpr int kMostServersAsked = 23;
+// A reply refused as no reading, as the log shows it: control characters as blanks, runs of
+// blanks as one, and cut to kShownReplyChars characters with "..." after.
+std::string Shown_Reply(const std::string& reply);
+inline constexpr size_t kShownReplyChars = 60;
 
 // The clock keeper: the program's ClockSync duty.
 class ClockKeeper final : public TLMainBids::ClockSync {

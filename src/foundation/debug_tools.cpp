@@ -14,6 +14,7 @@
 #include "foundation/whole_file.h"
 #include "foundation/window_subclass.h"
 #include "platform/desktop_files.h"
+#include "platform/file_version.h"
 
 namespace modDebug {
 namespace {
@@ -145,7 +146,7 @@ void DB_View_Config() {
 
 void DB_Override_Version() {
     TLMainState::VersionOverride = 1;
-    TLMainState::UpdateVersionReply = vb::FormatNumber(vb::Val(TOLVANE_PROGRAM_VERSION) + 0.01, "0.00");
+    TLMainState::UpdateVersionReply = vb::FormatNumber(vb::Val(platform::programVersion()) + 0.01, "0.00");
 }
 
 void DB_Exit() {

@@ -11,6 +11,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "platform/file_names.h"
+#include "platform/file_version.h"
 #include "platform/folders.h"
 #include "platform/locale_ids.h"
 #include "platform/message_box.h"
@@ -127,10 +128,12 @@ void End_Single_Instance() {
 
 void Set_Default_Config() {
     struct Preset { const char* section; const char* key; const char* value; };
-    static const Preset kPresets[] = {
+    // InstallVersion: the version this install began with, the running program's own.
+    const Preset kPresets[] = {
         {"Options", "AlarmValues", "1284"}, {"Options", "AutoComment", "0"},   {"Options", "AutoDialType", "2"},
         {"Options", "AutoUpdateOpt", "1"},  {"Options", "ChkUpdates", "1"},    {"Options", "ClockSet", "1"},
-        {"Options", "Columns", "63"},       {"Options", "InstallVersion", "3.43"}, {"Options", "ManualOption", "1"},
+        {"Options", "Columns", "63"},       {"Options", "InstallVersion", platform::programVersion().c_str()},
+        {"Options", "ManualOption", "1"},
         {"Options", "MyeBayASI", "1"},      {"Options", "ShowBidSetup", "0"},  {"Options", "BidsPendWarning", "1"},
         {"Options", "Sound", "1"},          {"Options", "TimeSync", "0"},      {"Options", "AutoAdd", "0"},
         {"Options", "ClosetoTray", "1"},    {"Categories", "General", "1"},    {"Sounds", "AddItem", "AddItem"},

@@ -24,6 +24,7 @@
 #include "mainwindow/tl_main_state.h"
 #include "mainwindow/update_server.h"
 #include "platform/file_names.h"
+#include "platform/file_version.h"
 #include "platform/message_box.h"
 #include "platform/program_launcher.h"
 #include "platform/timers.h"
@@ -40,7 +41,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kVersion = TLMainState::kProgramVersion;
+// The program's version: the one the build sets.
+const std::string& ourVersion() { return platform::programVersion(); }
 // A file being written by the unpack, before it takes its name.
 const char* const kStagedSuffix = ".staged";
 // The pause between the saved settings and the updater's start, and the look for a bid between.
@@ -103,7 +105,7 @@ void endRoad() {
 void fail(const std::string& letter, const std::string& text, int style = kCriticalBox,
           const std::string& title = kUpdateErrorTitle) {
     UpdateTrail += letter;
-    UpdateServer::Start_Query("UF-" + UpdateTrail + "-" + kVersion + "-" +
+    UpdateServer::Start_Query("UF-" + UpdateTrail + "-" + ourVersion() + "-" +
                                   modTLMain::URL_Encode(modWinInfo::WindowsVersionText),
                               {});
     Messages::UnloadShared();
@@ -344,6 +346,21 @@ private:
 
 }  // namespace
 
+std::string Too_Large_Text() {
+    const size_t cap = modWinInet::kMaxBinaryBody;
+    return std::string(kSizeError) + "\r\n\r\nThe update file is larger than this program accepts: at most " +
+           std::to_string(cap >> 20) + " MB (" + std::to_string(cap) + " bytes).";
+}
+
+bool Announces_Too_Large(const std::string& text) {
+    InfoLines lines(text);
+    std::string_view checksum, size;
+    if (!lines.next(checksum) || !lines.next(size)) return false;
+    if (size.empty() || size.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    size_t value = 0;
+    return size.size() > 10 || !readCount(size, value, modWinInet::kMaxBinaryBody);
+}
+
 bool Read_Update_Info(const std::string& text, UpdateInfo& info) {
     InfoLines lines(text);
     std::string_view checksum, size, count;
@@ -388,7 +405,7 @@ void MnuTitleUpdateFile_Click() {
     r.UDT.setHandler(UDT_Timer);
     r.UDT.setInterval(100);
     if (TLMainState::VersionOverride) return offer();
-    r.request = UpdateServer::Start_Query(std::string("M-") + kVersion, onThisRoad(judgeVersion));
+    r.request = UpdateServer::Start_Query("M-" + ourVersion(), onThisRoad(judgeVersion));
 }
 
 void UDT_Timer() {
@@ -397,6 +414,7 @@ void UDT_Timer() {
     UpdateTrail.clear();
     // The information first: one that does not read fails the road before anything is written.
     UpdateManifest = modAHM::Crypt_String(UpdateManifest, modTLMain::Protected_Text(modTLMain::ProtectedText::UpdateInfoPhrase), false);
+    if (Announces_Too_Large(UpdateManifest)) return fail("S", Too_Large_Text());
     if (!Read_Update_Info(UpdateManifest, r.info)) return fail("S", kSizeError);
     // The package inflates to no more than its announced size.
     std::string bytes(UpdatePackage.begin(), UpdatePackage.end());

@@ -28,6 +28,8 @@ inline constexpr const char* kInvalidVersion = "Error Invalid Version Level...."
 inline constexpr const char* kNoUpdateRequired = "No Update is Required......";
 inline constexpr const char* kNoUpdateInfo = "Error Retrieving Update Information....";
 inline constexpr const char* kSizeError = "Update File Error! Size Error!";
+// The size error of an update whose package is larger than the program downloads: it names the cap.
+std::string Too_Large_Text();
 inline constexpr const char* kCrcError = "Update File Error! CRC Error!";
 inline constexpr const char* kWriteError = "Update File Error! Files Not Written!";
 inline constexpr const char* kUpdateErrorTitle = "Update Error";
@@ -45,6 +47,9 @@ struct UpdateInfo {
 // malformed, a name that is not one an update may write (or twice), no new program file, or file
 // sizes that do not add up to the package's.
 bool Read_Update_Info(const std::string& text, UpdateInfo& info);
+// Whether the information announces a package larger than the program downloads
+// (modWinInet::kMaxBinaryBody).
+bool Announces_Too_Large(const std::string& text);
 
 // The Help menu's command (also run by the daily check with VersionOverride set).
 void MnuTitleUpdateFile_Click();

@@ -19,6 +19,7 @@
 #include "foundation/window_process.h"
 #include "platform/clock.h"
 #include "platform/file_names.h"
+#include "platform/file_version.h"
 #include "platform/input_box.h"
 #include "platform/message_box.h"
 #include "mainwindow/program_icons.h"
@@ -80,7 +81,7 @@ void Splash::Form_Load() {
     }
     setWindowOpacity(Alpha / 255.0);  // invisible until a fade brings it in
     labCopyright->setText(QString::fromStdString(TLMainAbout::Copyright_Text()));
-    labVer->setText(QStringLiteral("Version %1").arg(TOLVANE_PROGRAM_VERSION));
+    labVer->setText(QStringLiteral("Version %1").arg(QString::fromStdString(platform::programVersion())));
     labRT->clear();
     labRT->setVisible(false);  // nothing to say: no empty line in the box
 
@@ -179,7 +180,7 @@ bool serviceCode(const std::string& typed) {
     const std::string answer = vb::UCase(typed);
     if (answer.empty()) return false;
     const std::string debugCode = modTLMain::Protected_Text(modTLMain::ProtectedText::DebugAccess);
-    if (!debugCode.empty() && answer == debugCode + vb::Right(TOLVANE_PROGRAM_VERSION, 2)) {
+    if (!debugCode.empty() && answer == debugCode + vb::Right(platform::programVersion(), 2)) {
         modDebug::Enable_Debug_Menu();
         return true;
     }

@@ -241,6 +241,7 @@ private:
     void Signin_Check();
     void Clock_Check();
     void Version_Check();
+    void Version_Offer();
     void Sleep_Request();
     void Run_After_Tick();
     void Remaining_Time_Column();

@@ -46,6 +46,7 @@
 #include "platform/clipboard.h"
 #include "platform/file_names.h"
 #include "platform/clock.h"
+#include "platform/file_version.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
@@ -56,7 +57,8 @@ namespace {
 
 using namespace TLMainState;
 
-const char* const kVersion = TLMainState::kProgramVersion;
+// The program's version: the one the build sets.
+const std::string& ourVersion() { return platform::programVersion(); }
 
 // A hand-over larger than this is no page the extension sends: it is cleared unread.
 constexpr size_t kHandoverLimit = 16u << 20;
@@ -105,7 +107,7 @@ void playSound(const char* key) {
 // The fields after the version in the texts to the update server: the version the program was
 // first installed as.
 std::string reportFields() {
-    return modTLMain::URL_Encode(modTLC::Get_Config_Value("Options", "InstallVersion", kVersion));
+    return modTLMain::URL_Encode(modTLC::Get_Config_Value("Options", "InstallVersion", ourVersion()));
 }
 
 
@@ -165,6 +167,7 @@ void TLMain::DisplayTime_Timer() {
         VersionCheckDue = false;
         step([&] { Version_Check(); });
     }
+    if (VersionOfferDue) step([&] { Version_Offer(); });
 
     // 5. Every hour: the backup, the time zone and the sign-in.
     if (++HourTickCount >= 3600) {
@@ -220,7 +223,7 @@ void TLMain::First_Tick() {
     TLMainBids::Enable_Bid_Scheduler();
     FirstTickPending = 0;
     StartupTickCount = 0;
-    modTLMain::Write_Op_Log(std::string("Program Started - ") + kVersion + " - " + modWinInfo::WindowsVersionText +
+    modTLMain::Write_Op_Log("Program Started - " + ourVersion() + " - " + modWinInfo::WindowsVersionText +
                             " - " + modTLMain::TimeZoneName);
     LastTimeCheck = platform::clock().now();
     ProgramClockBaseTime = LastTimeCheck;
@@ -246,13 +249,13 @@ void TLMain::Update_Outcome() {
     QFile::remove(QString::fromStdString(modTLMain::DataFolder + TLMainServices::kDownloadedUpdateFile));
     const std::string error = modTLC::Get_Config_Value("Options", "UpdateError", "");
     const std::string version = modTLC::Get_Config_Value("Options", "UpdateVersion", "");
-    UpdateServer::Settle_Recorded_Files(version == kVersion);
+    UpdateServer::Settle_Recorded_Files(version == ourVersion());
     // The reports are sent and not waited for; their answers are not read.
-    if (version == kVersion) {
-        UpdateServer::Start_Query((error.empty() ? std::string("UO-NE-") : "UO-" + error + "-") + kVersion + "-" +
+    if (version == ourVersion()) {
+        UpdateServer::Start_Query((error.empty() ? std::string("UO-NE-") : "UO-" + error + "-") + ourVersion() + "-" +
                                       reportFields(),
                                   {});
-        const std::string text = std::string("Update Completed! Current version is ") + kVersion + "\r\n";
+        const std::string text = "Update Completed! Current version is " + ourVersion() + "\r\n";
         modTLMain::Write_Op_Log(text);
         After_Tick([text] {
             if (platform::MsgBox(text + "Do you wish to review the update changes?", 4164, "Update Completed") ==
@@ -260,8 +263,8 @@ void TLMain::Update_Outcome() {
                 modTLMain::Open_On_Desktop(modTLMain::DataFolder + "UpdateInfo.txt");
         });
     } else {
-        UpdateServer::Start_Query("UF-" + error + "-" + kVersion + "-" + reportFields(), {});
-        const std::string text = std::string("Update Failed! Current version is ") + kVersion +
+        UpdateServer::Start_Query("UF-" + error + "-" + ourVersion() + "-" + reportFields(), {});
+        const std::string text = "Update Failed! Current version is " + ourVersion() +
                                  ", expected version " + version + "\r\n";
         modTLMain::Write_Op_Log(text);
         After_Tick([text] {
@@ -314,21 +317,40 @@ void TLMain::Clock_Check() {
 }
 
 // Once a day: is there a newer version? The update command offers it. The query is started and
-// answered later, so the tick goes on at once.
+// answered later, so the tick goes on at once. The day's check counts as made (VerChkTime) only
+// once it has ended: with no newer version, or with the offer made.
 void TLMain::Version_Check() {
     if (vb::Val(modTLC::Get_Config_Value("Options", "ChkUpdates", "1")) != 1) return;
     if (hoursSince(modTLC::Get_Config_Value("Options", "VerChkTime", "0"), platform::clock().now()) <= 24) return;
     QPointer<TLMain> self(this);
-    UpdateServer::Start_Query(std::string("A-") + kVersion + "-" + reportFields(), [self](std::string reply) {
+    UpdateServer::Start_Query("A-" + ourVersion() + "-" + reportFields(), [self](std::string reply) {
         UpdateVersionReply = reply;
         if (reply.empty()) return;  // asked again at the next start
-        modTLC::Set_Config_Value("Options", "VerChkTime", nowStamp());
         modTLMain::Write_Op_Log("Version Check");
-        if (UpdateServer::Judge_Version(reply) == UpdateServer::Version::Newer && self) {
-            VersionOverride = 1;
-            // The update command asks the user: never inside a tick.
-            self->After_Tick([] { TLMainServices::service<TLMainServices::Maintenance>().MnuTitleUpdateFile_Click(); });
+        if (UpdateServer::Judge_Version(reply) != UpdateServer::Version::Newer || !self) {
+            modTLC::Set_Config_Value("Options", "VerChkTime", nowStamp());
+            return;
         }
+        VersionOverride = 1;
+        VersionOfferDue = true;
+        self->Version_Offer();
+    });
+}
+
+// The newer version the daily check found is offered once no download, list refresh or bid holds
+// the program; until then each tick looks again. The update command asks the user: never inside a
+// tick.
+void TLMain::Version_Offer() {
+    if (!VersionOfferDue || DownloadBusy || UpdateBusy || SelectedUpdateBusy || Bid_Near()) return;
+    VersionOfferDue = false;
+    After_Tick([] {
+        if (DownloadBusy || UpdateBusy || SelectedUpdateBusy) {
+            VersionOfferDue = true;  // busy again meanwhile: the next tick looks again
+            return;
+        }
+        VersionOverride = 1;
+        modTLC::Set_Config_Value("Options", "VerChkTime", nowStamp());
+        TLMainServices::service<TLMainServices::Maintenance>().MnuTitleUpdateFile_Click();
     });
 }
 

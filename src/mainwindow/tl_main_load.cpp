@@ -48,6 +48,7 @@
 #include "options/login_form.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/file_version.h"
 #include "service/national_sites.h"
 #include "service/wininet.h"
 
@@ -223,7 +224,7 @@ void TLMain::Form_Load() {
     }
 
     // 22.
-    setStatus(std::string("Tolvane Rerode II Version ") + TLMainState::kProgramVersion);
+    setStatus("Tolvane Rerode II Version " + platform::programVersion());
 
     // 23. One or the other: a taskbar button when the user asked for one, else the tray icon.
     if (settingTrue("Options", "Taskbar"))
@@ -374,7 +375,7 @@ void ResetMainWindowStateForTests() {
     ProgramClockTickBase = 0;
     TimeToUpdateText.clear();
     CountdownColonShown = AlarmFlashing = 0;
-    SigninCheckDue = VersionCheckDue = false;
+    SigninCheckDue = VersionCheckDue = VersionOfferDue = false;
     KeyShiftState = KeepOnTop = ManualClockSet = 0;
     RetryDialSecs = 30;
     MaxDialAttempts = 3;

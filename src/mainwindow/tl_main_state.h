@@ -10,9 +10,6 @@
 
 namespace TLMainState {
 
-// The program's version, as the update server and the logs see it.
-inline constexpr const char* kProgramVersion = "3.43";
-
 // The arguments of the start joined by blanks (the load keeps it; the first tick reads
 // "/MINIMIZED" in it and empties it).
 inline std::string CommandLineText;
@@ -32,6 +29,8 @@ inline int16_t AlarmFlashing = 0;       // an alarmed item's row flashes (20 tic
 // The sign-in and version checks are due but wait for a moment when no bid is near.
 inline bool SigninCheckDue = false;
 inline bool VersionCheckDue = false;
+// The daily check found a newer version: it is offered once the program is idle.
+inline bool VersionOfferDue = false;
 
 // --- Commands ---
 // Shift state of the last key press in the main window (1 Shift, 2 Ctrl, 4 Alt, sums); 0 after

@@ -12,6 +12,7 @@
 #include "foundation/vb.h"
 #include "mainwindow/tl_main_state.h"
 #include "platform/file_names.h"
+#include "platform/file_version.h"
 #include "service/wininet.h"
 
 namespace UpdateServer {
@@ -95,7 +96,7 @@ Version Judge_Version(const std::string& reply) {
     if (reply.empty()) return Version::NoReply;
     static const std::regex kPlainNumber(R"([0-9]+(\.[0-9]+)?)");
     if (reply.size() > 4 || !std::regex_match(reply, kPlainNumber)) return Version::Invalid;
-    return vb::Val(reply) > vb::Val(TLMainState::kProgramVersion) ? Version::Newer : Version::NotNewer;
+    return vb::Val(reply) > vb::Val(platform::programVersion()) ? Version::Newer : Version::NotNewer;
 }
 
 const std::vector<std::string>& Update_File_Names() {

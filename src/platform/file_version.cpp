@@ -12,6 +12,19 @@ const volatile unsigned char kShiftedTag[] = {
 constexpr size_t kMaxVersionChars = 64;
 }  // namespace
 
+namespace {
+std::string& versionInUse() {
+    static std::string version = TOLVANE_PROGRAM_VERSION;
+    return version;
+}
+}  // namespace
+
+const std::string& programVersion() { return versionInUse(); }
+
+void setProgramVersionForTests(const std::string& version) {
+    versionInUse() = version.empty() ? std::string(TOLVANE_PROGRAM_VERSION) : version;
+}
+
 std::string versionMarkerTag() {
     std::string tag;
     tag.reserve(sizeof kShiftedTag);

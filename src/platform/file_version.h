@@ -25,6 +25,13 @@
 
 namespace platform {
 
+// The main program's version as the build sets it (CMake's TOLVANE_PROGRAM_VERSION): the one value
+// its log, status line, update queries and their comparison, new-install preset, splash and file
+// marker all read.
+const std::string& programVersion();
+// Tests: stands another version in for the build's ("" gives the build's back).
+void setProgramVersionForTests(const std::string& version);
+
 // The version text of the marker in the file (up to its zero byte); "" when the
 // file is missing, cannot be read or holds no marker.
 std::string readFileVersion(const std::string& path);

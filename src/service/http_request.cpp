@@ -275,6 +275,12 @@ void HttpRequest::Call::nextHop() {
 
 void HttpRequest::Call::onSendFailed(long error) {
     reachedServer = reachedServer || transfer->requestSent;
+    // A failing proxy is named, so the user can act on it before a bid's second.
+    if (const std::string proxy = transport::proxyFailure(*transfer); !proxy.empty() && proxy != result.proxyProblem) {
+        result.proxyProblem = proxy;
+        modTLMain::Write_Op_Log(proxy);
+        TLMainLink::statusLine().setStatus(proxy);
+    }
     transfer.reset();
     result.lastError = std::to_string(error);
     if (error == kErrInvalidCA) {
@@ -333,7 +339,14 @@ void HttpRequest::Call::onResponse() {
     result.contentEncoding = transport::headerValue(t.headerLines, "Content-Encoding", 0, found);
     result.lastError.clear();
     if (t.status == 401) modTLMain::Write_Op_Log("User Authentication Required.");
-    if (t.status == 407) modTLMain::Write_Op_Log("Proxy Authorization Required.");
+    if (t.status == 407) {
+        modTLMain::Write_Op_Log("Proxy Authorization Required.");
+        if (!t.proxy.empty()) {
+            result.proxyProblem = "Proxy Authorization Required - Proxy " + t.proxy + " Answered 407";
+            modTLMain::Write_Op_Log(result.proxyProblem);
+            TLMainLink::statusLine().setStatus(result.proxyProblem);
+        }
+    }
 
     if (Cookie_Host_Allowed(t.host)) Store_Cookies(result.rawHeaders, spec.cookieUser);
     if (result.status == "302" || result.status == "301")

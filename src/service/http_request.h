@@ -81,6 +81,10 @@ struct HttpResult {
     std::string host;             // the host that gave the final answer
     bool timedOut = false;        // ended by the deadline or a stall bound (12002)
     bool cancelled = false;       // ended by cancel() or the session's close (12017)
+    // A proxy that failed the request, in a line that names it and what it said ("Proxy
+    // Connection Failed - Proxy http://... - <why>"); "" when no proxy was at fault. The request
+    // has logged it and shown it in the status line already.
+    std::string proxyProblem;
 };
 
 using HttpDone = std::function<void(HttpResult)>;

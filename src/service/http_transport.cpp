@@ -186,6 +186,7 @@ void Session::collectDone() {
         detach(*t);
         t->done = true;
         t->result = result;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_HTTP_CONNECTCODE, &t->connectCode);
         any = true;
         if (t->notify) t->notify();
     }
@@ -255,6 +256,59 @@ long errorNumber(const Transfer& t) {
     }
 }
 
+namespace {
+std::string environment(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? vb::Trim(v) : std::string();
+}
+
+bool hostExempt(const std::string& host) {
+    std::string list = environment("no_proxy");
+    if (list.empty()) list = environment("NO_PROXY");
+    for (std::string entry : vb::Split(list, ",")) {
+        entry = vb::LCase(vb::Trim(entry));
+        if (entry == "*") return true;
+        while (!entry.empty() && entry[0] == '.') entry.erase(0, 1);
+        if (entry.empty()) continue;
+        if (host == entry || (host.size() > entry.size() && host.compare(host.size() - entry.size(), entry.size(), entry) == 0 &&
+                              host[host.size() - entry.size() - 1] == '.'))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+std::string proxyFromEnvironment(bool secure, const std::string& host) {
+    if (hostExempt(vb::LCase(host))) return {};
+    std::string proxy = environment(secure ? "https_proxy" : "http_proxy");
+    if (proxy.empty() && secure) proxy = environment("HTTPS_PROXY");
+    if (proxy.empty()) proxy = environment("all_proxy");
+    if (proxy.empty()) proxy = environment("ALL_PROXY");
+    // A name and password in the address are the user's secret: never shown or logged.
+    const size_t from = proxy.find("://") == std::string::npos ? 0 : proxy.find("://") + 3;
+    const size_t at = proxy.find('@', from);
+    if (at != std::string::npos && at < proxy.find('/', from)) proxy.erase(from, at + 1 - from);
+    return proxy;
+}
+
+std::string proxyFailure(const Transfer& t) {
+    if (t.proxy.empty() || t.abandoned || t.timedOut) return {};
+    const std::string words = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result));
+    if (t.connectCode == 407)
+        return "Proxy Authorization Required - Proxy " + t.proxy + " Answered 407 To CONNECT";
+    if (t.connectCode >= 300)
+        return "Proxy Refused Connection - Proxy " + t.proxy + " Answered " + std::to_string(t.connectCode) +
+               " To CONNECT";
+    switch (t.result) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY:
+        return "Proxy Connection Failed - Proxy " + t.proxy + " - " + words;
+    default:
+        return {};
+    }
+}
+
 void abandon(Transfer& t) {
     if (t.done) return;
     if (t.session) t.session->detach(t);
@@ -306,7 +360,9 @@ std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session,
     t->lastActivity = platform::clock().tickMs();
     CURL* e = t->easy;
     const std::string url = std::string(hop.secure ? "https://" : "http://") + hop.hostPort + escapeTarget(hop.target);
+    t->proxy = proxyFromEnvironment(hop.secure, t->host);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(e, CURLOPT_USERAGENT, session->userAgent().c_str());

@@ -48,6 +48,9 @@ struct Transfer {
     size_t bodyTaken = 0;
     bool done = false;
     CURLcode result = CURLE_OK;
+    std::string proxy;            // the proxy this hop goes through (from the environment), "" none
+    long connectCode = 0;         // the proxy's answer to CONNECT (407, 502), 0 when none came
+    char errorText[CURL_ERROR_SIZE] = {0};  // curl's words for a failure
     bool timedOut = false;        // ended by a stall bound or deadline
     bool abandoned = false;       // ended by us (body not wanted, or cancelled)
     qint64 lastActivity = 0;      // platform::clock().tickMs() of the last sign of life
@@ -73,6 +76,13 @@ void abandon(Transfer& t);
 
 // The system error number of a transfer that ended without an answer.
 long errorNumber(const Transfer& t);
+// The proxy curl takes for a URL from the environment, as curl reads it: "" when none ("no_proxy"
+// names the host, or nothing is set). "<scheme>_proxy" (upper case too, except for http), then
+// "all_proxy" / "ALL_PROXY". A name and password in it are left out.
+std::string proxyFromEnvironment(bool secure, const std::string& host);
+// What the proxy did to a transfer that ended without an answer, in a line that names it: ""
+// when it went through no proxy or the proxy was not at fault.
+std::string proxyFailure(const Transfer& t);
 // Whether a body read ended early (not whole and not ended by us).
 bool bodyBrokeOff(const Transfer& t);
 

@@ -197,10 +197,13 @@ void SignInRun::afterPage(modWinInet::HttpResult) {
 void SignInRun::afterForm(modWinInet::HttpResult r) {
     SignInResult result;
     if (!r.ok) {
-        // No answer: nothing says the user is signed in, and the cookies of before come back.
-        Write_Op_Log(opening + " - Sign In Failed");
+        // No answer: nothing says the user is signed in, and the cookies of before come back. A
+        // proxy that failed it is named.
+        const std::string proxy = r.proxyProblem.empty() ? std::string() : " - " + r.proxyProblem;
+        Write_Op_Log(opening + " - Sign In Failed" + proxy);
         modWinInet::Restore_User_Cookies(user, before);
-        TLMainLink::statusLine().setStatus("eBay Sign In Failed, Check Operation Log for Details.");
+        TLMainLink::statusLine().setStatus(proxy.empty() ? std::string("eBay Sign In Failed, Check Operation Log for Details.")
+                                                         : "eBay Sign In Failed" + proxy);
         result.noAnswer = true;
         result.timedOut = r.timedOut;
         end(result);

@@ -43,6 +43,7 @@
 #include "options/new_setup.h"
 #include "options/setup_form.h"
 #include "options/users_tab.h"
+#include "platform/file_version.h"
 #include "platform/locale_info.h"
 #include "platform/timers.h"
 #include "platform/tray.h"
@@ -218,7 +219,7 @@ TEST_F(ProgramWiring, TheOptionsDialogShowsTheSettingsAsStoredWhenItOpens) {
 // the box is left; emptied, the command says there is none and asks nothing.
 TEST_F(ProgramWiring, CheckForUpdatesAsksTheServerSetInTheOptionsDialog) {
     FakeUpdateServer server;
-    server.answer("M-", TLMainState::kProgramVersion);
+    server.answer("M-", platform::programVersion());
     QAction* check = TLMain::instance().menuAction("MnuTitleUpdateFile");
     ASSERT_NE(check, nullptr);
     const auto typeServer = [](const std::string& address) {
@@ -240,7 +241,7 @@ TEST_F(ProgramWiring, CheckForUpdatesAsksTheServerSetInTheOptionsDialog) {
     EXPECT_EQ(::Setup::Loaded(), nullptr);
     check->trigger();
     ASSERT_TRUE(platform::timers().waitUntil(roadEnded, 60000));
-    EXPECT_EQ(server.queries(), std::vector<std::string>{std::string("M-") + TLMainState::kProgramVersion});
+    EXPECT_EQ(server.queries(), std::vector<std::string>{std::string("M-") + platform::programVersion()});
     EXPECT_TRUE(boxes.texts().empty());
 
     typeServer("");

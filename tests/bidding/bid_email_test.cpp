@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimeZone>
 #include <curl/curl.h>
 
 #include <functional>
@@ -155,6 +156,83 @@ TEST_F(BidEmailTest, EncryptionFollowsTheSwitchAndThePortAndTheAccountNeverGoesI
     }
 }
 
+// The port decides the kind of TLS, the box only whether STARTTLS is a must: port 465, written or
+// left empty, is TLS from the first byte; any other port STARTTLS. Each with the box ticked and
+// unticked reaches a sink that speaks that mode and wants the account, and the account goes.
+TEST_F(BidEmailTest, ThePortChoosesTheTlsAndEveryPortDeliversWithTheBoxTickedOrNot) {
+    struct Case {
+        const char* port;  // as stored; nullptr never written
+        bool implicitTls;  // what the server on that port speaks
+    };
+    const Case ports[] = {{"465", true}, {"587", false}, {"", true}, {nullptr, true}};
+    for (const Case& c : ports) {
+        for (const int box : {1, 0}) {
+            const std::string what = std::string("port ") + (c.port ? "\"" + std::string(c.port) + "\"" : "not written") +
+                                     ", box " + (box ? "ticked" : "unticked");
+            SCOPED_TRACE(what);
+            FakeSmtpOptions mode;
+            mode.implicitTls = c.implicitTls;
+            mode.requireAuth = true;
+            FakeSmtp sink(mode);
+            const long served = c.port && *c.port ? std::stol(c.port) : 465;
+            account(sink, served, box);
+            if (!c.port)
+                modTLC::Delete_Config_Key("Remote", "ActSMTPPort");
+            else
+                modTLC::Set_Config_Value("Remote", "ActSMTPPort", c.port);
+            EXPECT_EQ(modTLMain::Email_Account().port, served);
+            const modMail::MailResult r = modTLMain::Send_Email("me@example.com", "Bid Results", "\r\n#1\r\nYou Won");
+            EXPECT_TRUE(r.sent()) << r.error;
+            const auto mails = sink.mails();
+            ASSERT_EQ(mails.size(), 1u);
+            EXPECT_TRUE(mails[0].overTls);
+            EXPECT_EQ(mails[0].authUser, "bidder@example.com");
+        }
+    }
+}
+
+// A server that speaks TLS from the first byte on a port other than 465 never greets a plain
+// start: the failure says what to try; so does a plain server on port 465.
+TEST_F(BidEmailTest, TheWrongKindOfTlsForThePortSaysWhatToTry) {
+    struct Case {
+        const char* name;
+        bool implicitServer;
+        long port;
+        int box;
+        const char* advice;
+    };
+    const Case cases[] = {
+        {"implicit TLS on 587, box ticked", true, 587, 1, "Try port 465"},
+        {"implicit TLS on 2525, box unticked", true, 2525, 0, "Try port 465"},
+        {"plain server on 465", false, 465, 0, "Try port 587 (STARTTLS)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtpOptions mode;
+        mode.implicitTls = c.implicitServer;
+        mode.offerStartTls = false;
+        FakeSmtp sink(mode);
+        account(sink, c.port, c.box);
+        modMail::Mail_Transport_Settings().timeoutMs = 500;
+        const modMail::MailResult r = modTLMain::Send_Email("me@example.com", "Bid Results", "x");
+        EXPECT_FALSE(r.sent());
+        EXPECT_NE(r.error.find(c.advice), std::string::npos) << r.error;
+    }
+
+    // The test mail shows it to the user.
+    FakeSmtpOptions implicit;
+    implicit.implicitTls = true;
+    FakeSmtp sink(implicit);
+    account(sink, 587, 1);
+    modMail::Mail_Transport_Settings().timeoutMs = 500;
+    slot(0, "me@example.com");
+    Messages::SetAnswerHookForTests([](Messages& m) { m.clickButton(1); });
+    modTLMain::Test_Email();
+    ASSERT_EQ(boxes.texts().size(), 1u);
+    EXPECT_EQ(boxes.texts()[0].rfind("Test Email Failed - ", 0), 0u) << boxes.texts()[0];
+    EXPECT_NE(boxes.texts()[0].find("Try port 465"), std::string::npos) << boxes.texts()[0];
+}
+
 // The mail transport trusts the CA bundle the HTTP client trusts: the one CURL_CA_BUNDLE names,
 // else SSL_CERT_FILE; without either only the system's, which does not know the sink's authority.
 TEST_F(BidEmailTest, TheMailTrustsTheSameAuthorityAsTheHttpClient) {
@@ -197,7 +275,7 @@ TEST_F(BidEmailTest, ANewInstallSendsAsTheUntickedBoxShows) {
     account(sink, 587, 0);
     modTLC::Delete_Config_Key("Remote", "AuthReq");
     EXPECT_FALSE(modTLMain::Email_Requires_Authentication());
-    EXPECT_FALSE(modTLMain::Email_Account().useSsl);
+    EXPECT_FALSE(modTLMain::Email_Account().requireStartTls);
     const modMail::MailResult r = modTLMain::Send_Email("me@example.com", "Bid Results", "\r\n#1\r\nYou Won");
     EXPECT_TRUE(r.sent()) << r.error;
     ASSERT_EQ(sink.mails().size(), 1u);
@@ -216,6 +294,33 @@ TEST_F(BidEmailTest, TheMessageCarriesSenderRecipientSubjectAndBody) {
     EXPECT_EQ(FakeSmtp::headerOf(data, "To"), "me@example.com");
     EXPECT_EQ(FakeSmtp::headerOf(data, "Subject"), "Bid Results");
     EXPECT_EQ(FakeSmtp::bodyOf(data), "\r\n#5\r\nHiBid:US 25.00\r\n.dot line\r\n");
+}
+
+// Every message has its own Message-ID on the sender's domain, and a Date with its weekday, as
+// large mail providers expect of a mail they are to deliver.
+TEST_F(BidEmailTest, EveryMessageHasItsOwnMessageIdAndADateWithItsWeekday) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    time.clock.setNow(QDateTime(QDate(2026, 12, 12), QTime(11, 30, 33), QTimeZone(3600)));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(modTLMain::Send_Email("me@example.com", "Bid Results", "x").sent());
+    const auto mails = sink.mails();
+    ASSERT_EQ(mails.size(), 2u);
+    const std::string first = FakeSmtp::headerOf(mails[0].data, "Message-ID");
+    const std::string second = FakeSmtp::headerOf(mails[1].data, "Message-ID");
+    for (const std::string& id : {first, second}) {
+        EXPECT_EQ(id.front(), '<') << id;
+        EXPECT_GT(id.size(), std::string("<@example.com>").size() + 8) << id;
+        EXPECT_EQ(id.substr(id.size() - 13), "@example.com>") << id;
+    }
+    EXPECT_NE(first, second);
+    EXPECT_EQ(FakeSmtp::headerOf(mails[0].data, "Date"), "Sat, 12 Dec 2026 11:30:33 +0100");
+
+    // The date is in English and carries the zone whatever it is; a sender without a domain still
+    // gets an id.
+    EXPECT_EQ(modMail::Mail_Date(QDateTime(QDate(2026, 6, 1), QTime(8, 5, 0), QTimeZone(-5 * 3600 - 1800))),
+              "Mon, 01 Jun 2026 08:05:00 -0530");
+    const std::string bare = modMail::Message_Id("bidder");
+    EXPECT_EQ(bare.substr(bare.size() - 11), "@localhost>") << bare;
 }
 
 TEST_F(BidEmailTest, ASilentServerEndsTheSendAtTheTimeout) {

@@ -2,6 +2,7 @@
 // confirm request kept, the bid's second, the answers read, and what a failing or silent service
 // leaves behind.
 #include "bid_fixture.h"
+#include "fake_proxy.h"
 
 #include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
@@ -216,6 +217,29 @@ TEST_F(ValidationTest, AServerErrorAtTheOfferIsAnsweredBySecondAttempt) {
         EXPECT_EQ(item(i).HighBidder, "carol") << what;
         EXPECT_EQ(item(i).BidCount, "9") << what;
     }
+}
+
+// A proxy that fails the offer is named in the log and the status line while there is still time
+// to act before the bid's second.
+TEST_F(ValidationTest, AFailingProxyIsNamedBeforeTheBidSecond) {
+    serve();
+    testsupport::FakeProxy refusing("HTTP/1.1 407 Proxy Authentication Required\r\n");
+    const std::string line = "Proxy Authorization Required - Proxy " + refusing.address() + " Answered 407 To CONNECT";
+    const std::string number = "110000000001";
+    const int i = arm(number, 10, 40);
+    {
+        testsupport::ProxyEnvironment environment(refusing.address());
+        tickUntil(i, "Validation Failed", 200, 100);
+    }
+
+    EXPECT_EQ(item(i).BidStatus, "Validation Failed");
+    EXPECT_GT(remaining(i), 10) << "told before the bid's second";
+    EXPECT_NE(opLog().find("Error! No Bid Validation Results Returned! - bob - Item " + number + " - " + line),
+              std::string::npos)
+        << opLog();
+    EXPECT_GE(statusCount(line), 1u);
+    EXPECT_GE(statusCount("Bid Validation Failed for Item " + number + " - " + line), 1u);
+    EXPECT_EQ(bidPages->makeBids(number), 0u);
 }
 
 TEST_F(ValidationTest, ASilentServiceFailsTheValidationBeforeTheBidSecond) {

@@ -164,10 +164,35 @@ TEST_F(ClockSync, MovesOnFromEveryBadAnswerAndRemembersTheServerThatAnswered) {
     EXPECT_EQ(TLMainState::TimeServerIndex, 5);
     EXPECT_EQ(modTLC::Get_Config_Value("Options", "TimeSync"), "5");
     EXPECT_TRUE(logged("No NIST Data"));
+    // A reply that is no reading names its server and shows what it said.
+    EXPECT_TRUE(logged(std::string("NIST Reply Refused - ") + modTLMain::TimeServerList[1] + " - garbage"));
     // The reply was made before the silent server's wait, so it is that much less ahead by now.
     const long behind = 30 - static_cast<long>((time.clock.tickMs() - start) / 1000);
     EXPECT_EQ(status.status, "Clock Set, " + std::to_string(behind) + " Seconds Behind.");
     EXPECT_EQ(time.clock.setTimeCalls().size(), 1u);
+}
+
+// A refused reply is shown shortened: line breaks and runs of blanks as one blank, at most 60
+// characters and "..." after.
+TEST_F(ClockSync, ARefusedReplyIsLoggedShortened) {
+    const struct {
+        std::string reply;
+        std::string shown;
+    } cases[] = {
+        {"Saturday, December 12, 2026 11:30:33-UTC\r\n", "Saturday, December 12, 2026 11:30:33-UTC"},
+        {"\n  a\tb\r\n\r\nc  ", "a b c"},
+        {std::string(70, 'x') + "\n", std::string(60, 'x') + "..."},
+        {"\xc3\xa9" + std::string(70, 'e'), "\xc3\xa9" + std::string(59, 'e') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(modClockSync::Shown_Reply(c.reply), c.shown) << c.reply;
+
+    TLMainState::TimeServerIndex = 0;
+    daytime.script({DaytimeAnswer::reply("Saturday, December 12, 2026 11:30:33-UTC\r\n"), DaytimeAnswer::reply(replyAhead(0))});
+    ASSERT_TRUE(sync());
+    EXPECT_TRUE(logged(std::string("NIST Reply Refused - ") + modTLMain::TimeServerList[0] +
+                       " - Saturday, December 12, 2026 11:30:33-UTC"))
+        << testing::PrintToString(logLines());
+    EXPECT_EQ(status.status, "Clock Set, 0 Seconds Difference.");
 }
 
 TEST_F(ClockSync, TheFirstServerAnsweringWritesNothingAndTheTurnWrapsAround) {
@@ -185,10 +210,17 @@ TEST_F(ClockSync, TheFirstServerAnsweringWritesNothingAndTheTurnWrapsAround) {
     EXPECT_EQ(TLMainState::TimeServerIndex, 0);
 }
 
-TEST_F(ClockSync, AsksEachOfTheTwentyFourServersOnceThenFails) {
+// At most 23 servers are asked, the list's last index: the one it started from is never asked again.
+TEST_F(ClockSync, AsksTwentyThreeServersAtMostThenFails) {
     daytime.setDefault(DaytimeAnswer::close());
     ASSERT_TRUE(sync());
-    EXPECT_EQ(daytime.connections(), 24);
+    EXPECT_EQ(daytime.connections(), 23);
+    std::vector<std::string> tried;
+    for (const auto& s : status.statuses)
+        if (s.rfind("Connecting to NIST Server ", 0) == 0) tried.push_back(s.substr(26));
+    ASSERT_EQ(tried.size(), 23u);
+    EXPECT_EQ(tried.front(), "1");
+    EXPECT_EQ(tried.back(), "23");
     EXPECT_EQ(modClock::ClockSetFailed, 1);
     EXPECT_EQ(status.status, "Clock Set Failed......");
     EXPECT_EQ(lastLog(), "Clock Set Failed");

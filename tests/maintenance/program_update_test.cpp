@@ -194,6 +194,18 @@ TEST_F(ProgramUpdateTest, TheVersionAnswerDecides) {
         EXPECT_EQ(lastQuery(), "M-3.43") << "nothing downloaded";
         answers.clear();
     }
+    // The query and the judgement read the version the build sets: an answer equal to it is no
+    // update.
+    for (const std::string version : {std::string(TOLVANE_PROGRAM_VERSION), std::string("7.77")}) {
+        platform::setProgramVersionForTests(version);
+        status.status.clear();
+        server.answer("M-", version);
+        runUpdate();
+        EXPECT_EQ(lastQuery(), "M-" + version);
+        EXPECT_EQ(status.status, "No Update is Required......") << version;
+        EXPECT_TRUE(shown.empty());
+    }
+    platform::setProgramVersionForTests("");
     // No server, or a plain http one: nothing is asked, and the user is told why in one message.
     const size_t asked = server.asked().size();
     struct NoServer { std::string address; const char* told; };
@@ -332,6 +344,32 @@ TEST_F(ProgramUpdateTest, ASizeOrChecksumFailureTouchesNothing) {
         EXPECT_EQ(server.asked().back().userAgent, "UF-" + std::string(c.trail) + "-3.43-Debian+GNU/Linux+12+(bookworm)");
         expectNothingTouched(c.what);
     }
+}
+
+// An update announced larger than the program downloads is refused with a message that says so and
+// names the cap; nothing is written.
+TEST_F(ProgramUpdateTest, AnUpdateOverTheCapIsToldWithTheCap) {
+    const auto files = update344();
+    const std::string good = FakeUpdateServer::updateInfo(files);
+    const auto announcing = [&](const std::string& size) {
+        return good.substr(0, 10) + size + good.substr(good.find("\r\n", 10));
+    };
+    const std::string cap = std::to_string(modWinInet::kMaxBinaryBody);
+    const struct {
+        std::string size;
+        bool tooLarge;
+    } cases[] = {{cap, false}, {std::to_string(modWinInet::kMaxBinaryBody + 1), true},
+                 {"99999999999999999999", true}, {"12", false}, {"x", false}};
+    for (const auto& c : cases) EXPECT_EQ(Maintenance::Announces_Too_Large(announcing(c.size)), c.tooLarge) << c.size;
+
+    publish(files, announcing(std::to_string(modWinInet::kMaxBinaryBody + 1)));
+    runUpdate();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Update File Error! Size Error!\r\n\r\nThe update file is larger than this program "
+                                     "accepts: at most 32 MB (33554432 bytes).");
+    EXPECT_EQ(boxes.shown()[0].title, "Update Error");
+    EXPECT_EQ(lastQuery().rfind("UF-S-", 0), 0u);
+    expectNothingTouched("over the cap");
 }
 
 // Information that does not read fails the road as a size error before anything is written.

@@ -8,7 +8,10 @@
 #include "fake_service.h"
 #include "fake_signin.h"
 #include "foundation/bid_engine_state.h"
+#include "mainwindow/splash.h"
 #include "mainwindow/tl_main_state.h"
+#include "platform/file_version.h"
+#include "service/sign_in.h"
 #include "mainwindow/update_server.h"
 #include "tl_main_fixture.h"
 
@@ -126,6 +129,75 @@ TEST_F(Heartbeat, TheVersionCheckOffersOnlyANewerVersion) {
         modWinInet::Http_Request("http://update.tolvanererode.net/tl2update.php?q=next", "GET", "",
                                  modWinInet::kFlagReadBody);
         EXPECT_EQ(service.lastRequest().header("User-Agent"), modTLMain::kDefaultUserAgent) << c.reply;
+    }
+}
+
+// A newer version found while a download holds the program is offered once the program is idle;
+// the day's check counts as made (VerChkTime) only then, so a busy start never loses the offer.
+TEST_F(Heartbeat, ANewerVersionFoundWhileBusyIsOfferedOnceIdle) {
+    FakeService service;
+    startAgainWithUpdateServer(service, "9.99");
+    load({{"Options", UpdateServer::kServerKey, kUpdateServer}});
+    tick(119);
+    TLMainState::DownloadBusy = 1;  // the sign-in check of the same tick, say
+    tick();
+    settleRequests();
+    ASSERT_EQ(service.requestCount(), 1u);
+    EXPECT_TRUE(logged("Version Check"));
+    tick(5);
+    EXPECT_EQ(later.count("MnuTitleUpdateFile_Click"), 0) << "not offered into a busy program";
+    EXPECT_TRUE(modTLC::Get_Config_Value("Options", "VerChkTime").empty()) << "the check has not ended";
+
+    TLMainState::DownloadBusy = 0;
+    tick();
+    EXPECT_EQ(later.count("MnuTitleUpdateFile_Click"), 1);
+    EXPECT_EQ(TLMainState::VersionOverride, 1);
+    EXPECT_FALSE(modTLC::Get_Config_Value("Options", "VerChkTime").empty());
+    tick(5);
+    EXPECT_EQ(later.count("MnuTitleUpdateFile_Click"), 1) << "offered once";
+    EXPECT_EQ(service.requestCount(), 1u);
+}
+
+// The program's version is the one value the build sets: the start's log line, the load's status
+// line, the daily query, its comparison, the update's outcome, the new install's preset and the
+// splash all give it, and an answer equal to it is no newer version.
+TEST_F(Heartbeat, EveryReaderOfTheVersionGivesTheBuildsValue) {
+    EXPECT_EQ(platform::programVersion(), TOLVANE_PROGRAM_VERSION);
+    struct Back {
+        ~Back() { platform::setProgramVersionForTests(""); }
+    } back;
+    FakeService service;
+    for (const std::string version : {std::string(TOLVANE_PROGRAM_VERSION), std::string("7.77")}) {
+        SCOPED_TRACE(version);
+        platform::setProgramVersionForTests(version);
+        startAgainWithUpdateServer(service, version.c_str());
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        modWinInfo::WindowsVersionText = "Linux";
+        modTLMain::TimeZoneName = "UTC";
+        modTLMain::Set_Default_Config();
+        EXPECT_EQ(modTLC::Get_Config_Value("Options", "InstallVersion"), version);
+        TLMain& w = load({{"Options", UpdateServer::kServerKey, kUpdateServer},
+                          {"Options", "UpdateStatus", "1"},
+                          {"Options", "UpdateVersion", version.c_str()}});
+        EXPECT_EQ(w.statusText(), "Tolvane Rerode II Version " + version);
+        tick();
+        settleRequests();
+        EXPECT_TRUE(logged("Program Started - " + version + " - Linux - UTC")) << opLog();
+        EXPECT_TRUE(logged("Update Completed! Current version is " + version + "\r\n")) << opLog();
+        tick(119);
+        settleRequests();
+        std::vector<std::string> asked;
+        for (const auto& r : service.requests()) asked.push_back(r.header("User-Agent"));
+        ASSERT_EQ(asked.size(), 2u);
+        // After the version, the one the install began with: this program's, from the preset.
+        EXPECT_EQ(asked[0], "UO-NE-" + version + "-" + modTLMain::URL_Encode(version));
+        EXPECT_EQ(asked[1], "A-" + version + "-" + modTLMain::URL_Encode(version));
+        EXPECT_EQ(UpdateServer::Judge_Version(version), UpdateServer::Version::NotNewer);
+        EXPECT_EQ(UpdateServer::Judge_Version("9.99"), UpdateServer::Version::Newer);
+        EXPECT_EQ(later.count("MnuTitleUpdateFile_Click"), 0) << "its own version is not offered";
+        Splash splash(Splash::Next{[] {}, [] {}, [] {}});
+        splash.Form_Load();
+        EXPECT_EQ(splash.labVer->text().toStdString(), "Version " + version);
     }
 }
 

@@ -82,7 +82,7 @@ TEST_F(SetupEmailTest, TheAuthenticationBoxShowsWhatTheSenderApplies) {
         ::Setup& s = open();
         s.Load_Email_Settings();
         EXPECT_EQ(s.chkAuthReq->isChecked(), c.on) << what;
-        EXPECT_EQ(modTLMain::Email_Account().useSsl, c.on) << what;
+        EXPECT_EQ(modTLMain::Email_Account().requireStartTls, c.on) << what;
     }
 }
 

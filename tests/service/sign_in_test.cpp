@@ -7,6 +7,7 @@
 
 #include "fake_clipboard.h"
 #include "fake_clock.h"
+#include "fake_proxy.h"
 #include "fake_service.h"
 #include "fake_signin.h"
 #include "foundation/config_store.h"
@@ -188,6 +189,42 @@ TEST_F(SignInTest, NoAnswerFailsAndPutsTheEarlierCookiesBack) {
     EXPECT_EQ(TLMainState::DownloadBusy, 0);
     EXPECT_EQ(cookies(), before);
     EXPECT_EQ(modWinInet::CookieSessionRaw.find(FakeSignIn::kSessionCookie1), std::string::npos);
+}
+
+// A proxy that fails the sign-in is named, with what it said, in the operation log and the status
+// line: one that cannot be reached, and one that answers the tunnel's CONNECT with 407.
+TEST_F(SignInTest, AFailingProxyIsNamedInTheLogAndTheStatusLine) {
+    serve(SignInAnswer::MemberPages);
+    testsupport::FakeProxy refusing("HTTP/1.1 407 Proxy Authentication Required\r\n"
+                                    "Proxy-Authenticate: Basic realm=\"proxy\"\r\n");
+    const std::string down = "http://127.0.0.1:" + std::to_string(testsupport::FakeProxy::closedPort());
+    struct Case {
+        const char* name;
+        std::string proxy;  // https_proxy as the user set it
+        std::string line;   // the start of the line that names it
+    };
+    const Case cases[] = {
+        {"proxy down", down, "Proxy Connection Failed - Proxy " + down + " - "},
+        {"407 to CONNECT", refusing.address(),
+         "Proxy Authorization Required - Proxy " + refusing.address() + " Answered 407 To CONNECT"},
+        {"the password in the address stays out",
+         "http://me:pw@127.0.0.1:" + std::to_string(refusing.port()),
+         "Proxy Authorization Required - Proxy " + refusing.address() + " Answered 407 To CONNECT"},
+    };
+    testsupport::ProxyEnvironment environment(down);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.write("OperationLog.txt", "");
+        modWinInet::ResetForTests();
+        environment.use(c.proxy);
+        EXPECT_FALSE(modTLMain::Sign_In("bob"));
+        EXPECT_NE(opLog().find(" - " + c.line), std::string::npos) << opLog();
+        EXPECT_NE(opLog().find("eBay Sign In Initiated for bob - Sign In Failed - " + c.line), std::string::npos) << opLog();
+        EXPECT_EQ(window.status.rfind("eBay Sign In Failed - " + c.line, 0), 0u) << window.status;
+        EXPECT_EQ(opLog().find("pw@"), std::string::npos);
+    }
+    EXPECT_FALSE(refusing.requestLines().empty());
+    EXPECT_EQ(refusing.requestLines()[0].rfind("CONNECT ", 0), 0u) << refusing.requestLines()[0];
 }
 
 // With the debug tools' HTTP switch on, the trace names the sign-in's requests and "HTMLSignIn"

@@ -1,0 +1,47 @@
+// fake_proxy.h — a proxy on 127.0.0.1 that refuses: it answers every request (a CONNECT among
+// them) with one scripted status and closes, and records the request lines it saw. For tests of
+// what the program tells when the user's proxy fails; closedPort() gives a port nothing listens on.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class FakeProxy {
+public:
+    // `answer`: the whole status line and headers it sends, e.g.
+    // "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"p\"\r\n".
+    explicit FakeProxy(std::string answer);
+    ~FakeProxy();
+    FakeProxy(const FakeProxy&) = delete;
+    FakeProxy& operator=(const FakeProxy&) = delete;
+
+    int port() const;
+    std::string address() const;  // "http://127.0.0.1:<port>"
+    std::vector<std::string> requestLines() const;
+
+    // A port of 127.0.0.1 that was free a moment ago and that nothing listens on.
+    static int closedPort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The user's proxy for https while it lives ("https_proxy", with no "no_proxy" exemption); what
+// the environment held before comes back after.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const std::string& httpsProxy);
+    ~ProxyEnvironment();
+    void use(const std::string& httpsProxy);
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_kept;  // name, value ("" unset)
+};
+
+}  // namespace testsupport
