@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/item_files.h"
 #include "items/auction_item.h"
 
 namespace TLMainItems {
@@ -65,15 +66,11 @@ private:
 bool Item_Store_Full(int count = 1);
 // Adds the item at the end of the list; false (nothing added) when the list is full.
 bool Append_Item(const AuctionItem& item);
-// An item number is 1 to 19 digits.
-bool Valid_Item_Number(std::string_view itemNumber);
-// The text without the white space around it (blanks, tabs, line breaks).
-std::string Trim_White_Space(std::string_view text);
-// The one rule for an item number, whatever door it comes in by (the item-number box, the
-// clipboard, a handed-over page, an account list, the item store and the files taken in as one):
-// white space around the text is dropped (blanks, tabs, line breaks), and what is left must be a
-// valid item number. The number as the list keeps it, or "" when the text is none.
-std::string Item_Number_Of(std::string_view text);
+// The one item-number rule (foundation/item_files.h): a number is 1 to 19 digits, and comes in
+// without the white space around it.
+using modTLMain::Item_Number_Of;
+using modTLMain::Trim_White_Space;
+using modTLMain::Valid_Item_Number;
 
 // Checks the bytes of an item store whole, as a load reads them: true when every record the
 // header counts reads as an item whose number keeps the rule and nothing follows them; else false
