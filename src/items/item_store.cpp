@@ -118,6 +118,9 @@ bool copyForeignFileAside() {
 // it: "Auction Items.dat.damaged-<date and time>".
 std::string g_damagedBytes;   // the file as read, while its copy is still to be made
 std::string g_damagedCopy;    // where the copy is
+// The file on disk did not read whole at this start's load, and the list has not been saved whole
+// over it since.
+bool g_damagedOnDisk = false;
 
 bool copyDamagedFileAside() {
     if (g_damagedBytes.empty()) return true;
@@ -310,6 +313,7 @@ void Load_Auction_Items() {
     g_foreignCopyDue = false;
     g_damagedBytes.clear();
     g_damagedCopy.clear();
+    g_damagedOnDisk = false;
     const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
     if (!file || file->empty()) return;
     const std::string_view bytes = *file;
@@ -342,14 +346,53 @@ bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
     return why.empty();
 }
 
+std::vector<std::string> Item_Store_Backup_Paths() {
+    return {modTLMain::DataFolder + "Backup/" + kItemStoreFile, modTLMain::DataFolder + "Backup/previous/" + kItemStoreFile};
+}
+
+std::optional<std::string> Whole_Item_Store_File(const std::string& path, std::string& why) {
+    std::optional<std::string> read = modTLMain::Read_Whole_File(path);
+    if (!read) {
+        why = "The file can't be read.";
+        return std::nullopt;
+    }
+    size_t offset = 0;
+    AuctionItem header;
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!Read_Record(*read, offset, header) || !number(header.ItemNumber) || !number(header.Title)) {
+        why = "The file is not an auction item file.";
+        return std::nullopt;
+    }
+    if (!Item_Store_Reads_Whole(*read, why)) return std::nullopt;
+    return read;
+}
+
+bool Item_Store_Damaged() { return g_damagedOnDisk; }
+
 void keepDamaged(std::string_view bytes) {
+    g_damagedOnDisk = true;
     g_damagedBytes.assign(bytes);
     copyDamagedFileAside();
     std::string where = g_damagedCopy;
     if (where.empty()) where = "(the copy could not be made; the list is not saved until it is)";
-    platform::MsgBox("The auction item file is damaged: " + std::to_string(ItemCount) +
-                         " items could be read.\r\n\r\nThe damaged file is kept as\r\n" + where,
-                     platform::vbOKOnly + platform::vbSystemModal + platform::vbExclamation, platform::kProgramTitle);
+    std::string text = "The auction item file is damaged: " + std::to_string(ItemCount) +
+                       " items could be read.\r\n\r\nThe damaged file is kept as\r\n" + where;
+    // The newest backup that reads whole is the one to take back.
+    for (const std::string& backup : Item_Store_Backup_Paths()) {
+        std::string why;
+        const std::optional<std::string> whole = Whole_Item_Store_File(backup, why);
+        if (!whole) continue;
+        size_t offset = 0;
+        AuctionItem header;
+        Read_Record(*whole, offset, header);
+        text += "\r\n\r\nA backup of the auction item file reads whole (" + header.ItemNumber + " items):\r\n" +
+                backup + "\r\nFile, Backup User Files, Restore takes it back.";
+        break;
+    }
+    platform::MsgBox(text, platform::vbOKOnly + platform::vbSystemModal + platform::vbExclamation,
+                     platform::kProgramTitle);
 }
 
 long Item_Store_Save_Count() { return g_saveCount; }
@@ -375,6 +418,7 @@ bool Save_Auction_Items() {
         showNotSaved();
         return false;
     }
+    g_damagedOnDisk = false;
     return true;
 }
 
@@ -409,6 +453,7 @@ void ResetItemStoreForTests() {
     modTLMain::Forget_Program_End("items");
     g_damagedBytes.clear();
     g_damagedCopy.clear();
+    g_damagedOnDisk = false;
     Items.assign(1, AuctionItem{});
     ItemCount = 0;
     Item_List_Changed();

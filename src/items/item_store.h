@@ -10,7 +10,8 @@
 // old file; the user is told "Error! Auction Items Not Saved". A load reads what the file
 // holds and drops cut-off records and records without an item number; a record whose number
 // breaks the item-number rule is not loaded either (logged with its place in the file), and a
-// file that did not read whole is kept aside and the user told once. A file of another
+// file that did not read whole is kept aside and the user told once, with the newest backup of it
+// that reads whole. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
 // before the first save replaces it.
 #pragma once
@@ -18,6 +19,7 @@
 #include <unordered_map>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +78,17 @@ using modTLMain::Valid_Item_Number;
 // header counts reads as an item whose number keeps the rule and nothing follows them; else false
 // with the first reason, for the user.
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
+
+// The bytes of the item store file at `path` when it reads whole (a header whose count and
+// version are numbers, and every record as Item_Store_Reads_Whole checks them); nothing, with the
+// reason for the user, when it does not.
+std::optional<std::string> Whole_Item_Store_File(const std::string& path, std::string& why);
+// True while the item store on disk is damaged: from a load that found it not whole until the list
+// is saved whole over it. The backups leave their copies of the store as they are meanwhile.
+bool Item_Store_Damaged();
+// Where the backups keep their copies of the item store, newest first: "Backup/" and
+// "Backup/previous/" in the data folder.
+std::vector<std::string> Item_Store_Backup_Paths();
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
 // false when the bytes end inside the record.
