@@ -9,6 +9,7 @@
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
+#include "foundation/stored_text.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
@@ -184,7 +185,7 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 const size_t n = getLe(bytes, at, 2);
                 at += 2;
                 if (bytes.size() - at < n) return false;
-                (r.*m.text).assign(bytes.data() + at, n);
+                r.*m.text = modTLMain::Stored_Text(bytes.substr(at, n));
                 at += n;
                 break;
             }

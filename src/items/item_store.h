@@ -11,7 +11,8 @@
 // holds and drops cut-off records and records without an item number; a record whose number
 // breaks the item-number rule is not loaded either (logged with its place in the file), and a
 // file that did not read whole is kept aside and the user told once, with the newest backup of it
-// that reads whole. A file of another
+// that reads whole. Texts are stored as UTF-8; a text that is not (the older program wrote
+// Windows-1252) is read as Windows-1252. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
 // before the first save replaces it.
 #pragma once
