@@ -8,6 +8,7 @@
 #include <QObject>
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/stored_text.h"
 #include "foundation/vb.h"
 #include "service/wininet.h"
 #include "platform/clock.h"
@@ -29,6 +31,13 @@ namespace {
 using vb::vbCrLf;
 
 bool holdsLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+
+// The subject as a header carries it: as it is when it is plain ASCII, else as one UTF-8 word.
+std::string subjectField(const std::string& subject) {
+    const std::string text = modTLMain::Stored_Text(subject);
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) return text;
+    return "=?utf-8?B?" + QByteArray::fromStdString(text).toBase64().toStdString() + "?=";
+}
 
 // Lone CRs and LFs become CR LF, as SMTP wants its lines.
 std::string crlfLines(const std::string& text) {
@@ -278,12 +287,13 @@ std::string Mail_Text(const MailMessage& m) {
     text += "Message-ID: " + Message_Id(m.from) + vbCrLf;
     text += "From: " + m.from + vbCrLf;
     text += "To: " + m.to + vbCrLf;
-    text += "Subject: " + m.subject.substr(0, m.subject.find_first_of("\r\n")) + vbCrLf;
+    text += "Subject: " + subjectField(m.subject.substr(0, m.subject.find_first_of("\r\n"))) + vbCrLf;
     text += std::string("MIME-Version: 1.0") + vbCrLf;
     text += std::string("Content-Type: text/plain; charset=utf-8") + vbCrLf;
     text += std::string("Content-Transfer-Encoding: 8bit") + vbCrLf;
     text += vbCrLf;
-    text += crlfLines(m.textBody);
+    // The body is sent as the UTF-8 it declares, whatever bytes it came with.
+    text += crlfLines(modTLMain::Stored_Text(m.textBody));
     text += vbCrLf;
     return text;
 }

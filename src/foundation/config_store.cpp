@@ -8,6 +8,7 @@
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "foundation/stored_text.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "platform/clock.h"
@@ -88,7 +89,7 @@ void Add_Config_Section(std::string name) {
 
 // False when the line would overflow a 16-bit count; the line is then not taken.
 bool addParsedLine(const std::string& raw) {
-    const std::string line = vb::Trim(raw);
+    const std::string line = vb::Trim(modTLMain::Stored_Text(raw));
     const bool header = Is_Section_Header(line);
     if (header ? Config.SectionCount >= kMaxSections
                : Config.SectionCount > 0 && Config.SectionLines[Config.SectionCount] >= kMaxSectionLines)

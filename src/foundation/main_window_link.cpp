@@ -1,6 +1,7 @@
 #include "foundation/main_window_link.h"
 
 #include "foundation/busy_holds.h"
+#include "foundation/item_files.h"
 
 #include <iterator>
 
@@ -101,6 +102,7 @@ std::string_view menuItemName(MenuItem item) {
 
 StatusLine& statusLine() { return heldOr<StatusLine, NoStatusLine>(); }
 ItemNumberBox& itemNumberBox() { return heldOr<ItemNumberBox, NoItemNumberBox>(); }
+std::string Item_Number_In_Box() { return modTLMain::Item_Number_Of(itemNumberBox().itemNumberText()); }
 LogBox& logBox() { return heldOr<LogBox, NoLogBox>(); }
 Menus& menus() { return heldOr<Menus, NoMenus>(); }
 Window& window() { return heldOr<Window, NoWindow>(); }

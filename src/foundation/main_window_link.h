@@ -143,6 +143,9 @@ public:
 // The duty as whoever took it on carries it out; a stand-in that does nothing when nobody did.
 StatusLine& statusLine();
 ItemNumberBox& itemNumberBox();
+// The number in the item-number box by the one item-number rule ("" when the box holds none):
+// every command that takes the box's number reads it here.
+std::string Item_Number_In_Box();
 LogBox& logBox();
 Menus& menus();
 Window& window();

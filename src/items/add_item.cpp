@@ -383,7 +383,7 @@ void addDirect(const std::string& handover, std::string& number) {
 }  // namespace
 
 bool Add_Auction_Item() {
-    const std::string number = Item_Number_Of(TLMainLink::itemNumberBox().itemNumberText());
+    const std::string number = TLMainLink::Item_Number_In_Box();
     try {
         return addItem(number);
     } catch (const std::exception& e) {

@@ -83,7 +83,7 @@ bool savedBidResultsReadable(const std::string& itemNumber) {
 
 void openPopupAfterRightClick() {
     GridClickSource = 0;
-    if (!savedBidResultsReadable(TLMainLink::itemNumberBox().itemNumberText())) ItemPopup.bidResultsEnabled = false;
+    if (!savedBidResultsReadable(TLMainLink::Item_Number_In_Box())) ItemPopup.bidResultsEnabled = false;
     Show_Item_Popup();
 }
 

@@ -159,7 +159,7 @@ void MnuSubPopupCats_Click(int Index) {
 }
 
 void MnuSubPopupComment_Click() {
-    CommentItemIndex = FindItemIndex(TLMainLink::itemNumberBox().itemNumberText());
+    CommentItemIndex = FindItemIndex(TLMainLink::Item_Number_In_Box());
     Open_Comment_Window();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
+#include "foundation/stored_text.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
@@ -118,6 +119,9 @@ bool copyForeignFileAside() {
 // it: "Auction Items.dat.damaged-<date and time>".
 std::string g_damagedBytes;   // the file as read, while its copy is still to be made
 std::string g_damagedCopy;    // where the copy is
+// The file on disk did not read whole at this start's load, and the list has not been saved whole
+// over it since.
+bool g_damagedOnDisk = false;
 
 bool copyDamagedFileAside() {
     if (g_damagedBytes.empty()) return true;
@@ -181,7 +185,7 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 const size_t n = getLe(bytes, at, 2);
                 at += 2;
                 if (bytes.size() - at < n) return false;
-                (r.*m.text).assign(bytes.data() + at, n);
+                r.*m.text = modTLMain::Stored_Text(bytes.substr(at, n));
                 at += n;
                 break;
             }
@@ -310,6 +314,7 @@ void Load_Auction_Items() {
     g_foreignCopyDue = false;
     g_damagedBytes.clear();
     g_damagedCopy.clear();
+    g_damagedOnDisk = false;
     const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
     if (!file || file->empty()) return;
     const std::string_view bytes = *file;
@@ -342,14 +347,53 @@ bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
     return why.empty();
 }
 
+std::vector<std::string> Item_Store_Backup_Paths() {
+    return {modTLMain::DataFolder + "Backup/" + kItemStoreFile, modTLMain::DataFolder + "Backup/previous/" + kItemStoreFile};
+}
+
+std::optional<std::string> Whole_Item_Store_File(const std::string& path, std::string& why) {
+    std::optional<std::string> read = modTLMain::Read_Whole_File(path);
+    if (!read) {
+        why = "The file can't be read.";
+        return std::nullopt;
+    }
+    size_t offset = 0;
+    AuctionItem header;
+    const auto number = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (!Read_Record(*read, offset, header) || !number(header.ItemNumber) || !number(header.Title)) {
+        why = "The file is not an auction item file.";
+        return std::nullopt;
+    }
+    if (!Item_Store_Reads_Whole(*read, why)) return std::nullopt;
+    return read;
+}
+
+bool Item_Store_Damaged() { return g_damagedOnDisk; }
+
 void keepDamaged(std::string_view bytes) {
+    g_damagedOnDisk = true;
     g_damagedBytes.assign(bytes);
     copyDamagedFileAside();
     std::string where = g_damagedCopy;
     if (where.empty()) where = "(the copy could not be made; the list is not saved until it is)";
-    platform::MsgBox("The auction item file is damaged: " + std::to_string(ItemCount) +
-                         " items could be read.\r\n\r\nThe damaged file is kept as\r\n" + where,
-                     platform::vbOKOnly + platform::vbSystemModal + platform::vbExclamation, platform::kProgramTitle);
+    std::string text = "The auction item file is damaged: " + std::to_string(ItemCount) +
+                       " items could be read.\r\n\r\nThe damaged file is kept as\r\n" + where;
+    // The newest backup that reads whole is the one to take back.
+    for (const std::string& backup : Item_Store_Backup_Paths()) {
+        std::string why;
+        const std::optional<std::string> whole = Whole_Item_Store_File(backup, why);
+        if (!whole) continue;
+        size_t offset = 0;
+        AuctionItem header;
+        Read_Record(*whole, offset, header);
+        text += "\r\n\r\nA backup of the auction item file reads whole (" + header.ItemNumber + " items):\r\n" +
+                backup + "\r\nFile, Backup User Files, Restore takes it back.";
+        break;
+    }
+    platform::MsgBox(text, platform::vbOKOnly + platform::vbSystemModal + platform::vbExclamation,
+                     platform::kProgramTitle);
 }
 
 long Item_Store_Save_Count() { return g_saveCount; }
@@ -375,6 +419,7 @@ bool Save_Auction_Items() {
         showNotSaved();
         return false;
     }
+    g_damagedOnDisk = false;
     return true;
 }
 
@@ -405,30 +450,11 @@ bool Append_Item(const AuctionItem& item) {
     return true;
 }
 
-bool Valid_Item_Number(std::string_view itemNumber) {
-    if (itemNumber.empty() || itemNumber.size() > 19) return false;
-    for (char c : itemNumber)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
-std::string Trim_White_Space(std::string_view text) {
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return std::string(text);
-}
-
-std::string Item_Number_Of(std::string_view text) {
-    std::string number = Trim_White_Space(text);
-    if (!Valid_Item_Number(number)) number.clear();
-    return number;
-}
-
 void ResetItemStoreForTests() {
     modTLMain::Forget_Program_End("items");
     g_damagedBytes.clear();
     g_damagedCopy.clear();
+    g_damagedOnDisk = false;
     Items.assign(1, AuctionItem{});
     ItemCount = 0;
     Item_List_Changed();

@@ -10,7 +10,9 @@
 // old file; the user is told "Error! Auction Items Not Saved". A load reads what the file
 // holds and drops cut-off records and records without an item number; a record whose number
 // breaks the item-number rule is not loaded either (logged with its place in the file), and a
-// file that did not read whole is kept aside and the user told once. A file of another
+// file that did not read whole is kept aside and the user told once, with the newest backup of it
+// that reads whole. Texts are stored as UTF-8; a text that is not (the older program wrote
+// Windows-1252) is read as Windows-1252. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
 // before the first save replaces it.
 #pragma once
@@ -18,10 +20,12 @@
 #include <unordered_map>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "foundation/item_files.h"
 #include "items/auction_item.h"
 
 namespace TLMainItems {
@@ -65,20 +69,27 @@ private:
 bool Item_Store_Full(int count = 1);
 // Adds the item at the end of the list; false (nothing added) when the list is full.
 bool Append_Item(const AuctionItem& item);
-// An item number is 1 to 19 digits.
-bool Valid_Item_Number(std::string_view itemNumber);
-// The text without the white space around it (blanks, tabs, line breaks).
-std::string Trim_White_Space(std::string_view text);
-// The one rule for an item number, whatever door it comes in by (the item-number box, the
-// clipboard, a handed-over page, an account list, the item store and the files taken in as one):
-// white space around the text is dropped (blanks, tabs, line breaks), and what is left must be a
-// valid item number. The number as the list keeps it, or "" when the text is none.
-std::string Item_Number_Of(std::string_view text);
+// The one item-number rule (foundation/item_files.h): a number is 1 to 19 digits, and comes in
+// without the white space around it.
+using modTLMain::Item_Number_Of;
+using modTLMain::Trim_White_Space;
+using modTLMain::Valid_Item_Number;
 
 // Checks the bytes of an item store whole, as a load reads them: true when every record the
 // header counts reads as an item whose number keeps the rule and nothing follows them; else false
 // with the first reason, for the user.
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
+
+// The bytes of the item store file at `path` when it reads whole (a header whose count and
+// version are numbers, and every record as Item_Store_Reads_Whole checks them); nothing, with the
+// reason for the user, when it does not.
+std::optional<std::string> Whole_Item_Store_File(const std::string& path, std::string& why);
+// True while the item store on disk is damaged: from a load that found it not whole until the list
+// is saved whole over it. The backups leave their copies of the store as they are meanwhile.
+bool Item_Store_Damaged();
+// Where the backups keep their copies of the item store, newest first: "Backup/" and
+// "Backup/previous/" in the data folder.
+std::vector<std::string> Item_Store_Backup_Paths();
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
 // false when the bytes end inside the record.

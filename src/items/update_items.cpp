@@ -61,7 +61,7 @@ void UpdateItems() {
         UpdateScope = static_cast<int16_t>(autoScope);
     }
     const std::string category = itemGrid().currentCategory();
-    const std::string boxNumber = vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
+    const std::string boxNumber = TLMainLink::Item_Number_In_Box();
 
     int count = 0;
     int passedOver = 0;  // pages that came but were no item page

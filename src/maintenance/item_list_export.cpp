@@ -97,7 +97,7 @@ void Export_Item_List(ListExport kind) {
     CommandTexts texts = onlyCategory ? kCategoryTexts : kAllTexts;
     if (kind == ListExport::AllTab) texts.filter = "Excel File (*.xls)|*.xls";
 
-    status.setStatus(texts.exporting + TLMainLink::itemNumberBox().itemNumberText());
+    status.setStatus(texts.exporting + TLMainLink::Item_Number_In_Box());
     const platform::SaveAnswer answer = platform::saveDialog().chooseFileToSave(texts.title, texts.filter, texts.fileName);
     if (answer.path.empty()) {
         status.setStatus(texts.failed + (answer.error.empty() ? std::string(platform::kCancelSelected) : answer.error));

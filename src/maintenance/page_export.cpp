@@ -142,7 +142,7 @@ void MnuSubExport_Click(int Index) {
         status.setStatus("Busy, Download In Progress....");
         return;
     }
-    const std::string number = vb::Trim(TLMainLink::itemNumberBox().itemNumberText());
+    const std::string number = TLMainLink::Item_Number_In_Box();
     if (TLMainItems::GridRowCount == 0 || number.empty()) return;
     status.setStatus("Exporting Auction Item " + number);
     const std::string source = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, number, ".html");

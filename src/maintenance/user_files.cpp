@@ -30,6 +30,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBusy = "Busy, Download In Progress....";
 constexpr const char* kDataFilter = "Data File (*.dat)|*.dat";
+constexpr const char* kStoreNotBackedUp =
+    "Auction Items Not Backed Up: The Auction Item File Is Damaged, Its Backups Are Kept As They Are";
 
 std::function<bool()> g_restoreExit;
 
@@ -55,25 +57,53 @@ bool copyReplacing(const fs::path& from, const fs::path& to, std::string& why) {
     return true;
 }
 
+// Whether one copy of the user file `name` may replace the file it lands on.
+using MayReplace = std::function<bool(const std::string& name, const fs::path& from, const fs::path& to)>;
+
 // Copies the user files present in `from` to `to`, keeping the files they replace in `keep`
-// (when given). The reasons of the copies that failed.
-std::vector<std::string> copyUserFiles(const fs::path& from, const fs::path& to, const fs::path* keep) {
+// (when given); a copy that `mayReplace` refuses leaves its target as it is, and its name goes to
+// `left`. The reasons of the copies that failed.
+std::vector<std::string> copyUserFiles(const fs::path& from, const fs::path& to, const fs::path* keep,
+                                       const MayReplace& mayReplace = {}, std::vector<std::string>* left = nullptr) {
     std::vector<std::string> failures;
     std::error_code ec;
     fs::create_directories(to, ec);
     if (keep) fs::create_directories(*keep, ec);
+    const auto may = [&](const std::string& name, const fs::path& a, const fs::path& b) {
+        return !mayReplace || mayReplace(name, a, b);
+    };
     for (const std::string& name : User_Files()) {
         const fs::path source = from / fs::u8path(name);
         if (!fs::exists(source, ec)) continue;
         const fs::path target = to / fs::u8path(name);
+        if (!may(name, source, target)) {
+            if (left) left->push_back(name);
+            continue;
+        }
         std::string why;
-        if (keep && fs::exists(target, ec) && !copyReplacing(target, *keep / fs::u8path(name), why)) {
+        const fs::path kept = keep ? *keep / fs::u8path(name) : fs::path();
+        if (keep && fs::exists(target, ec) && may(name, target, kept) && !copyReplacing(target, kept, why)) {
             failures.push_back(why);
             continue;
         }
         if (!copyReplacing(source, target, why)) failures.push_back(why);
     }
     return failures;
+}
+
+bool storeReadsWhole(const fs::path& path) {
+    std::error_code ec;
+    std::string why;
+    return fs::exists(path, ec) && TLMainItems::Whole_Item_Store_File(path.string(), why).has_value();
+}
+
+// A backup keeps the copies of the item store it holds while the store on disk is damaged (as this
+// start's load found it, until the list is saved whole), and never puts a store that does not read
+// whole over one that does.
+bool backupMayReplace(const std::string& name, const fs::path& from, const fs::path& to) {
+    if (name != TLMainItems::kItemStoreFile) return true;
+    if (TLMainItems::Item_Store_Damaged()) return false;
+    return storeReadsWhole(from) || !storeReadsWhole(to);
 }
 
 std::string joined(const std::vector<std::string>& lines) {
@@ -105,22 +135,36 @@ bool mayClose() {
 // version, and every record it counts reads as an item (the whole file is checked before
 // anything is replaced). Nothing, with the reason, when the file is no such store.
 std::optional<std::string> readableItemStore(const std::string& path, std::string& why) {
-    std::optional<std::string> read = modTLMain::Read_Whole_File(path);
-    if (!read) {
-        why = "The file can't be read.";
+    return TLMainItems::Whole_Item_Store_File(path, why);
+}
+
+// The folder whose user files a restore takes back: "Backup/", or "Backup/previous/" when the
+// main backup's item file can't be used and the user takes the one before it. Nothing when the
+// restore is refused (the reason told).
+std::optional<fs::path> backupToRestore() {
+    using namespace platform;
+    std::error_code ec;
+    const std::vector<std::string> stores = TLMainItems::Item_Store_Backup_Paths();
+    const fs::path backupStore = fs::u8path(stores[0]);
+    std::string why;
+    if (!fs::exists(backupStore, ec) || readableItemStore(stores[0], why)) return dataPath("Backup");
+    modTLMain::Write_Error_Log("Restore Refused: " + stores[0] + " - " + why);
+    std::string ignored;
+    if (const std::optional<std::string> previous = readableItemStore(stores[1], ignored)) {
+        const std::string question = "The backup's auction item file can't be used.\r\n\r\n" + why +
+                                     "\r\n\r\nThe backup before it reads whole:\r\n" + stores[1] +
+                                     "\r\n\r\nRestore the user files from " + dataPath("Backup/previous/").string() + "?";
+        if (MsgBox(question, vbYesNo | vbDefaultButton2 | vbQuestion | vbSystemModal, "Restore") == vbYes) {
+            modTLMain::Write_Op_Log("Restore From " + dataPath("Backup/previous/").string());
+            return dataPath("Backup/previous");
+        }
+        TLMainLink::statusLine().setStatus("Restore Failed.... " + why);
         return std::nullopt;
     }
-    const std::string& bytes = *read;
-    size_t offset = 0;
-    TLMainItems::AuctionItem header;
-    if (!TLMainItems::Read_Record(bytes, offset, header) || header.ItemNumber.empty() ||
-        header.ItemNumber.find_first_not_of("0123456789") != std::string::npos || header.Title.empty() ||
-        header.Title.find_first_not_of("0123456789") != std::string::npos) {
-        why = "The file is not an auction item file.";
-        return std::nullopt;
-    }
-    if (!TLMainItems::Item_Store_Reads_Whole(bytes, why)) return std::nullopt;
-    return read;
+    TLMainLink::statusLine().setStatus("Restore Failed.... " + why);
+    MsgBox("Your user files have not been restored: the backup's auction item file can't be used.\r\n\r\n" + why,
+           vbOKOnly | vbExclamation, "Restore");
+    return std::nullopt;
 }
 
 }  // namespace
@@ -139,10 +183,17 @@ void BackupFiles(const std::string& Mode) {
 void MnuTitleBackup_Click() {
     if (busy()) return;
     const fs::path previous = dataPath("Backup/previous");
-    const std::vector<std::string> failures = copyUserFiles(dataPath(), dataPath("Backup"), &previous);
+    std::vector<std::string> left;
+    const std::vector<std::string> failures =
+        copyUserFiles(dataPath(), dataPath("Backup"), &previous, backupMayReplace, &left);
     if (!failures.empty()) {
         modTLMain::Write_Error_Log("File Backup Failed: " + joined(failures));
         TLMainLink::statusLine().setStatus("Backup Failed.... " + joined(failures));
+        return;
+    }
+    if (!left.empty()) {
+        modTLMain::Write_Op_Log("File Backup - " + std::string(kStoreNotBackedUp));
+        TLMainLink::statusLine().setStatus("Backup Completed.... " + std::string(kStoreNotBackedUp));
         return;
     }
     modTLMain::Write_Op_Log("File Backup");
@@ -154,20 +205,13 @@ void MnuTitleRestore_Click() {
     using namespace platform;
     if (MsgBox("Restore User Files! Are you Sure?", vbOKCancel | vbDefaultButton2 | vbSystemModal, "Restore") != vbOK)
         return;
-    // A backup whose item file does not read whole replaces nothing.
-    std::error_code ec;
-    const fs::path backupStore = dataPath("Backup/" + std::string(TLMainItems::kItemStoreFile));
-    std::string why;
-    if (fs::exists(backupStore, ec) && !readableItemStore(backupStore.string(), why)) {
-        modTLMain::Write_Error_Log("Restore Refused: " + backupStore.string() + " - " + why);
-        TLMainLink::statusLine().setStatus("Restore Failed.... " + why);
-        MsgBox("Your user files have not been restored: the backup's auction item file can't be used.\r\n\r\n" + why,
-               vbOKOnly | vbExclamation, "Restore");
-        return;
-    }
+    // A backup whose item file does not read whole replaces nothing; the one before it is offered
+    // when its item file reads whole.
+    const std::optional<fs::path> from = backupToRestore();
+    if (!from) return;
     if (!mayClose()) return;
     const fs::path before = dataPath("Backup/before-restore");
-    const std::vector<std::string> failures = copyUserFiles(dataPath("Backup"), dataPath(), &before);
+    const std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
     if (!failures.empty()) modTLMain::Write_Error_Log("Restore: " + joined(failures));
     modTLMain::Write_Op_Log("Backup Files Restored");
     MsgBox("Your user files have been restored. Restart program after exit.", vbOKOnly | vbInformation, "Restore");

@@ -86,7 +86,7 @@ void showSavedPage(const char* suffix, const char* notFound) {
         status(kBusy);
         return;
     }
-    const std::string number = TLMainLink::itemNumberBox().itemNumberText();
+    const std::string number = TLMainLink::Item_Number_In_Box();
     if (number.empty()) return;
     const std::string path = savedPagePath(number, suffix);
     if (!fileOpens(path)) {
@@ -172,7 +172,7 @@ void Show_Local_Page(const std::string& path) {
 
 void ViewEbayItem() {
     const std::string base = modTLC::Get_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(0));
-    Show_Service_Page(base + modTLMain::View_Item_Path(vb::Trim(TLMainLink::itemNumberBox().itemNumberText())));
+    Show_Service_Page(base + modTLMain::View_Item_Path(TLMainLink::Item_Number_In_Box()));
 }
 
 std::string Seller_ID(const std::string& sellerText) {

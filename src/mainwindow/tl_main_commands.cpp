@@ -278,7 +278,7 @@ void TLMain::MnuFileDelAllItems_Click() {
 void TLMain::MnuSetup_Click() { OptionsLink::setupDialog().Show_Setup(); }
 
 void TLMain::MnuSubPopupCopy_Click() {
-    const int index = TLMainItems::FindItemIndex(itemNumberText());
+    const int index = TLMainItems::FindItemIndex(TLMainLink::Item_Number_In_Box());
     const TLMainItems::AuctionItem* item = TLMainItems::Item_At(index);
     if (!item) return;
     platform::clipboard().clear();

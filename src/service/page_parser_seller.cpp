@@ -135,7 +135,7 @@ std::string Get_Shipping(bool KeepPage) {
     if (!KeepPage && site != 0) {
         TLMainState::BusyHold busy(TLMainState::DownloadBusy);
         modWinInet::HttpURL =
-            ItemSiteBase + modTLMain::View_Item_Path(vb::Trim(TLMainLink::itemNumberBox().itemNumberText()));
+            ItemSiteBase + modTLMain::View_Item_Path(TLMainLink::Item_Number_In_Box());
         const std::string result = Get_ItemPage(modWinInet::HttpURL, "");
         busy.release();
         if (result != "OK" || PageHTML.empty()) return kSeeListing;

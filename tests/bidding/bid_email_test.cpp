@@ -20,6 +20,7 @@
 #include "foundation/config_store.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "foundation/stored_text.h"
 #include "items/auction_item.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
@@ -321,6 +322,46 @@ TEST_F(BidEmailTest, EveryMessageHasItsOwnMessageIdAndADateWithItsWeekday) {
               "Mon, 01 Jun 2026 08:05:00 -0530");
     const std::string bare = modMail::Message_Id("bidder");
     EXPECT_EQ(bare.substr(bare.size() - 11), "@localhost>") << bare;
+}
+
+TEST_F(BidEmailTest, AStoreOfWindows1252TitlesIsMailedAsTheUtf8ItDeclares) {
+    std::string bytes;
+    TLMainItems::AuctionItem header;
+    header.ItemNumber = "1";
+    header.Title = TLMainItems::kItemStoreVersion;
+    TLMainItems::Append_Record_Bytes(header, bytes);
+    TLMainItems::AuctionItem older;  // as the older program wrote it
+    older.ItemNumber = "1001";
+    older.Title = "Kaffeem\xFChle \x93" "Bauhaus\x94";
+    older.CurrentPrice = "EUR 25,00";
+    older.MaxBid = "20.00";
+    older.HighBidder = "other";
+    older.UserID = "Me";
+    older.BidStatus = "Completed";
+    TLMainItems::Append_Record_Bytes(older, bytes);
+    data.write(TLMainItems::kItemStoreFile, bytes);
+    TLMainItems::Load_Auction_Items();
+    ASSERT_EQ(TLMainItems::ItemCount, 1);
+
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    const std::string title = "Kaffeem\xC3\xBChle \xE2\x80\x9C" "Bauhaus\xE2\x80\x9D";
+    ASSERT_TRUE(modTLMain::Send_Email("me@example.com", "Bid Results",
+                                      TLMainBids::Bid_Result_Body(TLMainItems::Items[1], "me@example.com"))
+                    .sent());
+    // A body or subject that comes with other bytes is sent as UTF-8 all the same.
+    ASSERT_TRUE(modTLMain::Send_Email("me@example.com", "Ergebnis f\xFCr dich", "Kaffeem\xFChle").sent());
+    const auto mails = sink.mails();
+    ASSERT_EQ(mails.size(), 2u);
+    for (const auto& mail : mails) {
+        EXPECT_EQ(FakeSmtp::headerOf(mail.data, "Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_TRUE(modTLMain::Valid_Utf8(mail.data));
+    }
+    EXPECT_NE(FakeSmtp::bodyOf(mails[0].data).find("\r\n" + title + "\r\n"), std::string::npos)
+        << FakeSmtp::bodyOf(mails[0].data);
+    EXPECT_EQ(FakeSmtp::bodyOf(mails[1].data), "Kaffeem\xC3\xBChle\r\n");
+    EXPECT_EQ(FakeSmtp::headerOf(mails[1].data, "Subject"),
+              "=?utf-8?B?" + QByteArray("Ergebnis f\xC3\xBCr dich").toBase64().toStdString() + "?=");
 }
 
 TEST_F(BidEmailTest, ASilentServerEndsTheSendAtTheTimeout) {

@@ -55,6 +55,16 @@ TEST_F(ConfigStoreTest, ReadsKeysWithoutRegardToCase) {
         EXPECT_EQ(modTLC::Get_Config_Value(c.section, c.key, "dflt"), c.expected) << c.section << "/" << c.key;
 }
 
+TEST_F(ConfigStoreTest, ASettingWrittenInWindows1252ReadsRightAndIsSavedAsUtf8) {
+    writeConfig("[Options]\r\nLastUser=J\xFCrgen\r\n\r\n[Users]\r\nJ\xFCrgen=pass\xA7\r\nRen\xC3\xA9=utf8\r\n");
+    modTLC::LDIF();
+    EXPECT_EQ(modTLC::Get_Config_Value("Options", "LastUser"), "J\xC3\xBCrgen");
+    EXPECT_EQ(modTLC::Get_Section_Keys("Users"), (std::vector<std::string>{"J\xC3\xBCrgen", "Ren\xC3\xA9"}));
+    EXPECT_EQ(modTLC::Get_Config_Value("Users", "J\xC3\xBCrgen"), "pass\xC2\xA7");
+    modTLC::Save_Config_File();
+    EXPECT_NE(savedPlain().find("LastUser=J\xC3\xBCrgen\r\n"), std::string::npos);
+}
+
 TEST_F(ConfigStoreTest, WritesNewKeysBeforeTheSeparatorAndNewSectionsAtTheEnd) {
     writeConfig("[Options]\r\nClockSet=1\r\n\r\n[Links]\r\nNews=n\r\n");
     modTLC::LDIF();

@@ -305,6 +305,37 @@ TEST_F(ItemStoreTest, TheListTakesAtMost32767Items) {
     EXPECT_EQ(Items.size(), 1u);
 }
 
+TEST_F(ItemStoreTest, TitlesWrittenInWindows1252ReadRightAndAreSavedAsUtf8) {
+    std::string bytes;
+    AuctionItem header;
+    header.ItemNumber = "2";
+    header.Title = kItemStoreVersion;
+    Append_Record_Bytes(header, bytes);
+    AuctionItem older;  // as the older program wrote it
+    older.ItemNumber = "1001";
+    older.Title = "Kaffeem\xFChle \x93" "Bauhaus\x94 \x80 5";
+    older.Seller = "m\xFCller (12) 100%";
+    AuctionItem newer;  // as this program writes it
+    newer.ItemNumber = "1002";
+    newer.Title = "Kaffeem\xC3\xBChle";
+    Append_Record_Bytes(older, bytes);
+    Append_Record_Bytes(newer, bytes);
+    data.write(kItemStoreFile, bytes);
+
+    Load_Auction_Items();
+    ASSERT_EQ(ItemCount, 2);
+    EXPECT_EQ(Items[1].Title, "Kaffeem\xC3\xBChle \xE2\x80\x9C" "Bauhaus\xE2\x80\x9D \xE2\x82\xAC 5");
+    EXPECT_EQ(QString::fromStdString(Items[1].Title), QString::fromUtf8("Kaffeemühle “Bauhaus” € 5"));
+    EXPECT_EQ(Items[1].Seller, "m\xC3\xBCller (12) 100%");
+    EXPECT_EQ(Items[2].Title, "Kaffeem\xC3\xBChle");
+    EXPECT_TRUE(boxes.shown().empty()) << "the file read whole";
+
+    Save_Auction_Items();  // what the program writes stays UTF-8
+    Load_Auction_Items();
+    EXPECT_EQ(Items[1].Title, "Kaffeem\xC3\xBChle \xE2\x80\x9C" "Bauhaus\xE2\x80\x9D \xE2\x82\xAC 5");
+    EXPECT_NE(data.read(kItemStoreFile).find("Kaffeem\xC3\xBChle"), std::string::npos);
+}
+
 TEST_F(ItemStoreTest, ItemNumbersAreOneToNineteenDigits) {
     const struct { const char* number; bool valid; } cases[] = {
         {"1", true}, {"123456789012", true}, {"1234567890123456789", true}, {"12345678901234567890", false},

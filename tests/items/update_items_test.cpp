@@ -118,6 +118,7 @@ struct Scope {
     const char* manualOption;
     const char* autoOption;
     std::vector<const char*> fetched;
+    std::string box = kC;  // the text in the item-number box
 };
 
 TEST_F(UpdateItemsTest, TheScopeChoosesTheItems) {
@@ -125,6 +126,9 @@ TEST_F(UpdateItemsTest, TheScopeChoosesTheItems) {
         {"auto, all items", false, "0", "0", {kA, kB, kC}},
         {"auto, the category on show", false, "0", "1", {kA, kC}},
         {"auto, the item in the box", false, "0", "2", {kC}},
+        {"the number in the box as pasted, a tab after it", false, "0", "2", {kC}, std::string(kC) + "\t"},
+        {"the number in the box between blanks and a line end", false, "0", "2", {kC}, std::string(" ") + kC + " \r\n"},
+        {"no number in the box", false, "0", "2", {}, std::string(kC) + "x"},
         {"manual takes all items by default", true, "0", "1", {kA, kB, kC}},
         {"manual with the automatic choice", true, "1", "1", {kA, kC}},
     };
@@ -132,9 +136,9 @@ TEST_F(UpdateItemsTest, TheScopeChoosesTheItems) {
     item(addRunning(kB)).Category = "Other";
     addRunning(kC);
     for (const char* n : {kA, kB, kC}) serve(changed(n));
-    box.itemNumber = kC;
     for (const auto& s : cases) {
         SCOPED_TRACE(s.what);
+        box.itemNumber = s.box;
         service.clearRequests();
         status.statuses.clear();
         modTLC::Set_Config_Value("Options", "ManualOption", s.manualOption);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <map>
+
 #include "fake_clock.h"
 #include "fake_desktop_files.h"
 #include "foundation/config_store.h"
@@ -231,6 +234,121 @@ TEST_F(UserFilesTest, RestoreRefusesABackupWhoseItemFileIsNotWholeAndReplacesNot
         EXPECT_EQ(boxes.shown()[1].title, "Restore");
         EXPECT_NE(boxes.shown()[1].text.find(c.why), std::string::npos) << boxes.shown()[1].text;
         EXPECT_EQ(status.status, "Restore Failed.... " + c.why);
+    }
+}
+
+const std::string kStore = std::string("Backup/") + kItemStoreFile;
+const std::string kPrevious = std::string("Backup/previous/") + kItemStoreFile;
+
+// A store cut 40 bytes short: its last item can't be read.
+std::string cutShort(const std::string& bytes) { return bytes.substr(0, bytes.size() - 40); }
+
+TEST_F(UserFilesTest, ADamagedStoreOverTwoBackupDaysKeepsTheLastWholeStoreAndRestoreOffersTheOneBefore) {
+    storeItems({{"1001", "Home"}});
+    const std::string one = data.read(kItemStoreFile);
+    duty.BackupFiles("S");
+    storeItems({{"1001", "Home"}, {"1002", "Books"}});
+    const std::string two = data.read(kItemStoreFile);
+    duty.BackupFiles("S");
+    ASSERT_EQ(data.read(kStore), two);
+    ASSERT_EQ(data.read(kPrevious), one);
+
+    data.write(kItemStoreFile, cutShort(two));
+    for (int day = 1; day <= 2; ++day) {
+        SCOPED_TRACE("backup day " + std::to_string(day));
+        data.write("tl2cf.dat", "config of day " + std::to_string(day));
+        boxes.clear();
+        Load_Auction_Items();  // the start finds the store damaged
+        EXPECT_EQ(ItemCount, 1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].text.find("A backup of the auction item file reads whole (2 items):\r\n" +
+                                             data.path(kStore)),
+                  std::string::npos)
+            << boxes.shown()[0].text;
+        duty.BackupFiles("S");
+        EXPECT_EQ(data.read(kStore), two);
+        EXPECT_EQ(data.read(kPrevious), one);
+        EXPECT_EQ(data.read("Backup/tl2cf.dat"), "config of day " + std::to_string(day));  // the rest is backed up
+        EXPECT_EQ(status.status, "Backup Completed.... Auction Items Not Backed Up: The Auction Item File Is "
+                                 "Damaged, Its Backups Are Kept As They Are");
+        EXPECT_NE(data.read("OperationLog.txt").find("File Backup - Auction Items Not Backed Up"), std::string::npos);
+    }
+
+    // The main backup's store is damaged too: the restore offers the one before it.
+    data.write(kStore, cutShort(two));
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    boxes.answer(platform::vbYes);
+    duty.Menu_Command("MnuFileRestore");
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_NE(boxes.shown()[1].text.find("The backup before it reads whole:\r\n" + data.path(kPrevious)),
+              std::string::npos)
+        << boxes.shown()[1].text;
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(data.read(kItemStoreFile), one);
+    EXPECT_EQ(data.read("tl2cf.dat"), "config of day 1");  // the set of files the backup before it holds
+
+    // Answered No, or with no whole backup before it, nothing is restored.
+    data.write(kItemStoreFile, cutShort(two));
+    boxes.clear();
+    boxes.answer(platform::vbOK);
+    boxes.answer(platform::vbNo);
+    duty.Menu_Command("MnuFileRestore");
+    data.write(kPrevious, cutShort(two));
+    boxes.answer(platform::vbOK);
+    duty.Menu_Command("MnuFileRestore");
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(data.read(kItemStoreFile), cutShort(two));
+    EXPECT_EQ(boxes.shown().back().text.rfind("Your user files have not been restored", 0), 0u);
+}
+
+struct BackupRow {
+    const char* what;
+    const char* disk;      // "A" to "D" name whole stores, "cut" the damaged one; "" none
+    bool loaded;           // the start's load read the store on disk
+    bool savedAfter;       // the list was saved after the load
+    const char* backup;    // Backup/ before
+    const char* previous;  // Backup/previous/ before
+    const char* backupAfter;
+    const char* previousAfter;
+};
+
+TEST_F(UserFilesTest, ABackupNeverPutsAStoreThatDoesNotReadWholeOverOneThatDoes) {
+    std::map<std::string, std::string> stores;
+    storeItems({{"1001", "A"}});
+    stores["A"] = data.read(kItemStoreFile);
+    storeItems({{"1001", "A"}, {"1002", "B"}});
+    stores["B"] = data.read(kItemStoreFile);
+    storeItems({{"1003", "C"}, {"1004", "C"}});
+    stores["C"] = data.read(kItemStoreFile);
+    stores["cut"] = cutShort(stores["C"]);
+    const BackupRow rows[] = {
+        {"a whole store goes back, the backup kept one generation", "C", true, false, "B", "A", "C", "B"},
+        {"damaged at load", "cut", true, false, "B", "A", "B", "A"},
+        {"damaged at load, no backup yet: none is made of it", "cut", true, false, "", "", "", ""},
+        {"damaged at load, then the list saved whole", "cut", true, true, "B", "A", "saved", "B"},
+        {"damaged on disk since the load", "cut", false, false, "B", "A", "B", "A"},
+        {"damaged on disk since the load, the backup damaged too", "cut", false, false, "cut", "A", "cut", "A"},
+        {"a damaged backup is replaced, the whole one before it kept", "C", true, false, "cut", "A", "C", "A"},
+    };
+    for (const BackupRow& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (const std::string& name : {kStore, kPrevious, std::string(kItemStoreFile)})
+            QFile::remove(QString::fromStdString(data.path(name)));
+        if (*r.backup) data.write(kStore, stores[r.backup]);
+        if (*r.previous) data.write(kPrevious, stores[r.previous]);
+        data.write(kItemStoreFile, stores[r.disk]);
+        ResetItemStoreForTests();
+        if (r.loaded) Load_Auction_Items();
+        if (r.savedAfter) Save_Auction_Items();
+        if (!r.loaded) data.write(kItemStoreFile, stores[r.disk]);
+        const std::string saved = data.read(kItemStoreFile);
+        duty.BackupFiles("S");
+        const auto expected = [&](const char* name) {
+            return std::string(name) == "saved" ? saved : *name ? stores[name] : std::string();
+        };
+        EXPECT_EQ(data.exists(kStore) ? data.read(kStore) : std::string(), expected(r.backupAfter));
+        EXPECT_EQ(data.exists(kPrevious) ? data.read(kPrevious) : std::string(), expected(r.previousAfter));
     }
 }
 
