@@ -119,19 +119,29 @@ bool pictureAddress(const std::string& url) {
 }
 
 // Fetches the photo into Item Photos/<number>.jpg; a failed download writes nothing. Whatever page
-// names it, a photo comes from the service's picture hosts only: any other address is not asked.
+// names it, a photo comes from the service's picture hosts only: any other address is not asked,
+// nor is one a picture host's redirect leads to.
 void downloadPhoto(const std::string& url, const std::string& number) {
     if (url.empty()) return;
-    if (!pictureAddress(url)) {
-        modTLMain::Write_Op_Log("Item Photo Not Fetched - Not A Picture Host Of The Service - " + number);
-        return;
-    }
     TLMainState::BusyHold busy(TLMainState::DownloadBusy);
     std::string u = url;
-    long flags = modWinInet::kFlagFollowRedirects | modWinInet::kFlagReadBody;
-    if (vb::EqualText(vb::Left(u, 8), "https://")) flags |= modWinInet::kFlagHttps;
-    modWinInet::HttpBinaryMode = 1;
-    if (!modWinInet::Http_Request(u, "GET", "", flags)) return;
+    constexpr int kMostHops = 5;
+    for (int hop = 0;; ++hop) {
+        if (!pictureAddress(u)) {
+            modTLMain::Write_Op_Log("Item Photo Not Fetched - Not A Picture Host Of The Service - " + number);
+            return;
+        }
+        long flags = modWinInet::kFlagReadBody;
+        if (vb::EqualText(vb::Left(u, 8), "https://")) flags |= modWinInet::kFlagHttps;
+        modWinInet::HttpBinaryMode = 1;
+        std::string request = u;  // the request takes the scheme off its address
+        if (!modWinInet::Http_Request(request, "GET", "", flags)) return;
+        const long code = static_cast<long>(vb::Val(modWinInet::HttpStatus));
+        if (code < 300 || code > 399 || modWinInet::HttpRedirectURL.empty() || hop >= kMostHops) break;
+        u = QUrl(QString::fromStdString(u)).resolved(QUrl(QString::fromStdString(modWinInet::HttpRedirectURL)))
+                .toString(QUrl::FullyEncoded)
+                .toStdString();
+    }
     if (modWinInet::HttpStatus != "200" || modWinInet::HttpBinaryData.empty()) return;
     const auto& bytes = modWinInet::HttpBinaryData;
     subFolder("Item Photos");

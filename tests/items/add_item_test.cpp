@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "item_commands_fixture.h"
 #include "ieext/hand_over.h"
@@ -394,11 +395,21 @@ TEST_F(AddItemTest, AForgedHandOverAddsTheItemAsTheServiceShowsIt) {
     lookalike.itemNumber = third;
     serve(lookalike);
     service.route("", "GET", "/00/s/MTYwMA/Blue-teapot-1.jpg", ScriptedResponse::binary("lookalike photo"));
-    for (const std::string& number : {other, third}) {
+    // A picture host's redirect is followed only to a picture host.
+    const std::string away = "123456789015", moved = "123456789016";
+    for (const auto& [number, path, location] :
+         {std::tuple<std::string, std::string, std::string>{away, "/away/Blue-teapot-1.jpg", forgedPhoto},
+          {moved, "/moved/Blue-teapot-1.jpg", "/00/s/MTYwMA/Blue-teapot-1.jpg"}}) {
+        ItemPageContent redirected = page(number);
+        redirected.photoUrl = "http://i.ebayimg.com" + path;
+        serve(redirected);
+        service.route("i.ebayimg.com", "GET", path, ScriptedResponse::redirect(location));
+    }
+    for (const std::string& number : {other, third, away, moved}) {
         SCOPED_TRACE(number);
         Add_Auction_Item_Direct(handover("http://www.ebay.com/itm/" + number, "", "t", "", false));
         EXPECT_NE(FindItemIndex(number), 0) << status.status;
-        EXPECT_FALSE(data.exists("Item Photos/" + number + ".jpg"));
+        EXPECT_EQ(data.exists("Item Photos/" + number + ".jpg"), number == moved);
     }
     EXPECT_EQ(elsewhere.requestCount(), 0u);
     for (const auto& r : service.requests()) EXPECT_NE(r.host, "i.ebayimg.com.example.net") << r.target;
