@@ -12,8 +12,11 @@
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEngineNewWindowRequest>
@@ -40,7 +43,8 @@ constexpr qint64 kPageWaitMs = 60000;  // the debug dump's wait for a page to co
 
 // Where a page may reach. A saved page (a local file the program opened) reaches its own folder
 // and the folders inside it, and nothing else: no other file, no network, no other program. A
-// service page reaches anything but the user's files. Every address a page loads or goes to is
+// service page reaches the web and nothing else (AutomationBrowser::Service_Page_Reach): no file of
+// the user's, no program the desktop keeps for a scheme. Every address a page loads or goes to is
 // checked, whoever started it: a page, a picture, a style sheet, a frame, a font.
 //
 // A reach is held by a profile of the web engine: its request interceptor sees every load of every
@@ -76,14 +80,15 @@ public:
     }
 
     QWebEngineProfile* profile() const { return static_cast<QWebEngineProfile*>(parent()); }
+    bool local() const { return m_local; }
     // An address that holds its content in itself (data:, an empty document) reaches nothing.
     bool reaches(const QUrl& url) const {
+        if (!m_local) return AutomationBrowser::Service_Page_Reach(url) == AutomationBrowser::ServiceReach::Inside;
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("data")) return true;
         if (scheme == QLatin1String("about"))
-            return !m_local || url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
-        if (scheme != QLatin1String("file")) return !m_local;
-        if (!m_local || !url.host().isEmpty()) return false;
+            return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc");
+        if (scheme != QLatin1String("file") || !url.host().isEmpty()) return false;
         const QString path = realPath(url.toLocalFile());
         const QString within = m_folder.endsWith(QLatin1Char('/')) ? m_folder : m_folder + QLatin1Char('/');
         return path == m_folder || path.startsWith(within);
@@ -114,14 +119,64 @@ public:
 
 protected:
     // A refused address is not gone to at all, so the page stays as it is.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override { return m_reach.reaches(url); }
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool) override {
+        if (m_reach.reaches(url)) return true;
+        refuse(url, type == NavigationTypeLinkClicked);
+        return false;
+    }
+    // The engine refuses a web page's link to a file before asking acceptNavigationRequest, and
+    // says so only on the page's console: the refusal is told in the status bar as well.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int, const QString&) override {
+        static const QString fileRefused = QStringLiteral("Not allowed to load local resource: ");
+        if (level == ErrorMessageLevel && message.startsWith(fileRefused) && m_browser)
+            m_browser->showStatus(QStringLiteral("Not opened: %1 (this window opens web pages only)")
+                                      .arg(shortened(QUrl(message.mid(fileRefused.size())))));
+    }
 
 private:
     // A window the page asks for, for an address within its reach, opens as a new tab in the
     // page's own profile; any other is not opened at all.
     void openWindow(QWebEngineNewWindowRequest& request) {
-        if (!m_browser || !m_reach.reaches(request.requestedUrl())) return;
-        request.openIn(m_browser->addTab(profile())->page());
+        if (m_browser && m_reach.reaches(request.requestedUrl())) {
+            request.openIn(m_browser->addTab(profile())->page());
+            return;
+        }
+        refuse(request.requestedUrl(), request.isUserInitiated());
+    }
+    // An address out of the page's reach: an e-mail address that the user clicked on a service
+    // page is offered to the desktop's mail program (the user is asked first); anything else is
+    // told in the status bar.
+    void refuse(const QUrl& url, bool clicked) {
+        if (!m_reach.local() && clicked &&
+            AutomationBrowser::Service_Page_Reach(url) == AutomationBrowser::ServiceReach::AskToMail) {
+            offerMail(m_browser, url);
+            return;
+        }
+        if (m_browser)
+            m_browser->showStatus(QStringLiteral("Not opened: %1 (this window opens web pages only)").arg(shortened(url)));
+    }
+    // The question waits for the engine's call to be over, and one question is asked at a time.
+    static void offerMail(QPointer<AutomationBrowser> browser, const QUrl& url) {
+        static bool asking = false;
+        const QString recipients = QString::fromStdString(AutomationBrowser::Mail_Recipients(url));
+        if (asking) {
+            if (browser) browser->showStatus(QStringLiteral("Not opened: %1 (a question is open)").arg(shortened(url)));
+            return;
+        }
+        asking = true;
+        QTimer::singleShot(0, qApp, [browser, url, recipients] {
+            const bool handed =
+                program().offerMailTo(url.toString(QUrl::FullyEncoded).toStdString(), recipients.toStdString());
+            asking = false;
+            if (browser)
+                browser->showStatus((handed ? QStringLiteral("Handed to the mail program: %1")
+                                            : QStringLiteral("Not handed to the mail program: %1"))
+                                        .arg(recipients));
+        });
+    }
+    static QString shortened(const QUrl& url) {
+        const QString shown = url.toDisplayString();
+        return shown.size() > 200 ? shown.left(200) + QStringLiteral("...") : shown;
     }
     // A certificate the engine does not know is taken only when its chain verifies against the
     // client's CA file for the page's host; every other certificate error stops the page.
@@ -149,9 +204,13 @@ AutomationBrowser::AutomationBrowser(QWidget* parent) : QWidget(parent, Qt::Wind
     m_tabs->setDocumentMode(true);
     m_tabs->setTabsClosable(true);
     m_tabs->setMovable(true);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_status);
     connect(m_tabs, &QTabWidget::tabCloseRequested, this, [this](int index) {
         QWidget* w = m_tabs->widget(index);
         m_tabs->removeTab(index);
@@ -191,6 +250,43 @@ QRect AutomationBrowser::First_Geometry(const QRect& available, const QMargins& 
     outer.moveCenter(available.center());
     return outer.marginsRemoved(frame);
 }
+
+AutomationBrowser::ServiceReach AutomationBrowser::Service_Page_Reach(const QUrl& url) {
+    if (!url.isValid()) return ServiceReach::Refused;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return url.host().isEmpty() ? ServiceReach::Refused : ServiceReach::Inside;
+    if (scheme == QLatin1String("data")) return ServiceReach::Inside;
+    // about:srcdoc is the document an inline frame's page gives it in place, as data: does.
+    if (scheme == QLatin1String("about"))
+        return url.path() == QLatin1String("blank") || url.path() == QLatin1String("srcdoc") ? ServiceReach::Inside
+                                                                                              : ServiceReach::Refused;
+    if (scheme == QLatin1String("mailto"))
+        return Mail_Recipients(url).empty() ? ServiceReach::Refused : ServiceReach::AskToMail;
+    return ServiceReach::Refused;
+}
+
+std::string AutomationBrowser::Mail_Recipients(const QUrl& mailto) {
+    QStringList names;
+    auto add = [&names](const QString& list) {
+        for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            QString name = n.trimmed();
+            name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+            if (!name.isEmpty()) names << name;
+        }
+    };
+    add(mailto.path(QUrl::FullyDecoded));
+    const QUrlQuery query(mailto);
+    for (const char* field : {"to", "cc", "bcc"})
+        for (const QString& v : query.allQueryItemValues(QString::fromLatin1(field), QUrl::FullyDecoded)) add(v);
+    QString all = names.join(QStringLiteral(", "));
+    if (all.size() > 500) all = all.left(500) + QStringLiteral("...");
+    return all.toStdString();
+}
+
+std::string AutomationBrowser::StatusText() const { return m_status->currentMessage().toStdString(); }
+
+void AutomationBrowser::showStatus(const QString& text) { m_status->showMessage(text); }
 
 AutomationBrowser::~AutomationBrowser() {
     if (!m_quitSent) {

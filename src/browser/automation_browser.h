@@ -27,7 +27,9 @@
 #include <functional>
 #include <string>
 
+class QStatusBar;
 class QTabWidget;
+class QUrl;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -75,6 +77,18 @@ public:
     };
     static const HandOverEntry kHandOverEntries[3];
 
+    // Where a service page may go. Web pages (http, https) and documents that hold their content in
+    // themselves (data:, about:blank) open inside the window; an e-mail address (mailto:) goes to
+    // the desktop's mail program only when the user says so; every other address is refused,
+    // whatever program the desktop keeps for its scheme.
+    enum class ServiceReach { Inside, AskToMail, Refused };
+    static ServiceReach Service_Page_Reach(const QUrl& url);
+    // The recipients of a mailto: address, as the user is asked about them.
+    static std::string Mail_Recipients(const QUrl& mailto);
+    // The window's status bar: what it shows now, and a line put on it.
+    std::string StatusText() const;
+    void showStatus(const QString& text);
+
     // The room a common web page needs without scrolling sideways (device-independent pixels).
     static constexpr QSize kPageSize{1024, 768};
     // A new window's place (inside its frame) on a work area: four fifths of the area, or a page's
@@ -93,6 +107,7 @@ private:
     void pageLoaded(QWebEngineView* v, bool ok);
     void showPageMenu(QWebEngineView* v, const QPoint& pos);
     QTabWidget* m_tabs = nullptr;
+    QStatusBar* m_status = nullptr;
     QSet<QWebEngineView*> m_loading;
     bool m_quitSent = false;
 };

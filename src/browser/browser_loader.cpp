@@ -14,6 +14,7 @@
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
+#include "platform/desktop_files.h"
 #include "platform/file_names.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
@@ -45,6 +46,17 @@ public:
         a.Btn1Caption = "OK";
         a.Modeless = true;
         Messages::DisplayMsg(a);
+    }
+    bool offerMailTo(const std::string& mailto, const std::string& recipients) override {
+        if (!vb::EqualText(vb::Left(mailto, 7), "mailto:")) return false;
+        const std::string question = "A page asks to write an e-mail to:\r\n\r\n" + recipients +
+                                     "\r\n\r\nOpen your mail program for it?";
+        if (platform::MsgBox(question, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) !=
+            platform::vbYes)
+            return false;
+        modTLMain::Write_Op_Log("E-Mail Address Handed To The Desktop - " + recipients);
+        platform::desktopFiles().openFile(mailto);
+        return true;
     }
     std::string userID() const override { return UserState::CurrentUserID; }
     std::string userPassword() const override { return modTLMain::Get_User_Password(UserState::CurrentUserID); }

@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <iterator>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/file_names.h"
 #include "platform/program_launcher.h"
@@ -45,14 +51,57 @@ void waitWhileOwner(QClipboard* board, int ms) {
     if (board->ownsClipboard()) loop.exec();
 }
 
+// Whether `file` is one the front left for its holder: directly in the temporary folder, named
+// with the holder's prefix and the six letters or digits of a temporary file.
+bool holderFileName(const QString& file) {
+    static const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(QString::fromLatin1(kHoldFilePrefix)) +
+                                         QStringLiteral("[A-Za-z0-9]{6}$"));
+    const QFileInfo f(file);
+    const QString folder = f.absoluteDir().canonicalPath();
+    return name.match(f.fileName()).hasMatch() && !folder.isEmpty() &&
+           folder == QDir(QDir::tempPath()).canonicalPath();
+}
+
+// The text of the holder's own file, which is then removed: only a plain file of this user (no
+// link) with the holder's name in the temporary folder. Any other file is refused and left in
+// place; false and `why` then.
+bool takeHolderFile(const std::string& file, QString& text, std::string& why) {
+    if (!holderFileName(QString::fromStdString(file))) {
+        why = "it is not a file the extension left in the temporary folder " + QDir::tempPath().toStdString();
+        return false;
+    }
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        why = errno == ELOOP ? "it is a link, not the extension's file" : "it cannot be read";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+        ::close(fd);
+        why = "it is not a file of this user";
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        why = "it cannot be read";
+        return false;
+    }
+    text = QString::fromUtf8(f.readAll());
+    f.close();
+    ::unlink(file.c_str());
+    return true;
+}
+
 // The holder: takes the text over only while the clipboard still shows it (a program that took the
 // hand-over meanwhile must not get it twice), then keeps it until somebody else takes the clipboard.
 int hold(const std::string& file) {
-    QFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::ReadOnly)) return 1;
-    const QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    f.remove();
+    QString text;
+    std::string why;
+    if (!takeHolderFile(file, text, why)) {
+        std::cerr << "Not holding " << file << ": " << why << ". The file is left as it is.\n";
+        return 2;
+    }
     QClipboard* board = QGuiApplication::clipboard();
     if (board->text() != text) return 0;
     board->setText(text);
@@ -72,7 +121,7 @@ bool clipboardDiesWithOwner() {
 void leaveHolder(const std::string& ownFolder) {
     QClipboard* board = QGuiApplication::clipboard();
     if (!board->ownsClipboard()) return;
-    QTemporaryFile f(QDir::tempPath() + "/TolvaneRerodeIE-XXXXXX");  // readable by this user only
+    QTemporaryFile f(QDir::tempPath() + "/" + QString::fromLatin1(kHoldFilePrefix) + "XXXXXX");  // readable by this user only
     f.setAutoRemove(false);
     if (!f.open()) return;
     f.write(board->text().toUtf8());

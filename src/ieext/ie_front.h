@@ -18,6 +18,9 @@ namespace ieext {
 
 inline constexpr int kHoldMs = 10 * 60 * 1000;
 inline constexpr int kHandToHolderMs = 5000;  // the front waits so long for the holder to take over
+// The name of the file the front leaves its text in for the holder, in the temporary folder: this
+// prefix and six letters or digits. The holder reads and removes no other file.
+inline constexpr const char* kHoldFilePrefix = "TolvaneRerodeIE-";
 inline constexpr const char* kFrontUsage =
     "Usage: TolvaneRerodeIE --add-item|--add-group|--feedback --url U --title T --html FILE|- --text FILE|-";
 
@@ -25,7 +28,7 @@ struct FrontCommand {
     std::string method;                 // "AddItem", "AddGRP" or "Feedback"
     std::string url, title;
     std::string htmlSource, textSource;  // a file name, "-" for the standard input, "" for none
-    std::string holdFile;               // --hold FILE: be the holder of the text in FILE
+    std::string holdFile;               // --hold FILE: be the holder of the text in FILE (the front's own file only)
 };
 
 // The command of the arguments (without the program name); nullopt with `error` set when they do

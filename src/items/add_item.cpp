@@ -51,15 +51,11 @@ void balloon(const std::string& text, const std::string& title, long icon) {
 }
 
 // [Locale] CGI, the item-page base of the user's national site (the home site's by default).
-void readItemSiteBase() {
-    ItemSiteBase = modTLC::Get_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(0));
-}
-bool homeSite() { return vb::EqualText(ItemSiteBase, modTLMain::Site_Item_Page_Base(0)); }
+std::string userSiteBase() { return modTLC::Get_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(0)); }
 
 // The end of every failed add after the user check.
 bool finishFailed() {
     Play_Event_Sound("Alert");
-    UseHandoverTitle = 0;
     AddedItemNumber.clear();
     return false;
 }
@@ -115,15 +111,37 @@ std::string subFolder(const char* name) {
     return folder + "/";
 }
 
-// Fetches the photo into Item Photos/<number>.jpg; a failed download writes nothing.
+// An http or https address on one of the service's picture hosts.
+bool pictureAddress(const std::string& url) {
+    const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    const QString scheme = u.scheme().toLower();
+    return u.isValid() && (scheme == "http" || scheme == "https") && modTLMain::Is_Picture_Host(u.host().toStdString());
+}
+
+// Fetches the photo into Item Photos/<number>.jpg; a failed download writes nothing. Whatever page
+// names it, a photo comes from the service's picture hosts only: any other address is not asked,
+// nor is one a picture host's redirect leads to.
 void downloadPhoto(const std::string& url, const std::string& number) {
     if (url.empty()) return;
     TLMainState::BusyHold busy(TLMainState::DownloadBusy);
     std::string u = url;
-    long flags = modWinInet::kFlagFollowRedirects | modWinInet::kFlagReadBody;
-    if (vb::EqualText(vb::Left(u, 8), "https://")) flags |= modWinInet::kFlagHttps;
-    modWinInet::HttpBinaryMode = 1;
-    if (!modWinInet::Http_Request(u, "GET", "", flags)) return;
+    constexpr int kMostHops = 5;
+    for (int hop = 0;; ++hop) {
+        if (!pictureAddress(u)) {
+            modTLMain::Write_Op_Log("Item Photo Not Fetched - Not A Picture Host Of The Service - " + number);
+            return;
+        }
+        long flags = modWinInet::kFlagReadBody;
+        if (vb::EqualText(vb::Left(u, 8), "https://")) flags |= modWinInet::kFlagHttps;
+        modWinInet::HttpBinaryMode = 1;
+        std::string request = u;  // the request takes the scheme off its address
+        if (!modWinInet::Http_Request(request, "GET", "", flags)) return;
+        const long code = static_cast<long>(vb::Val(modWinInet::HttpStatus));
+        if (code < 300 || code > 399 || modWinInet::HttpRedirectURL.empty() || hop >= kMostHops) break;
+        u = QUrl(QString::fromStdString(u)).resolved(QUrl(QString::fromStdString(modWinInet::HttpRedirectURL)))
+                .toString(QUrl::FullyEncoded)
+                .toStdString();
+    }
     if (modWinInet::HttpStatus != "200" || modWinInet::HttpBinaryData.empty()) return;
     const auto& bytes = modWinInet::HttpBinaryData;
     subFolder("Item Photos");
@@ -134,39 +152,39 @@ void downloadPhoto(const std::string& url, const std::string& number) {
 
 void Show_Bid_Form_After_Comment();
 
-bool addItem(const std::string& number) {
-    readItemSiteBase();
-    if (!UseHandoverTitle) {
-        if (UserState::CurrentUserID.empty()) {
-            status(kNoUserAdd);
-            balloon(kNoUserAdd, kProgram, kErrorIcon);
-            return false;
-        }
-        if (!Valid_Item_Number(number)) return failWith(kInvalidItemNumber, kProgram);
-        if (modTLMain::Item_Exists(number)) return refuseDuplicate(number);
-        if (Item_Store_Full()) return failWith(kItemListFull, kProgram);
-
-        if (BulkAddActive) {
-            status("Downloading Group Item " + std::to_string(BulkAddPosition) + " of " + std::to_string(BulkAddTotal));
-        } else {
-            status("Downloading Item " + number);
-            balloon("Downloading Item " + number, kProgram, kInfoIcon);
-        }
-        const std::string result = Download_Item_Page(number);
-        if (result != "OK" || (PageHTML.empty() && !TLMainState::CancelUpdate)) {
-            status(kAddNoData);
-            modTLMain::Write_Op_Log("Error! Add Item Failed - No Data Returned - " + number);
-            return finishFailed();
-        }
-        if (PageHTML.empty()) {  // the stop button cut the page short
-            status(kAddCancelled);
-            modTLMain::Write_Op_Log(std::string(kAddCancelled) + " - " + number);
-            return finishFailed();
-        }
-        Dump_Page(DumpSwitch::AddItemPage, PageHTML, "HTMLAddItem");
-        Build_Page_Text();
-        Dump_Page(DumpSwitch::AddItemPage, PageText, "TextAddItem");
+// Adds the item of that number, its page downloaded from the home site's item host; `siteBase` is
+// the item-page base of the item's national site (its shipping is read from that site's page).
+bool addItem(const std::string& number, const std::string& siteBase) {
+    ItemSiteBase = siteBase;
+    if (UserState::CurrentUserID.empty()) {
+        status(kNoUserAdd);
+        balloon(kNoUserAdd, kProgram, kErrorIcon);
+        return false;
     }
+    if (!Valid_Item_Number(number)) return failWith(kInvalidItemNumber, kProgram);
+    if (modTLMain::Item_Exists(number)) return refuseDuplicate(number);
+    if (Item_Store_Full()) return failWith(kItemListFull, kProgram);
+
+    if (BulkAddActive) {
+        status("Downloading Group Item " + std::to_string(BulkAddPosition) + " of " + std::to_string(BulkAddTotal));
+    } else {
+        status("Downloading Item " + number);
+        balloon("Downloading Item " + number, kProgram, kInfoIcon);
+    }
+    const std::string result = Download_Item_Page(number);
+    if (result != "OK" || (PageHTML.empty() && !TLMainState::CancelUpdate)) {
+        status(kAddNoData);
+        modTLMain::Write_Op_Log("Error! Add Item Failed - No Data Returned - " + number);
+        return finishFailed();
+    }
+    if (PageHTML.empty()) {  // the stop button cut the page short
+        status(kAddCancelled);
+        modTLMain::Write_Op_Log(std::string(kAddCancelled) + " - " + number);
+        return finishFailed();
+    }
+    Dump_Page(DumpSwitch::AddItemPage, PageHTML, "HTMLAddItem");
+    Build_Page_Text();
+    Dump_Page(DumpSwitch::AddItemPage, PageText, "TextAddItem");
 
     EndDateText.clear();
     EndTimeText.clear();
@@ -176,7 +194,7 @@ bool addItem(const std::string& number) {
     std::string found = Get_Title_And_End();
     // A downloaded page that shows a title but neither an item's end nor its price is the page the
     // service answers for a removed or unknown number (or a sign-in form): no item to add.
-    if (found == "NoDate" && !UseHandoverTitle && !Item_Page_Marks_Found()) found = kTitleOrEndError;
+    if (found == "NoDate" && !Item_Page_Marks_Found()) found = kTitleOrEndError;
     if (found != "OK" && found != "NoDate") {
         status(found);
         modTLMain::Write_Op_Log(number + " - " + found);
@@ -186,14 +204,7 @@ bool addItem(const std::string& number) {
     const ParsedItem page = readItemPage();
 
     // From here the add waits (the national shipping page, the photo): it keeps its own values.
-    std::string shipping;
-    if (!ShippingPrefetch.empty()) {
-        shipping = ShippingPrefetch;
-        ShippingPrefetch.clear();
-    } else {
-        shipping = Get_Shipping(false);
-    }
-    UseHandoverTitle = 0;
+    const std::string shipping = Get_Shipping(false);
     subFolder("Saved Items");
     if (const std::string path = modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, number, ".html"); !path.empty())
         modTLMain::Save_Whole_File(path, page.html + "\r\n");
@@ -323,10 +334,26 @@ bool serviceAddress(const std::string& url) {
            modTLMain::Is_Site_Host(u.host().toLower().toStdString());
 }
 
+// An add of that number, its errors trapped and told.
+bool addNumber(const std::string& number, const std::string& siteBase) {
+    try {
+        return addItem(number, siteBase);
+    } catch (const std::exception& e) {
+        const std::string text =
+            "Add Item Error # " + std::to_string(errorNumber(e)) + " - Parsing Error On Item " + number;
+        status(text);
+        modTLMain::Write_Op_Log(text);
+        AddedItemNumber.clear();
+        return false;
+    }
+}
+
+// A hand-over is text any program on the desktop may have put on the clipboard: of it the add
+// takes the item number and the national site of the page's address, nothing more. The item's
+// page, title, values and photo come from the service, as an add by number gets them.
 void addDirect(const std::string& handover, std::string& number) {
-    ShippingPrefetch.clear();
     UseHandoverTitle = 0;
-    readItemSiteBase();
+    HandoverTitle.clear();
     if (UserState::CurrentUserID.empty()) {
         status(kNoUserAdd);
         balloon(kNoUserAdd, kProgram, kErrorIcon);
@@ -340,17 +367,13 @@ void addDirect(const std::string& handover, std::string& number) {
         return;
     }
     const std::string& url = page->url;
-    // The page counts only when its HTML came with it; otherwise it is downloaded.
-    const bool pagePresent = !page->html.empty();
-    if (pagePresent) {
-        PageHTML = page->html;
-        HandoverTitle = page->title;
-        PageText = page->text;
-        const long phrase = vb::InStr(1, PageText, "item number", vb::Text);
-        if (phrase > 0) PageText = vb::Left(PageText, phrase - 1 + 50);
-        number = numberFromText(PageText);
-    } else {
-        HandoverTitle.clear();
+    // The number the page shows beside "Item number:", else the one in its address.
+    std::string text;
+    if (!page->html.empty()) {
+        text = page->text;
+        const long phrase = vb::InStr(1, text, "item number", vb::Text);
+        if (phrase > 0) text = vb::Left(text, phrase - 1 + 50);
+        number = numberFromText(text);
     }
     if (number.empty()) number = numberFromAddress(url);
     number = Item_Number_Of(number);
@@ -358,43 +381,24 @@ void addDirect(const std::string& handover, std::string& number) {
         refuseHandOver();
         return;
     }
+    // The page's national site, by its host (the user's own where that shares the host's domain).
+    const std::string mine = userSiteBase();
+    const long site =
+        modTLMain::Site_Index_Of_Host(QUrl(QString::fromStdString(url)).host().toStdString(),
+                                      std::max(0L, modTLMain::Site_Index_Of_Item_Base(mine)));
+    const std::string siteBase = site >= 0 ? modTLMain::Site_Item_Page_Base(site) : mine;
     TLMainLink::itemNumberBox().setItemNumberText(number);
-    Dump_Page(DumpSwitch::AddItemPage, HandoverTitle, "TITLEAddItemDirect");
+    Dump_Page(DumpSwitch::AddItemPage, page->title, "TITLEAddItemDirect");
     Dump_Page(DumpSwitch::AddItemPage, url, "URLAddItemDirect");
-    Dump_Page(DumpSwitch::AddItemPage, PageText, "TEXTAddItemDirect");
-    Dump_Page(DumpSwitch::AddItemPage, PageHTML, "HTMLAddItemDirect");
-    if (modTLMain::Item_Exists(number)) {
-        status(kDuplicateItem);
-        balloon(kDuplicateItem, "Duplicate Item - " + number, kErrorIcon);
-        Play_Event_Sound("Alert");
-        return;
-    }
-    if (Item_Store_Full()) {
-        failWith(kItemListFull, kProgram);
-        return;
-    }
-    if (pagePresent) {
-        ShippingPrefetch = Get_Shipping(true);
-        if (homeSite()) UseHandoverTitle = 1;
-    }
-    Add_Auction_Item();
+    Dump_Page(DumpSwitch::AddItemPage, text, "TEXTAddItemDirect");
+    Dump_Page(DumpSwitch::AddItemPage, page->html, "HTMLAddItemDirect");
+    addNumber(number, siteBase);
 }
 
 }  // namespace
 
 bool Add_Auction_Item() {
-    const std::string number = TLMainLink::Item_Number_In_Box();
-    try {
-        return addItem(number);
-    } catch (const std::exception& e) {
-        const std::string text =
-            "Add Item Error # " + std::to_string(errorNumber(e)) + " - Parsing Error On Item " + number;
-        status(text);
-        modTLMain::Write_Op_Log(text);
-        UseHandoverTitle = 0;
-        AddedItemNumber.clear();
-        return false;
-    }
+    return addNumber(TLMainLink::Item_Number_In_Box(), userSiteBase());
 }
 
 void Add_Auction_Item_Direct(const std::string& handover) {

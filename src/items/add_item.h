@@ -4,8 +4,8 @@
 // request, the drop icon, the account-list imports, which put the number into the box first),
 // the page the browser extension hands over through the clipboard ("TLAUCDOC…"), and the re-add
 // of numbers picked from the item-history log. An add downloads the item's page from the home
-// site's item host (a handed-over page of the home site is parsed as it came), reads the item's
-// values from it, saves the page and its photo, writes the history line, sorts and saves the list
+// site's item host (a handed-over page too: of the hand-over only the item number and the national
+// site count), reads the item's values from it, saves the page and its photo, writes the history line, sorts and saves the list
 // and reloads the grid. Every refusal and failure is shown in the status line (most also in a
 // tray balloon) and leaves the list, the file and the grid as they were.
 #pragma once
@@ -21,9 +21,6 @@ namespace TLMainItems {
 inline int16_t BulkAddActive = 0;
 inline int32_t BulkAddTotal = 0;
 inline int32_t BulkAddPosition = 0;
-// Shipping read from a handed-over page before the add; used (and emptied) instead of the
-// shipping finder.
-inline std::string ShippingPrefetch;
 
 // Texts.
 inline constexpr const char* kNoUserAdd = "No User is Selected! Can not Add Item!";
@@ -35,12 +32,13 @@ inline constexpr const char* kItemListFull = "Error! Item List Full - Can not Ad
 inline constexpr const char* kNotValidItemPage = "Not Valid Item Page, Can't Add Item";
 inline constexpr const char* kAddHistoryCancelled = "Add History Items Cancelled....";
 
-// Adds the item whose number stands in the item-number box (with UseHandoverTitle set: the
-// handed-over page now in PageHTML and PageText). True when the item was added.
+// Adds the item whose number stands in the item-number box. True when the item was added.
 bool Add_Auction_Item();
 
 // The browser extension's hand-over (the whole clipboard text, "TLAUCDOC" and a two-character
-// tag first): finds the item number in the page text or its address and adds the item.
+// tag first): finds the item number in the page text or its address, by the one item-number rule,
+// and the national site by the address's host, and adds the item as an add by number does. The
+// handed-over title, HTML and photo address are not used.
 void Add_Auction_Item_Direct(const std::string& handover);
 
 // Adds, one after another, the numbers that the list does not hold yet, each as if typed into

@@ -151,19 +151,41 @@ std::vector<std::string> Site_Domains() {
     return domains;
 }
 
-bool Is_Site_Host(std::string_view host) {
-    static const std::vector<std::string> kDomains = Site_Domains();
+namespace {
+// The host in lower case without the dot that may end it.
+std::string plainHost(std::string_view host) {
     std::string h = vb::LCase(host);
     while (!h.empty() && h.back() == '.') h.pop_back();
+    return h;
+}
+// True when the host (plain) is the domain or lies below it.
+bool inDomain(const std::string& h, std::string_view d) {
+    if (h == d) return true;
+    return h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 && h[h.size() - d.size() - 1] == '.';
+}
+}  // namespace
+
+bool Is_Site_Host(std::string_view host) {
+    static const std::vector<std::string> kDomains = Site_Domains();
+    const std::string h = plainHost(host);
     if (h.empty()) return false;
     if (!g_extraHost.empty() && h == vb::LCase(g_extraHost)) return true;
-    for (const auto& d : kDomains) {
-        if (h == d) return true;
-        const bool below = h.size() > d.size() && h.compare(h.size() - d.size(), d.size(), d) == 0 &&
-                           h[h.size() - d.size() - 1] == '.';
-        if (below) return true;
-    }
-    return false;
+    return std::any_of(kDomains.begin(), kDomains.end(), [&h](const std::string& d) { return inDomain(h, d); });
+}
+
+long Site_Index_Of_Host(std::string_view host, long preferred) {
+    const std::string h = plainHost(host);
+    if (h.empty()) return -1;
+    const NationalSite* mine = National_Site(preferred);
+    if (mine && inDomain(h, mine->domain)) return preferred;
+    for (long i = 0; i < kNationalSiteCount; ++i)
+        if (inDomain(h, kSites[i].domain)) return i;
+    return -1;
+}
+
+bool Is_Picture_Host(std::string_view host) {
+    const std::string h = plainHost(host);
+    return !h.empty() && inDomain(h, kPictureDomain);
 }
 
 void SetExtraSiteHostForTests(const std::string& host) { g_extraHost = host; }

@@ -64,12 +64,19 @@ inline constexpr const char* kMemberPagesHost = "myworld.ebay.com";
 
 // The word that marks the service's picture host in picture addresses.
 inline constexpr const char* kPictureHostWord = "ebayimg";
+// The domain of the service's picture hosts: an item's photo is fetched from no other.
+inline constexpr const char* kPictureDomain = "ebayimg.com";
+// True when `host` (no scheme, no port, no path) is the picture domain or lies below it.
+bool Is_Picture_Host(std::string_view host);
 
 // The domains of all national sites, each once ("ebay.com", "ebay.co.uk", ...).
 std::vector<std::string> Site_Domains();
 // True when `host` (no scheme, no port, no path) is a site domain or lies below one.
 // A user's cookies go only to such hosts.
 bool Is_Site_Host(std::string_view host);
+// The site whose domain `host` is or lies below: of the sites that share a domain, `preferred`
+// when it is one of them, else the first; −1 for none.
+long Site_Index_Of_Host(std::string_view host, long preferred);
 // Tests add a host (the fake service's) that counts as a site host ("" removes it).
 void SetExtraSiteHostForTests(const std::string& host);
 

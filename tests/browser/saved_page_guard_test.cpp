@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QImage>
 #include <QMouseEvent>
 #include <QUrl>
@@ -19,8 +20,11 @@
 #include "browser/automation_browser.h"
 #include "browser_fakes.h"
 #include "browser_test.h"
+#include "fake_desktop_files.h"
 #include "foundation/config_store.h"
+#include "platform/message_box.h"
 #include "platform/timers.h"
+#include "scripted_boxes.h"
 
 using testsupport::ScriptedResponse;
 using browsertest::kWaitMs;
@@ -304,4 +308,131 @@ TEST_F(SavedPageGuardTest, AServicePageOpensNewTabsWithItsScriptsButNoFile) {
     EXPECT_EQ(watch.opens(), 0);
 }
 
+// Where a service page may go: the web inside the window, an e-mail address to the desktop's mail
+// program once the user says yes, nothing else.
+TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
+    using Reach = AutomationBrowser::ServiceReach;
+    struct Case { const char* url; Reach reach; const char* recipients; };
+    const Case cases[] = {
+        {"http://www.ebay.com/itm/1", Reach::Inside, ""},
+        {"https://signin.ebay.com/ws/eBayISAPI.dll?SignIn", Reach::Inside, ""},
+        {"HTTPS://www.ebay.de/", Reach::Inside, ""},
+        {"data:text/html,<p>hi</p>", Reach::Inside, ""},
+        {"about:blank", Reach::Inside, ""},
+        {"about:srcdoc", Reach::Inside, ""},
+        {"mailto:seller@example.com", Reach::AskToMail, "seller@example.com"},
+        {"MAILTO:a@example.com,b@example.com?cc=c@example.com&subject=Hi", Reach::AskToMail,
+         "a@example.com, b@example.com, c@example.com"},
+        {"mailto:?to=d%40example.com", Reach::AskToMail, "d@example.com"},
+        {"mailto:", Reach::Refused, ""},
+        {"mailto:?subject=nobody", Reach::Refused, ""},
+        {"tlxproto://run?x=1", Reach::Refused, ""},
+        {"file:///home/user/notes.txt", Reach::Refused, ""},
+        {"ftp://ftp.example.com/file", Reach::Refused, ""},
+        {"javascript:alert(1)", Reach::Refused, ""},
+        {"about:settings", Reach::Refused, ""},
+        {"chrome://settings", Reach::Refused, ""},
+        {"blob:http://www.ebay.com/1234", Reach::Refused, ""},
+        {"ws://www.ebay.com/socket", Reach::Refused, ""},
+        {"tel:+15551234", Reach::Refused, ""},
+        {"sms:+15551234", Reach::Refused, ""},
+        {"ms-settings:", Reach::Refused, ""},
+        {"http:no-host", Reach::Refused, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const QUrl url(QString::fromLatin1(c.url));
+        EXPECT_EQ(AutomationBrowser::Service_Page_Reach(url), c.reach);
+        if (c.reach == Reach::AskToMail) EXPECT_EQ(AutomationBrowser::Mail_Recipients(url), c.recipients);
+    }
+}
+
+// What the engine would hand to the desktop by itself: recorded, never opened.
+class DesktopUrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopUrlRecorder(const QStringList& schemes) : m_schemes(schemes) {
+        for (const QString& s : m_schemes) QDesktopServices::setUrlHandler(s, this, "open");
+    }
+    ~DesktopUrlRecorder() override {
+        for (const QString& s : m_schemes) QDesktopServices::unsetUrlHandler(s);
+    }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+
+private:
+    QStringList m_schemes;
+};
+
+// The links and window requests of a service page, clicked: an e-mail address goes to the
+// desktop's mail program through the program only when the user says yes to the question that
+// names it; every other scheme is refused with a line in the window's status bar, and the engine
+// hands nothing to the desktop itself.
+TEST_F(SavedPageGuardTest, AServicePageHandsNoAddressToTheDesktopWithoutTheUser) {
+    testsupport::FakeService& fake = browsertest::trustedFake();
+    data.write("marker.txt", kMarker);
+    fake.route("", "GET", "/reach", ScriptedResponse::ok(
+        "<html><head><title>reach</title><style>a, button { display: block; height: 24px; }</style></head><body>"
+        "<input type='radio' id='ready'>"
+        "<a id='mail' href='mailto:seller@example.com?subject=Hello'>mail the seller</a>"
+        "<a id='proto' href='tlxproto://run?x=1'>a program of the desktop</a>"
+        "<button id='openProto' onclick=\"window.open('tlxproto://open')\">a program, new window</button>"
+        "<button id='openMail' onclick=\"window.open('mailto:winner@example.com')\">mail, new window</button>"
+        "<a id='file' href='" + fileUrl("marker.txt") + "'>a file</a>"
+        "<a id='tel' href='tel:+15551234'>a phone</a></body></html>"));
+    DesktopUrlRecorder engineHanded({"mailto", "tlxproto", "tel", "file"});
+    testsupport::FakeDesktopFiles desktop;
+    testsupport::ScriptedMessageBoxes boxes;
+
+    modTLMain::Browser_Navigate("http://www.ebay.com/reach");
+    QPointer<AutomationBrowser> b = modTLMain::IEBrowser;
+    ASSERT_TRUE(b && waitLoaded(b));
+    QWebEngineView* v = b->currentView();
+    ASSERT_EQ(v->title().toStdString(), "reach");
+
+    struct Case {
+        const char* element;
+        int answer;             // to the question, when one is asked
+        const char* asksAbout;  // the recipients the question names; "" = no question
+        const char* handed;     // what goes to the desktop; "" = nothing
+        const char* status;     // the start of the status bar's line
+    };
+    const Case cases[] = {
+        {"mail", platform::vbNo, "seller@example.com", "", "Not handed to the mail program: seller@example.com"},
+        {"mail", platform::vbYes, "seller@example.com", "mailto:seller@example.com?subject=Hello",
+         "Handed to the mail program: seller@example.com"},
+        {"proto", 0, "", "", "Not opened: tlxproto://run?x=1"},
+        {"openProto", 0, "", "", "Not opened: tlxproto://open"},
+        {"openMail", platform::vbYes, "winner@example.com", "mailto:winner@example.com",
+         "Handed to the mail program: winner@example.com"},
+        {"file", 0, "", "", "Not opened: file://"},
+        {"tel", 0, "", "", "Not opened: tel:+15551234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element);
+        boxes.clear();
+        desktop.opened.clear();
+        b->showStatus(QString());
+        if (c.answer) boxes.answer(c.answer);
+        const int tabs = b->tabCount();
+        ASSERT_TRUE(click(v, c.element));
+        ASSERT_TRUE(platform::timers().waitUntil([&] { return !b->StatusText().empty(); }, kWaitMs));
+        EXPECT_EQ(b->StatusText().rfind(c.status, 0), 0u) << b->StatusText();
+        if (*c.asksAbout) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_NE(boxes.shown()[0].text.find(c.asksAbout), std::string::npos) << boxes.shown()[0].text;
+            EXPECT_EQ(boxes.shown()[0].style & 0x0F, platform::vbYesNo);
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+        EXPECT_EQ(desktop.opened, *c.handed ? std::vector<std::string>{c.handed} : std::vector<std::string>{});
+        EXPECT_EQ(b->tabCount(), tabs);
+        EXPECT_EQ(v->url().toString().toStdString(), "http://www.ebay.com/reach");
+    }
+    EXPECT_TRUE(engineHanded.opened.isEmpty()) << engineHanded.opened.join(' ').toStdString();
+}
+
 }  // namespace
+
+#include "saved_page_guard_test.moc"

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QClipboard>
 #include <QTemporaryDir>
@@ -164,6 +165,67 @@ TEST(IEFront, ReadsItsCommandOrSaysWhatIsWrong) {
     EXPECT_EQ(full->title, "t");
     EXPECT_EQ(full->htmlSource, "h");
     EXPECT_EQ(full->textSource, "-");
+}
+
+// The holder reads and removes only the file the front left for it: a plain file of this user,
+// directly in the temporary folder, with the holder's name. Any other file it is named is refused
+// with a message and left as it was, however the name leads to it.
+TEST(IEFront, TheHolderRemovesOnlyItsOwnFile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString tmp = root.path() + "/tmp", home = root.path() + "/home";
+    ASSERT_TRUE(QDir().mkpath(tmp + "/inner") && QDir().mkpath(home));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    const std::string own = std::string(kHoldFilePrefix) + "a1B2c3";
+
+    struct Case {
+        const char* what;
+        QString file;    // the file named after --hold
+        QString link;    // "" or: the file is a link to this one
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the front's own file", tmp + "/" + QString::fromStdString(own), "", true},
+        {"its own file named through a path that comes back", tmp + "/inner/../" + QString::fromStdString(own), "", true},
+        {"a user's file in the home folder", home + "/notes.txt", "", false},
+        {"a file of another name in the temporary folder", tmp + "/notes.txt", "", false},
+        {"the holder's name outside the temporary folder", home + "/" + QString::fromStdString(own), "", false},
+        {"the holder's name in a folder inside it", tmp + "/inner/" + QString::fromStdString(own), "", false},
+        {"the holder's name with more behind it", tmp + "/" + QString::fromStdString(own) + ".txt", "", false},
+        {"a link with the holder's name to a user's file", tmp + "/" + QString::fromStdString(own), home + "/notes.txt",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString real = c.link.isEmpty() ? QDir::cleanPath(c.file) : c.link;
+        {
+            QFile f(real);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the user's own words");
+        }
+        if (!c.link.isEmpty()) ASSERT_TRUE(QFile::link(c.link, c.file));
+        QGuiApplication::clipboard()->setText("something else");  // the holder then has nothing to keep
+
+        FrontCommand hold;
+        hold.holdFile = c.file.toStdString();
+        const int code = Run_Front(hold, root.path().toStdString() + "/");
+
+        EXPECT_EQ(code == 0, c.removed);
+        EXPECT_EQ(!QFileInfo::exists(real), c.removed);
+        if (!c.removed) {
+            QFile f(real);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "the user's own words");
+        }
+        QFile::remove(c.file);
+        QFile::remove(real);
+    }
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "something else");
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "item_commands_fixture.h"
 #include "ieext/hand_over.h"
@@ -278,23 +279,23 @@ struct Handover {
     bool withHtml;
     bool numberInText;
     const char* number;    // added, or "" when refused
-    bool downloads;
 };
 
+// Of a hand-over the number counts (by the one item-number rule): the item's page comes from the
+// service whether the hand-over holds HTML or not.
 TEST_F(AddItemTest, TheHandOverFindsTheNumberInTheTextOrTheAddress) {
     const ItemPageContent c = page(kNumber);
     const Handover cases[] = {
-        {"number in the page text", "http://www.ebay.com/itm/x", true, true, kNumber, false},
+        {"number in the page text", "http://www.ebay.com/itm/x", true, true, kNumber},
         {"number in the address", "http://www.ebay.com/itm/Blue-teapot/123456789012?hash=item1c2d", true, false,
-         kNumber, false},
-        {"no HTML: downloaded by the address's number", "http://www.ebay.com/itm/Blue-teapot/123456789012", false, false,
-         kNumber, true},
-        {"a 9-digit number", "http://www.ebay.com/itm/Blue-teapot/123456789", true, false, "", false},
-        {"a 20-digit number", "http://www.ebay.com/itm/12345678901234567890", true, false, "", false},
-        {"no number at all", "http://www.ebay.com/", true, false, "", false},
-        {"an address of another host", "http://www.ebay.com.example.net/itm/123456789012", false, false, "", false},
-        {"a file address", "file:///www.ebay.com/123456789012", false, false, "", false},
-        {"an address without scheme", "www.ebay.com/itm/123456789012", false, false, "", false},
+         kNumber},
+        {"no HTML: the address's number", "http://www.ebay.com/itm/Blue-teapot/123456789012", false, false, kNumber},
+        {"a 9-digit number", "http://www.ebay.com/itm/Blue-teapot/123456789", true, false, ""},
+        {"a 20-digit number", "http://www.ebay.com/itm/12345678901234567890", true, false, ""},
+        {"no number at all", "http://www.ebay.com/", true, false, ""},
+        {"an address of another host", "http://www.ebay.com.example.net/itm/123456789012", false, false, ""},
+        {"a file address", "file:///www.ebay.com/123456789012", false, false, ""},
+        {"an address without scheme", "www.ebay.com/itm/123456789012", false, false, ""},
     };
     for (const auto& h : cases) {
         SCOPED_TRACE(h.what);
@@ -313,7 +314,7 @@ TEST_F(AddItemTest, TheHandOverFindsTheNumberInTheTextOrTheAddress) {
             EXPECT_EQ(item(1).CurrentPrice, "US 1,234.56");
             EXPECT_EQ(item(1).Shipping, "US 5.00");
             EXPECT_EQ(box.itemNumber, h.number);
-            EXPECT_EQ(pageRequests(kNumber), h.downloads ? 1u : 0u);
+            EXPECT_EQ(pageRequests(kNumber), 1u);
         } else {
             EXPECT_EQ(ItemCount, 0);
             EXPECT_EQ(status.statuses, std::vector<std::string>{kNotValidItemPage});
@@ -324,17 +325,94 @@ TEST_F(AddItemTest, TheHandOverFindsTheNumberInTheTextOrTheAddress) {
     }
 }
 
-TEST_F(AddItemTest, AHandOverFromAnotherSiteIsDownloadedWithItsShippingKept) {
-    modTLC::Set_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(3));  // the UK site
-    ItemPageContent shown = page(kNumber);
-    shown.shippingLabel = "Postage:";
-    shown.shipping = "GBP 3.50 Royal Mail";
+// A hand-over names the item's national site by its address's host: the item's page comes from the
+// home site's item host, its shipping from that site's own page of the item, as an add by number
+// of a user of that site gets them. What the handed-over page says of the shipping is not read.
+TEST_F(AddItemTest, AHandOverFromAnotherSiteReadsTheShippingFromThatSitesPage) {
+    ItemPageContent uk = page(kNumber);
+    uk.shippingLabel = "Postage:";
+    uk.shipping = "GBP 3.50 Royal Mail";
+    ItemPages ukPages(service, modTLMain::National_Site(3)->itemHost, kNumber);
+    ukPages.setItemPage(itemPageHtml(uk));
+    ItemPageContent forged = uk;
+    forged.shipping = "GBP 0.01 Royal Mail";
     serve(page(kNumber));
-    Add_Auction_Item_Direct(handover("http://www.ebay.co.uk/itm/1", itemPageHtml(shown), "Blue teapot", pageText(shown)));
+    struct Case { const char* what; const char* userSite; };
+    for (const Case c : {Case{"a user of the home site", ""}, Case{"a user of the UK site", "3"}}) {
+        SCOPED_TRACE(c.what);
+        ResetItemStoreForTests();
+        service.clearRequests();
+        if (*c.userSite) modTLC::Set_Config_Value("Locale", "CGI", modTLMain::Site_Item_Page_Base(3));
+        Add_Auction_Item_Direct(
+            handover("http://www.ebay.co.uk/itm/" + std::string(kNumber), itemPageHtml(forged), "t", pageText(forged)));
+        ASSERT_EQ(ItemCount, 1) << status.status;
+        EXPECT_EQ(pageRequests(kNumber), 1u);  // the page from the home site's item host
+        EXPECT_EQ(item(1).Shipping, "GBP 3.50");
+        size_t ukRequests = 0;
+        for (const auto& r : service.requests()) ukRequests += r.host == modTLMain::National_Site(3)->itemHost;
+        EXPECT_EQ(ukRequests, 1u);
+    }
+}
+
+// Any program on the desktop can put a hand-over on the clipboard. A forged one, whose page names
+// another title, price and photo, adds the item as the service shows it: the page, the values and
+// the photo are the service's, and the photo address the hand-over names is never asked.
+// Whatever page names it, a photo comes only from the service's picture hosts.
+TEST_F(AddItemTest, AForgedHandOverAddsTheItemAsTheServiceShowsIt) {
+    FakeService elsewhere;
+    elsewhere.route("", "GET", "/forged-photo.jpg", ScriptedResponse::binary("forged photo"));
+    const std::string forgedPhoto = "http://127.0.0.1:" + std::to_string(elsewhere.httpPort()) + "/forged-photo.jpg";
+    ItemPageContent real = page(kNumber);
+    real.title = "Blue teapot";
+    serve(real);
+    servePhoto(real);
+    ItemPageContent forged = real;
+    forged.title = "Forged teapot";
+    forged.price = "US $1.00";
+    forged.photoUrl = forgedPhoto;
+    const std::string forgedHtml = itemPageHtml(forged) + "<meta property=\"og:image\" content=\"" + forgedPhoto + "\">";
+
+    Add_Auction_Item_Direct(handover("http://www.ebay.com/itm/" + std::string(kNumber), forgedHtml, "Forged teapot",
+                                     pageText(forged)));
+
     ASSERT_EQ(ItemCount, 1) << status.status;
-    EXPECT_EQ(pageRequests(kNumber), 1u);     // the page is fetched from the home site's item host
-    EXPECT_EQ(item(1).Shipping, "GBP 3.50");  // the shipping read from the page handed over
-    EXPECT_EQ(ShippingPrefetch, "");
+    EXPECT_EQ(item(1).Title, "Blue teapot");
+    EXPECT_EQ(item(1).CurrentPrice, "US 1,234.56");
+    EXPECT_EQ(pageRequests(kNumber), 1u);
+    EXPECT_EQ(data.read(std::string("Saved Items/") + kNumber + ".html"), itemPageHtml(real) + "\r\n");
+    EXPECT_EQ(data.read(std::string("Item Photos/") + kNumber + ".jpg"), kPhotoBytes);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+    EXPECT_EQ(modPageParser::UseHandoverTitle, 0);
+
+    // The service's own page naming a photo elsewhere: the item is added without it.
+    const std::string other = "123456789013";
+    ItemPageContent elsewherePhoto = page(other);
+    elsewherePhoto.photoUrl = forgedPhoto;
+    serve(elsewherePhoto);
+    ItemPageContent lookalike = page(other);
+    lookalike.photoUrl = "http://i.ebayimg.com.example.net/00/s/MTYwMA/Blue-teapot-1.jpg";
+    const std::string third = "123456789014";
+    lookalike.itemNumber = third;
+    serve(lookalike);
+    service.route("", "GET", "/00/s/MTYwMA/Blue-teapot-1.jpg", ScriptedResponse::binary("lookalike photo"));
+    // A picture host's redirect is followed only to a picture host.
+    const std::string away = "123456789015", moved = "123456789016";
+    for (const auto& [number, path, location] :
+         {std::tuple<std::string, std::string, std::string>{away, "/away/Blue-teapot-1.jpg", forgedPhoto},
+          {moved, "/moved/Blue-teapot-1.jpg", "/00/s/MTYwMA/Blue-teapot-1.jpg"}}) {
+        ItemPageContent redirected = page(number);
+        redirected.photoUrl = "http://i.ebayimg.com" + path;
+        serve(redirected);
+        service.route("i.ebayimg.com", "GET", path, ScriptedResponse::redirect(location));
+    }
+    for (const std::string& number : {other, third, away, moved}) {
+        SCOPED_TRACE(number);
+        Add_Auction_Item_Direct(handover("http://www.ebay.com/itm/" + number, "", "t", "", false));
+        EXPECT_NE(FindItemIndex(number), 0) << status.status;
+        EXPECT_EQ(data.exists("Item Photos/" + number + ".jpg"), number == moved);
+    }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+    for (const auto& r : service.requests()) EXPECT_NE(r.host, "i.ebayimg.com.example.net") << r.target;
 }
 
 TEST_F(AddItemTest, AHandOverThatDoesNotCutApartIsRefused) {

@@ -51,7 +51,6 @@ protected:
         UserState::ResetForTests();
         TLMainItems::BulkAddActive = 0;
         TLMainItems::BulkAddTotal = TLMainItems::BulkAddPosition = 0;
-        TLMainItems::ShippingPrefetch.clear();
     }
 
     static std::string itemHost() { return modTLMain::National_Site(0)->itemHost; }

@@ -147,6 +147,20 @@ TEST_F(NationalSites, LookupsForSignInCookiesAndPages) {
     modTLMain::SetExtraSiteHostForTests("127.0.0.1");
     EXPECT_TRUE(modTLMain::Is_Site_Host("127.0.0.1"));
     EXPECT_STREQ(modTLMain::kPictureHostWord, "ebayimg");
+
+    // The site of a host, the user's own among those that share its domain; the picture hosts.
+    struct S { const char* host; long preferred; long site; };
+    for (auto c : {S{"www.ebay.co.uk", 0, 3}, S{"WWW.EBAY.DE.", 0, 8}, S{"www.ebay.be", 0, 5}, S{"www.ebay.be", 6, 6},
+                   S{"www.ebay.com", 6, 0}, S{"www.ebay.com.au", 0, 1}, S{"ebay.com.evil.net", 0, -1},
+                   S{"127.0.0.1", 0, -1}, S{"", 0, -1}}) {
+        EXPECT_EQ(modTLMain::Site_Index_Of_Host(c.host, c.preferred), c.site) << c.host << " " << c.preferred;
+    }
+    struct P { const char* host; bool picture; };
+    for (auto c : {P{"i.ebayimg.com", true}, P{"EBAYIMG.COM", true}, P{"galleryplus.ebayimg.com.", true},
+                   P{"i.ebayimg.com.example.net", false}, P{"notebayimg.com", false}, P{"www.ebay.com", false},
+                   P{"127.0.0.1", false}, P{"", false}}) {
+        EXPECT_EQ(modTLMain::Is_Picture_Host(c.host), c.picture) << c.host;
+    }
     EXPECT_STREQ(modTLMain::National_Site(6)->label, "eBay Belgium-Dutch");
     EXPECT_EQ(modTLMain::National_Site(14), nullptr);
 }
