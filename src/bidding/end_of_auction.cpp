@@ -193,7 +193,9 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         item->BidStatus = endStatus(userHigh);
         const BidOutcome outcome = TLMainItems::Bid_Outcome(*item);
 
-        if (!item->BidGroup.empty()) {
+        // A bid that never went out, with no high bidder read, has nothing to count: its group's
+        // other bids stay armed.
+        if (!item->BidGroup.empty() && !(neverPlaced && vb::Trim(highBidder).empty())) {
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
             modPageParser::PageHighBidder = highBidder;
             modBidGroups::Check_Group_Win();
@@ -261,7 +263,9 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         // whatever the pages say: told as such, with its result e-mail.
         const bool mail = neverPlaced && (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
         if (neverPlaced) log("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid);
-        if (!item->BidGroup.empty()) {
+        // A bid that never went out cannot have won: the group's other bids stay armed. Only a
+        // bid that went out, whose win cannot be counted now, stops the rest of its group.
+        if (!item->BidGroup.empty() && !neverPlaced) {
             log("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys");
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
             modBidGroups::Cancel_Group_Bids();

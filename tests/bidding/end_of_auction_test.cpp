@@ -35,6 +35,14 @@ protected:
             if (!open) return;
         }
     }
+    // One step of the clock. A bid request is let in fully; a result page asked for once more
+    // waits on the clock meanwhile, so the service gets a short wait then.
+    void step() {
+        bool bidding = false;
+        for (int i = 1; i <= TLMainItems::ItemCount; ++i)
+            bidding = bidding || item(i).BidStatus == "Validating Bid" || item(i).BidStatus == "Placing Bid";
+        tick(1, bidding ? 3000 : 100);
+    }
     size_t played(const std::string& name) const {
         size_t n = 0;
         for (const auto& p : window.played) n += p.name == name;
@@ -461,6 +469,62 @@ TEST_F(EndOfAuctionTest, AGroupOfThreeNeedingTwoWinsStopsAfterTheSecond) {
     EXPECT_EQ(item(hers).BidGroup, "Cups");
     EXPECT_EQ(item(hers).GroupWins, 0);
     EXPECT_EQ(item(hers).BidTimeSecs, 10);
+}
+
+// A listing the service removed inside a bid group, driven through the scheduler against the
+// fake service. A bid that never went out (the offer answered "Invalid Item") cannot have won:
+// the group's other bids stay armed and each goes out in its second. A bid that went out and
+// whose result cannot be read (the listing removed after the placing) may have won: the group's
+// other bids are cancelled.
+TEST_F(EndOfAuctionTest, AListingRemovedInsideABidGroupCancelsTheRestOnlyWhenItsBidWentOut) {
+    struct Case {
+        const char* what;
+        MakeBidAnswer offer;
+        const char* firstEnd;  // the removed item's status after its result update
+        bool restArmed;        // the group's other bids go out
+    };
+    const Case cases[] = {
+        {"removed before validation", MakeBidAnswer::Removed, "Item Closed", true},
+        {"removed after the placing", MakeBidAnswer::Confirm, "Bid Not Confirmed", false},
+    };
+    serve();
+    const std::string removed = "110000000001";
+    const std::string rest[] = {"110000000002", "110000000003"};
+    for (const Case& c : cases) {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        data.write("OperationLog.txt", "");
+        bidPages = std::make_unique<BidPages>(*fake);
+        const std::string what = c.what;
+        bidPages->setMakeBid(removed, c.offer);
+        bidPages->setAcceptBid(removed, AcceptBidAnswer::Unavailable);
+        ResultPages& pages = resultPages(removed);
+        pages.history->setHistoryPage(removedItemPage(removed));
+        pages.page->failItemPage(200, -1, removedItemPage(removed));
+        const int first = arm(removed, 10, 45);
+        const int others[] = {arm(rest[0], 5, 100), arm(rest[1], 5, 110)};
+        for (int k : {first, others[0], others[1]}) {
+            item(k).BidGroup = "Cups";
+            item(k).GroupNeed = 2;
+        }
+        ended(rest[0], "carol", "US $30.00");
+        ended(rest[1], "carol", "US $30.00");
+        for (int k = 0; k < 4 * 130 && item(others[1]).BidStatus != "Completed" &&
+                            !TLMainItems::Group_Bid_Cancelled(item(others[1]));
+             ++k)
+            step();
+
+        EXPECT_EQ(item(first).BidStatus, c.firstEnd) << what;
+        EXPECT_EQ(logged("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys"), !c.restArmed)
+            << what << opLog();
+        for (int k : others) {
+            const std::string& number = item(k).ItemNumber;
+            EXPECT_EQ(bidPages->makeBids(number), c.restArmed ? 1u : 0u) << what << " " << number;
+            EXPECT_EQ(bidPages->acceptBids(number), c.restArmed ? 1u : 0u) << what << " " << number;
+            EXPECT_EQ(item(k).BidGroup, c.restArmed ? "Cups" : "[Cancelled]-Cups") << what << " " << number;
+            EXPECT_EQ(item(k).BidStatus, c.restArmed ? "Completed" : "") << what << " " << number;
+        }
+    }
 }
 
 TEST_F(EndOfAuctionTest, AGoneItemEndsTheUpdateQuietlyAndFreesTheSlot) {
