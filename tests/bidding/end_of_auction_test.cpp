@@ -408,6 +408,77 @@ TEST_F(EndOfAuctionTest, AnUnconfirmedPlacingIsNoOrdinaryLostBid) {
     }
 }
 
+// The service removed the listing after the bid went out: the result update reads no pages. The
+// bid may have counted, whether the placing was confirmed or not, and whoever the list showed high
+// before the end: the item is told as not confirmed, alike in the row (the amber mark and its tip,
+// the outbid colour), the log line, the sound and the result e-mail, which goes out. Never sent
+// again.
+TEST_F(EndOfAuctionTest, APlacedBidWhoseResultCannotBeReadIsToldAsNotConfirmed) {
+    struct Case {
+        const char* what;
+        AcceptBidAnswer answer;
+        const char* highBefore;  // the high bidder the list showed before the end
+        const char* end;         // the item's status after its result update
+        const char* met;         // what the log line says it met
+    };
+    const Case cases[] = {
+        {"placing confirmed", AcceptBidAnswer::HighBidder, "carol", "Completed", "Final Results Not Read"},
+        {"placing confirmed, the user high before the end", AcceptBidAnswer::HighBidder, kUser, "Completed",
+         "Final Results Not Read"},
+        {"placing answered 503", AcceptBidAnswer::Unavailable, "carol", "Bid Not Confirmed", "Http Status 503"},
+        {"placing answered 503, the user high before the end", AcceptBidAnswer::Unavailable, kUser,
+         "Bid Not Confirmed", "Http Status 503"},
+    };
+    serve();
+    modTLC::Set_Config_Value("Options", "Sound", "1");
+    for (const Case& c : cases) {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        links.mail.queue.clear();
+        links.mail.sendTimerStarts = 0;
+        window.played.clear();
+        data.write("OperationLog.txt", "");
+        bidPages = std::make_unique<BidPages>(*fake);
+        const std::string number = "110000000001", what = c.what;
+        bidPages->setAcceptBid(number, c.answer);
+        ResultPages& pages = resultPages(number);
+        pages.history->setHistoryPage(removedItemPage(number));
+        pages.page->failItemPage(200, -1, removedItemPage(number));
+        const int i = arm(number, 5, 40, "12.50");
+        item(i).AfterBidOptions = "1";
+        item(i).HighBidder = c.highBefore;
+        grid.rowItems = {i};
+        for (int k = 0; k < 4 * 60 && item(i).BidStatus != c.end; ++k) step();
+
+        EXPECT_EQ(item(i).BidStatus, c.end) << what;
+        EXPECT_EQ(bidPages->makeBids(number), 1u) << what;
+        EXPECT_EQ(bidPages->acceptBids(number), 1u) << what;
+        EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::NotConfirmed) << what;
+        EXPECT_TRUE(logged("Final Bid Results Update Failed for Item " + number)) << what << opLog();
+        EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - Bid Not Confirmed - " + c.met))
+            << what << opLog();
+        EXPECT_EQ(played("Lose"), 1u) << what;
+        EXPECT_EQ(played("Win"), 0u) << what;
+        EXPECT_EQ(links.mail.queue, std::vector<std::string>({number})) << what;
+        EXPECT_EQ(links.mail.sendTimerStarts, 1) << what;
+        const std::string body = TLMainBids::Bid_Result_Body(item(i), "me@example.com");
+        EXPECT_NE(body.find("\r\nBid Not Confirmed\r\n"), std::string::npos) << what << body;
+
+        grid.cells.clear();
+        TLMainItems::Load_ItemGrid();
+        TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
+        ASSERT_EQ(TLMainItems::Item_Of_Row(1), i) << what;
+        EXPECT_EQ(g.CellPicture(1, TLMainItems::kColDescription), TLMainItems::kPicUnconfirmed) << what;
+        EXPECT_EQ(TLMainItems::Grid_Picture_Tip(g.CellPicture(1, TLMainItems::kColDescription)),
+                  TLMainItems::kUnconfirmedTip)
+            << what;
+        EXPECT_EQ(grid.cell(1, 1), TLMainItems::ColorOutBid) << what;
+        // As stored: the next start tells it the same.
+        TLMainItems::Load_Auction_Items();
+        EXPECT_EQ(TLMainItems::Bid_Outcome(byNumber(number)), TLMainItems::BidOutcome::NotConfirmed) << what;
+    }
+}
+
 TEST_F(EndOfAuctionTest, TheMailAndTheSleepWaitForTheLastOutstandingResult) {
     serve();
     const int a = placed("110000000001", "12.50", 7);
