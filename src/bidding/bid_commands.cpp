@@ -34,6 +34,22 @@ namespace TLMainBids {
 
 namespace {
 
+// An item's bid-group fields, kept by its number while the group choice is asked about.
+struct GroupFields {
+    std::string number, group, control;
+    int32_t lock = 0, need = 0, wins = 0;
+    static GroupFields of(const TLMainItems::AuctionItem& it) {
+        return {it.ItemNumber, it.BidGroup, it.ControlGroup, it.GroupLock, it.GroupNeed, it.GroupWins};
+    }
+    void restore(TLMainItems::AuctionItem& it) const {
+        it.BidGroup = group;
+        it.ControlGroup = control;
+        it.GroupLock = lock;
+        it.GroupNeed = need;
+        it.GroupWins = wins;
+    }
+};
+
 bool allDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -326,16 +342,34 @@ void BidForm::OKBid_Click() {
         AutoDial->setChecked(true);
     modTLC::Set_Config_Value("Options", "LastAutoDial", AutoDial->isChecked() ? 1 : 0);
 
-    // 9. Every item the dialog was opened for, found again by its number, is armed.
-    const std::string options = std::to_string((chkEmailOpt->isChecked() ? 1 : 0) + 2 * (chkShutDnOpt->isChecked() ? 1 : 0));
+    // The items the dialog was opened for, found again by their numbers.
     std::vector<int> indexes;
     const TLMainItems::ItemsByNumber armed;
-    for (const std::string& number : m_items) {
-        const int index = armed.indexOf(number);
+    for (const std::string& number : m_items)
+        if (const int index = armed.indexOf(number); TLMainItems::Item_At(index)) indexes.push_back(index);
+
+    // 10. The group choice, before anything is armed: its questions keep no bid of these items
+    // waiting under a box, and a choice the group refuses (the wins at or below those counted, or
+    // "No" to the new count) leaves the items as they were and the dialog open for a change.
+    if (!group.empty()) {
+        std::vector<GroupFields> before;
+        for (int index : indexes) before.push_back(GroupFields::of(*TLMainItems::Item_At(index)));
+        if (!modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes)) {
+            const TLMainItems::ItemsByNumber where;
+            for (const GroupFields& f : before)
+                if (TLMainItems::AuctionItem* it = TLMainItems::Item_At(where.indexOf(f.number))) f.restore(*it);
+            return;
+        }
+    }
+
+    // 9. Every item the dialog was opened for is armed.
+    const std::string options = std::to_string((chkEmailOpt->isChecked() ? 1 : 0) + 2 * (chkShutDnOpt->isChecked() ? 1 : 0));
+    for (int index : indexes) {
         TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
         if (!it) continue;
-        indexes.push_back(index);
         if (it->ListingType == "BIN") continue;
+        // Armed for the current user: held back by its controlling group as the group's others are.
+        if (!group.empty()) it->GroupLock = control.empty() ? 0 : 1;
         it->MaxBid = Canonical_Bid_Amount(typed, Whole_Units_Price(it->CurrentPrice)).canonical;
         it->ResultDone.clear();
         it->Reserved3.clear();
@@ -347,10 +381,6 @@ void BidForm::OKBid_Click() {
         if (AutoDial->isEnabled()) it->DialBeforeBid = AutoDial->isChecked() ? 1 : 0;
         TLMainItems::Note_Bid_Work(index);
     }
-    // 10. The group choice.
-    if (!group.empty())
-        modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes);
-
     // 11. One log line, from the shown item.
     if (const TLMainItems::AuctionItem* it = TLMainItems::Item_At(dialogIndex())) {
         std::string line = multipleItems() ? "Multiple Bid Setup - Amt " + it->MaxBid

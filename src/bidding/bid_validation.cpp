@@ -23,7 +23,9 @@
 #include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
+#include "items/remaining_time.h"
 #include "items/stored_amounts.h"
+#include "items/test_items.h"
 #include "platform/timers.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
@@ -43,6 +45,9 @@ namespace {
 
 constexpr long kBidFlags = modWinInet::kFlagHttps | modWinInet::kFlagFollowRedirects | modWinInet::kFlagReadBody;
 constexpr const char* kCrLf = "\r\n";
+// What the log says when the service answers that the auction is over, at validation and at placing.
+constexpr const char* kAuctionEnded = "Auction Already Ended";
+constexpr const char* kAuctionEndedAtPlacing = "Auction Already Ended - See Bid Results";
 
 void status(const std::string& text) { TLMainLink::statusLine().setStatus(text); }
 void log(const std::string& text) { modTLMain::Write_Op_Log(text); }
@@ -98,6 +103,29 @@ void writeResultPage(const std::string& number, const std::string& page) {
     if (path.empty()) return;  // a number that could name a file elsewhere writes nothing
     modTLMain::Make_Folder(modTLMain::DataFolder + "Saved Items");
     modTLMain::Save_Whole_File(path, page + kCrLf);
+}
+
+// The service answered that the auction of the item with this number is over: the row shows it
+// at once, with no count-down. The item's end becomes the one the answer page shows, where it
+// shows one that has come; else the present moment, unless the item's own end has passed already.
+void showAuctionEnded(const std::string& number, const std::string& page) {
+    AuctionItem* item = Item_At(TLMainItems::FindItemIndex(number));
+    if (!item) return;
+    const qint64 nowMs = Program_Now_Ms();
+    std::string end;
+    modPageParser::PageHTML = page;
+    if (modPageParser::Build_Page_Text() && modPageParser::Get_Title_And_End() == "OK") {
+        const auto pageEnd = TLMainItems::End_Moment_Ms(modPageParser::EndDateDisplay);
+        if (pageEnd && *pageEnd <= nowMs) end = modPageParser::EndDateDisplay;
+    }
+    if (end.empty()) {
+        const auto ownEnd = TLMainItems::End_Moment_Ms(item->EndTime);
+        if (ownEnd && *ownEnd <= nowMs) return;
+        end = TLMainItems::End_Time_Text(QDateTime::fromMSecsSinceEpoch(nowMs), false);
+    }
+    item->EndTime = end;
+    TLMainItems::Save_Auction_Items();
+    TLMainItems::itemGrid().loadItemGrid();
 }
 
 // Paints the grid rows that show item `index` in the validated-bid colour.
@@ -306,7 +334,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         if (!minBid.empty()) minBid = modPageParser::Localize_Amount(minBid);
         if (!minBid.empty())
             return "Bid Validation Failed for Item " + number + " - Your Bid " + maxBid + " - Minimum Bid " + minBid;
-        if (vb::InStr(modPageParser::PageText, "Auction ended", vb::Text) > 0) return "Auction Already Ended";
+        if (vb::InStr(modPageParser::PageText, "Auction ended", vb::Text) > 0) return kAuctionEnded;
         return {};
     }
 
@@ -320,6 +348,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
             item->BidTimeSecs = 0;
             item->BidStatus = "Validation Failed";
         }
+        if (refusal == kAuctionEnded) showAuctionEnded(number, answer);
         if (configTrue("Options", "Sound", false))
             TLMainLink::sounds().SoundEffects(modTLC::Get_Config_Value("Sounds", "Alert", "Alert"), 1);
         end();
@@ -340,8 +369,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         }
         if (vb::InStr(text, "You're currently the highest bidder") > 0)
             return "You are the current high bidder - See Bid Results";
-        if (vb::InStr(text, "Bidding has ended for this item", vb::Text) > 0)
-            return "Auction Already Ended - See Bid Results";
+        if (vb::InStr(text, "Bidding has ended for this item", vb::Text) > 0) return kAuctionEndedAtPlacing;
         return {};
     }
 
@@ -379,6 +407,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
             log(line);
             status(line);
         }
+        if (message == kAuctionEndedAtPlacing) showAuctionEnded(number, page);
         i = TLMainItems::FindItemIndex(number);
         if (i && configTrue("Options", "ShowBidResults", false)) bidLink<BidResultsView>().DisplayBidResults(i);
         end();

@@ -193,7 +193,9 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         item->BidStatus = endStatus(userHigh);
         const BidOutcome outcome = TLMainItems::Bid_Outcome(*item);
 
-        if (!item->BidGroup.empty()) {
+        // A bid that never went out, with no high bidder read, has nothing to count: its group's
+        // other bids stay armed.
+        if (!item->BidGroup.empty() && !(neverPlaced && vb::Trim(highBidder).empty())) {
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
             modPageParser::PageHighBidder = highBidder;
             modBidGroups::Check_Group_Win();
@@ -254,14 +256,25 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         const int i = TLMainItems::FindItemIndex(number);
         AuctionItem* item = Item_At(i);
         if (!item) return finish();
+        // A bid that never went out (its listing removed, its validation refused) ends the same
+        // whatever the pages say. A bid that went out and whose result cannot be read is not
+        // confirmed: it may or may not have counted. Either is told as such, in the row, the log,
+        // the sound and its result e-mail.
         item->BidStatus = endStatus(false);
+        if (!neverPlaced && unconfirmed.empty()) item->UnconfirmedBid = TLMainItems::kResultsNotRead;
         log("Final Bid Results Update Failed for Item " + number);
         status("Error! Bid Results Update Failed");
-        // A bid that never went out (its listing removed, its validation refused) ends the same
-        // whatever the pages say: told as such, with its result e-mail.
-        const bool mail = neverPlaced && (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
-        if (neverPlaced) log("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid);
-        if (!item->BidGroup.empty()) {
+        const bool mail = (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
+        const std::string told = "End of Auction Update - Item " + number + " - ";
+        if (neverPlaced) {
+            log(told + TLMainItems::kItemClosedNoBid);
+        } else {
+            log(told + TLMainItems::kBidNotConfirmed + " - " + item->UnconfirmedBid);
+            play("Lose");
+        }
+        // A bid that never went out cannot have won: the group's other bids stay armed. Only a
+        // bid that went out, whose win cannot be counted now, stops the rest of its group.
+        if (!item->BidGroup.empty() && !neverPlaced) {
             log("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys");
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
             modBidGroups::Cancel_Group_Bids();

@@ -13,9 +13,12 @@
 // reserve), an item whose validation failed ends "Item Closed" (its bid never went out, logged
 // "End of Auction Update - Item <n> - Item Closed - No Bid Placed" with no sound), one whose
 // placing the service did not confirm ends "Bid Not Confirmed" (logged "... - Bid Not Confirmed -
-// <what the placing met>" where a lost bid logs "Bid Lost"), any other "Completed". A bid that
-// never went out is told so, and its result e-mail queued, even when the pages do not come (the
-// service removed the listing). The outcome is
+// <what the placing met>" where a lost bid logs "Bid Lost"), any other "Completed". When the
+// pages do not come (the service removed the listing), a bid that never went out is told so, and
+// one that went out is told as not confirmed (logged "... - Bid Not Confirmed - <what the placing
+// met>", or "Final Results Not Read" when the service had confirmed the placing, which the item
+// keeps in UnconfirmedBid), each with its result e-mail queued; only a bid that went out cancels
+// its group's other bids. The outcome is
 // the rule of bid_outcome.h, which the grid and the result e-mail read too.
 #pragma once
 

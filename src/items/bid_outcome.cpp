@@ -29,6 +29,10 @@ BidOutcome Bid_Outcome(const AuctionItem& item) {
     const std::string& s = item.BidStatus;
     const bool neverPlaced = s == kItemClosed, notConfirmed = s == kBidNotConfirmed;
     if (!neverPlaced && !notConfirmed && s != kCompleted) return BidOutcome::Open;
+    // A bid that went out and whose results were never read: the high bidder on record is one
+    // from before the end, and tells nothing.
+    if ((notConfirmed && item.ResultDone != "1") || (s == kCompleted && item.UnconfirmedBid == kResultsNotRead))
+        return BidOutcome::NotConfirmed;
     if (User_Is_High_Bidder(item, item.HighBidder))
         return Bid_Won(item, item.HighBidder) ? BidOutcome::Won : BidOutcome::Lost;
     if (neverPlaced) return BidOutcome::NeverPlaced;

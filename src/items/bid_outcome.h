@@ -6,7 +6,10 @@
 //
 // An ended bid is kept under one of three status words, by the road it took: "Item Closed" (it
 // never went out: its validation failed, or the program missed its second), "Bid Not Confirmed"
-// (the service never confirmed its placing) or "Completed". When the user's own ID (in any case)
+// (the service never confirmed its placing) or "Completed". A bid that went out and whose final
+// results could not be read is not confirmed whoever is on record as high bidder (that record is
+// from before the end): a "Bid Not Confirmed" item without its results (ResultDone not "1"), or a
+// "Completed" one whose UnconfirmedBid says kResultsNotRead. Otherwise, when the user's own ID (in any case)
 // is the high bidder, the user's bid counted, whatever the road: it is won when the reserve was
 // met, else lost. Otherwise the road tells: never placed, not confirmed, or, for "Completed", lost
 // when another bidder is shown high at a final price above the user's maximum. When no high bidder
@@ -30,12 +33,16 @@ inline constexpr const char* kBidNotConfirmed = "Bid Not Confirmed";
 // line say the first, the result e-mail's outcome line the second.
 inline constexpr const char* kItemClosedNoBid = "Item Closed - No Bid Placed";
 inline constexpr const char* kNoBidPlaced = "No Bid Placed";
+// What a bid that went out is not confirmed by when its final results could not be read (the
+// pages did not come, or the listing was removed after the bid), kept in UnconfirmedBid where the
+// placing itself met nothing worse.
+inline constexpr const char* kResultsNotRead = "Final Results Not Read";
 
 enum class BidOutcome {
     Open,          // no ended bid: to come, under way, waiting for its result, or none set
     Won,           // the user is the high bidder and the reserve was met
     Lost,          // the user is the high bidder with the reserve not met, or "Completed" otherwise
-    NotConfirmed,  // "Bid Not Confirmed", another bidder high
+    NotConfirmed,  // "Bid Not Confirmed", another bidder high; or a bid that went out, its results not read
     NeverPlaced,   // "Item Closed", another bidder high (or none)
     Uncertain,     // "Completed", the winner not known: none read, or the maximum reaching the price
 };

@@ -85,6 +85,12 @@ void judge(AuctionItem& item, int index, int row, bool notify) {
         case BidOutcome::Uncertain: return paintLeading(item, row);  // neither won nor lost
         case BidOutcome::Open: break;
     }
+    // The auction is over and the bid waits for its result (it went out, or never will): no bid
+    // colour of a running auction until the result is read.
+    if (item.BidStatus == "Validation Failed" || item.BidStatus == "Bid Placed") {
+        Get_Remaining_Secs(index);
+        if (RemainingKnown && RemainingSecs <= 0) return;
+    }
     if (User_Is_High_Bidder(item, item.HighBidder)) return paintHighBidder(row);
     if (item.CurrentPrice.empty()) return;
     const auto price = modTLMain::Read_Stored_Amount(item.CurrentPrice);

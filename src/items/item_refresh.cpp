@@ -99,6 +99,21 @@ void Pass_Over_No_Item_Page(const std::string& itemNumber) {
     modTLMain::Write_Op_Log(text);
 }
 
+bool Settle_No_Item_Page(int index, const std::string& html) {
+    AuctionItem* item = Item_At(index);
+    if (!item) return false;
+    const std::string number = item->ItemNumber;
+    const std::optional<long> left = Remaining_Secs_Of(item->EndTime);
+    if (!left || *left > 0 || !modPageParser::Is_Removed_Listing_Page(html)) {
+        Pass_Over_No_Item_Page(number);
+        return false;
+    }
+    item->ResultDone = "1";
+    modTLMain::Write_Op_Log("Item " + number + kRemovedEndedNote);
+    if (const int row = Row_Of_Item(index)) itemGrid().refreshItemRow(row);
+    return true;
+}
+
 std::string Not_Updated_Note(int passedOver) {
     return passedOver > 0 ? " - " + std::to_string(passedOver) + " Not Updated" : std::string();
 }

@@ -53,6 +53,13 @@ int Store_Page_Values(AuctionItem& item, const PageValues& values, bool silentEn
 // next item: the status line and the operation log say
 // "Error! Item Update Failed - Not an Item Page - <n>".
 void Pass_Over_No_Item_Page(const std::string& itemNumber);
+// A page that is no item page, for item `index`: when it is the service's page for a removed
+// listing and the item's auction has ended, nothing more will come of the item: it is marked
+// done (ResultDone "1", so later refreshes pass it by), its row redrawn, and "Item <n> Listing
+// No Longer Exists - Auction Ended" logged; true. Otherwise the item is passed over as above;
+// false.
+bool Settle_No_Item_Page(int index, const std::string& html);
+inline constexpr const char* kRemovedEndedNote = " Listing No Longer Exists - Auction Ended";
 // A refresh that passed over items says so in its closing status: " - <n> Not Updated" to go
 // before its time, "" when it passed over none.
 std::string Not_Updated_Note(int passedOver);

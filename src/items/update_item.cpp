@@ -54,8 +54,7 @@ std::string refreshRows(const std::vector<std::string>& numbers, int& passedOver
         if (!it) continue;
         const PageValues values = Read_Page_Values(html, it->EndTime);
         if (!values.itemPage) {
-            Pass_Over_No_Item_Page(number);
-            ++passedOver;
+            if (!Settle_No_Item_Page(now, html)) ++passedOver;
             continue;
         }
         const int alerts = Store_Page_Values(*it, values, false);

@@ -100,8 +100,7 @@ void UpdateItems() {
         if (AuctionItem* it = Item_At(now)) {
             const PageValues values = Read_Page_Values(html, it->EndTime);
             if (!values.itemPage) {
-                Pass_Over_No_Item_Page(number);
-                ++passedOver;
+                if (!Settle_No_Item_Page(now, html)) ++passedOver;
             } else {
                 const int alerts = Store_Page_Values(*it, values, TimeZoneShiftActive != 0);
                 if (ended) it->ResultDone = "1";

@@ -461,6 +461,84 @@ TEST_F(BidFormTest, SetBidRefusesAGroupChoiceTheGroupsCannotTake) {
         << opLog();
 }
 
+// A group choice the group refuses (a wanted win count at or below the wins already counted, or
+// "No" to the new count) arms nothing: the items keep the bid they had, no bid is armed while the
+// question is up, nothing is saved or logged, and the dialog stays open for a change.
+TEST_F(BidFormTest, SetBidWithAGroupChoiceTheGroupRefusesLeavesTheItemsAsTheyWere) {
+    const struct {
+        const char* what;
+        const char* wins;
+        int answer;
+        const char* box;
+    } cases[] = {
+        {"wins at the count", "2", platform::vbOK,
+         "Error! You can not reset the item win count to a value that is less than or equal to the current items "
+         "already won."},
+        {"no to the new count", "4", platform::vbNo,
+         "Warning! The win count for this bid group has been changed! Do you wish to reset the win count to this new "
+         "value?"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = c.what;
+        TLMainItems::ResetItemStoreForTests();
+        grid.rowItems.clear();
+        data.write("OperationLog.txt", "");
+        addItem("100");
+        addItem("200");
+        auto& mine = item(1);  // an earlier bid of its own, in no group
+        mine.MaxBid = "9.00";
+        mine.BidTimeSecs = 20;
+        mine.AfterBidOptions = "0";
+        auto& member = item(2);  // the group, two wins counted of three
+        member.MaxBid = "11.00";
+        member.BidTimeSecs = 20;
+        member.BidGroup = "Pots";
+        member.GroupNeed = 3;
+        member.GroupWins = 2;
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+        const std::string stored = data.read("Auction Items.dat");
+        boxes.clear();
+        boxes.answer(c.answer);
+        std::vector<int32_t> leadWhileAsked;
+        boxes.whileShown = [&](const std::string&) { leadWhileAsked.push_back(byNumber("100").BidTimeSecs); };
+
+        BidForm* f = open({"100"});
+        f->MaxBidAmt->setText("15");
+        f->txtBidTimeMin->setText("0");
+        f->txtBidTimeSec->setText("5");
+        f->chkEmailOpt->setChecked(true);
+        f->WTGroups->setEditText("Pots");
+        f->WTReqWins->setCurrentText(c.wins);
+        f->OKBid_Click();
+        boxes.whileShown = nullptr;
+
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.box}) << what;
+        EXPECT_EQ(leadWhileAsked, std::vector<int32_t>{20}) << what;  // not armed anew under the box
+        const auto& it = byNumber("100");
+        EXPECT_EQ(it.MaxBid, "9.00") << what;
+        EXPECT_EQ(it.BidTimeSecs, 20) << what;
+        EXPECT_EQ(it.AfterBidOptions, "0") << what;
+        EXPECT_EQ(it.BidGroup, "") << what;
+        EXPECT_EQ(it.GroupNeed, 0) << what;
+        EXPECT_EQ(it.GroupWins, 0) << what;
+        EXPECT_EQ(it.GroupLock, 0) << what;
+        EXPECT_EQ(byNumber("200").GroupNeed, 3) << what;
+        EXPECT_EQ(data.read("Auction Items.dat"), stored) << what;
+        EXPECT_EQ(opLog().find("Bid Setup"), std::string::npos) << what << opLog();
+        EXPECT_EQ(BidForm::Current(), f) << what;  // still open for a change
+
+        // A count the group can take then arms the item in the group.
+        boxes.clear();
+        f->WTReqWins->setCurrentText("3");
+        f->OKBid_Click();
+        EXPECT_EQ(byNumber("100").BidGroup, "Pots") << what;
+        EXPECT_EQ(byNumber("100").MaxBid, "15.00") << what;
+        EXPECT_EQ(byNumber("100").BidTimeSecs, 5) << what;
+        EXPECT_EQ(byNumber("100").GroupWins, 2) << what;
+        closeDialog();
+    }
+}
+
 // ---- Cancel Bid and Clear ------------------------------------------------------------------------
 
 TEST_F(BidFormTest, CancelBidDisarmsEveryItemAndKeepsTheWantedWins) {

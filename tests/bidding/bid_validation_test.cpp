@@ -10,7 +10,10 @@
 #include "foundation/busy_holds.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
+#include "items/item_grid.h"
 #include "items/item_grid_link.h"
+#include "items/item_grid_model.h"
+#include "items/remaining_time.h"
 
 namespace testsupport {
 namespace {
@@ -175,6 +178,75 @@ TEST_F(ValidationTest, ARemovedListingFailsAtOnceAndEndsAsABidNeverPlaced) {
     EXPECT_EQ(TLMainBids::Bid_Result_Line(item(i)), "No Bid Placed");
     EXPECT_EQ(links.mail.queue, std::vector<std::string>{number});
     EXPECT_EQ(links.mail.sendTimerStarts, 1);
+}
+
+// The service ended the auction early: the offer (or the bid) is answered "ended". The row shows
+// it at once: the item's end becomes the one the answer page shows, or the moment of the answer
+// where it shows none, so the row counts down no more ("Closed") and loses the colour of a
+// running bid; nothing more is sent for it.
+TEST_F(ValidationTest, AnAuctionFoundEndedShowsItAtOnce) {
+    struct Case {
+        const char* what;
+        bool atPlacing;
+        bool pageEnd;  // the answer page shows the end
+    };
+    const Case cases[] = {
+        {"at validation, no end on the page", false, false},
+        {"at validation, the end on the page", false, true},
+        {"at placing, no end on the page", true, false},
+        {"at placing, the end on the page", true, true},
+    };
+    serve();
+    for (const Case& c : cases) {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        bidPages = std::make_unique<BidPages>(*fake);
+        data.write("OperationLog.txt", "");
+        const std::string number = "110000000001", what = c.what;
+        const int i = c.atPlacing ? validated(number, 5, 20) : arm(number, 10, 60);
+        grid.rowItems = {i};
+        // The service ended it 3 seconds from now, before either request.
+        const QDateTime endedAt = time.clock.now().addSecs(3);
+        std::string pageEnd;
+        if (c.pageEnd) {
+            const std::string shown = endedAt.toUTC().addSecs(-7 * 3600).toString("MMM dd, yyyy hh:mm:ss").toStdString() + " PDT";
+            bidPages->setEndedAt(shown);
+            modPageParser::PageHTML = c.atPlacing ? BidPages::endedAcceptPage(shown) : BidPages::endedPage(shown);
+            modPageParser::Build_Page_Text();
+            ASSERT_EQ(modPageParser::Get_Title_And_End(), "OK") << what;
+            pageEnd = modPageParser::EndDateDisplay;
+            ASSERT_EQ(TLMainItems::End_Moment_Ms(pageEnd), endedAt.toMSecsSinceEpoch()) << what;
+        }
+        if (c.atPlacing)
+            bidPages->setAcceptBid(number, AcceptBidAnswer::Ended);
+        else
+            bidPages->setMakeBid(number, MakeBidAnswer::Ended);
+        const std::string road = c.atPlacing ? "Bid Validated" : "BidPending";
+        const int loads = grid.gridLoads;
+        for (int k = 0; k < 4 * 60 && (item(i).BidStatus.empty() || item(i).BidStatus == road ||
+                                        item(i).BidStatus == "Validating Bid" || item(i).BidStatus == "Placing Bid");
+             ++k)
+            tick();
+
+        ASSERT_EQ(item(i).BidStatus, c.atPlacing ? "Bid Placed" : "Validation Failed") << what;
+        EXPECT_TRUE(logged(c.atPlacing ? "Auction Already Ended - See Bid Results" : "Auction Already Ended"))
+            << what << opLog();
+        EXPECT_EQ(item(i).EndTime, c.pageEnd ? pageEnd : endIn(0)) << what;
+        EXPECT_LE(remaining(i), 0) << what;
+        EXPECT_EQ(TLMainItems::Get_Remaining_Time(i), "Closed") << what;
+        EXPECT_GT(grid.gridLoads, loads) << what;  // the row redrawn at once
+        grid.cells.clear();
+        TLMainItems::Load_ItemGrid();
+        ASSERT_EQ(TLMainItems::Item_Of_Row(1), i) << what;
+        EXPECT_EQ(TLMainItems::ItemGrid().TextMatrix(1, TLMainItems::kColRemaining), "Closed") << what;
+        EXPECT_EQ(grid.cell(1, 1), -1) << what;  // no colour of a running bid
+        const std::string shownEnd = item(i).EndTime;
+        TLMainItems::ResetItemStoreForTests();
+        TLMainItems::Load_Auction_Items();
+        EXPECT_EQ(byNumber(number).EndTime, shownEnd) << what << ": saved";
+        EXPECT_EQ(bidPages->makeBids(number), c.atPlacing ? 0u : 1u) << what;
+        EXPECT_EQ(bidPages->acceptBids(number), c.atPlacing ? 1u : 0u) << what;
+    }
 }
 
 // A server error at the offer costs no bid: the second attempt validates it and it is placed once.

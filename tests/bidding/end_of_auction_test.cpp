@@ -35,6 +35,14 @@ protected:
             if (!open) return;
         }
     }
+    // One step of the clock. A bid request is let in fully; a result page asked for once more
+    // waits on the clock meanwhile, so the service gets a short wait then.
+    void step() {
+        bool bidding = false;
+        for (int i = 1; i <= TLMainItems::ItemCount; ++i)
+            bidding = bidding || item(i).BidStatus == "Validating Bid" || item(i).BidStatus == "Placing Bid";
+        tick(1, bidding ? 3000 : 100);
+    }
     size_t played(const std::string& name) const {
         size_t n = 0;
         for (const auto& p : window.played) n += p.name == name;
@@ -400,6 +408,77 @@ TEST_F(EndOfAuctionTest, AnUnconfirmedPlacingIsNoOrdinaryLostBid) {
     }
 }
 
+// The service removed the listing after the bid went out: the result update reads no pages. The
+// bid may have counted, whether the placing was confirmed or not, and whoever the list showed high
+// before the end: the item is told as not confirmed, alike in the row (the amber mark and its tip,
+// the outbid colour), the log line, the sound and the result e-mail, which goes out. Never sent
+// again.
+TEST_F(EndOfAuctionTest, APlacedBidWhoseResultCannotBeReadIsToldAsNotConfirmed) {
+    struct Case {
+        const char* what;
+        AcceptBidAnswer answer;
+        const char* highBefore;  // the high bidder the list showed before the end
+        const char* end;         // the item's status after its result update
+        const char* met;         // what the log line says it met
+    };
+    const Case cases[] = {
+        {"placing confirmed", AcceptBidAnswer::HighBidder, "carol", "Completed", "Final Results Not Read"},
+        {"placing confirmed, the user high before the end", AcceptBidAnswer::HighBidder, kUser, "Completed",
+         "Final Results Not Read"},
+        {"placing answered 503", AcceptBidAnswer::Unavailable, "carol", "Bid Not Confirmed", "Http Status 503"},
+        {"placing answered 503, the user high before the end", AcceptBidAnswer::Unavailable, kUser,
+         "Bid Not Confirmed", "Http Status 503"},
+    };
+    serve();
+    modTLC::Set_Config_Value("Options", "Sound", "1");
+    for (const Case& c : cases) {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        links.mail.queue.clear();
+        links.mail.sendTimerStarts = 0;
+        window.played.clear();
+        data.write("OperationLog.txt", "");
+        bidPages = std::make_unique<BidPages>(*fake);
+        const std::string number = "110000000001", what = c.what;
+        bidPages->setAcceptBid(number, c.answer);
+        ResultPages& pages = resultPages(number);
+        pages.history->setHistoryPage(removedItemPage(number));
+        pages.page->failItemPage(200, -1, removedItemPage(number));
+        const int i = arm(number, 5, 40, "12.50");
+        item(i).AfterBidOptions = "1";
+        item(i).HighBidder = c.highBefore;
+        grid.rowItems = {i};
+        for (int k = 0; k < 4 * 60 && item(i).BidStatus != c.end; ++k) step();
+
+        EXPECT_EQ(item(i).BidStatus, c.end) << what;
+        EXPECT_EQ(bidPages->makeBids(number), 1u) << what;
+        EXPECT_EQ(bidPages->acceptBids(number), 1u) << what;
+        EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::NotConfirmed) << what;
+        EXPECT_TRUE(logged("Final Bid Results Update Failed for Item " + number)) << what << opLog();
+        EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - Bid Not Confirmed - " + c.met))
+            << what << opLog();
+        EXPECT_EQ(played("Lose"), 1u) << what;
+        EXPECT_EQ(played("Win"), 0u) << what;
+        EXPECT_EQ(links.mail.queue, std::vector<std::string>({number})) << what;
+        EXPECT_EQ(links.mail.sendTimerStarts, 1) << what;
+        const std::string body = TLMainBids::Bid_Result_Body(item(i), "me@example.com");
+        EXPECT_NE(body.find("\r\nBid Not Confirmed\r\n"), std::string::npos) << what << body;
+
+        grid.cells.clear();
+        TLMainItems::Load_ItemGrid();
+        TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
+        ASSERT_EQ(TLMainItems::Item_Of_Row(1), i) << what;
+        EXPECT_EQ(g.CellPicture(1, TLMainItems::kColDescription), TLMainItems::kPicUnconfirmed) << what;
+        EXPECT_EQ(TLMainItems::Grid_Picture_Tip(g.CellPicture(1, TLMainItems::kColDescription)),
+                  TLMainItems::kUnconfirmedTip)
+            << what;
+        EXPECT_EQ(grid.cell(1, 1), TLMainItems::ColorOutBid) << what;
+        // As stored: the next start tells it the same.
+        TLMainItems::Load_Auction_Items();
+        EXPECT_EQ(TLMainItems::Bid_Outcome(byNumber(number)), TLMainItems::BidOutcome::NotConfirmed) << what;
+    }
+}
+
 TEST_F(EndOfAuctionTest, TheMailAndTheSleepWaitForTheLastOutstandingResult) {
     serve();
     const int a = placed("110000000001", "12.50", 7);
@@ -461,6 +540,62 @@ TEST_F(EndOfAuctionTest, AGroupOfThreeNeedingTwoWinsStopsAfterTheSecond) {
     EXPECT_EQ(item(hers).BidGroup, "Cups");
     EXPECT_EQ(item(hers).GroupWins, 0);
     EXPECT_EQ(item(hers).BidTimeSecs, 10);
+}
+
+// A listing the service removed inside a bid group, driven through the scheduler against the
+// fake service. A bid that never went out (the offer answered "Invalid Item") cannot have won:
+// the group's other bids stay armed and each goes out in its second. A bid that went out and
+// whose result cannot be read (the listing removed after the placing) may have won: the group's
+// other bids are cancelled.
+TEST_F(EndOfAuctionTest, AListingRemovedInsideABidGroupCancelsTheRestOnlyWhenItsBidWentOut) {
+    struct Case {
+        const char* what;
+        MakeBidAnswer offer;
+        const char* firstEnd;  // the removed item's status after its result update
+        bool restArmed;        // the group's other bids go out
+    };
+    const Case cases[] = {
+        {"removed before validation", MakeBidAnswer::Removed, "Item Closed", true},
+        {"removed after the placing", MakeBidAnswer::Confirm, "Bid Not Confirmed", false},
+    };
+    serve();
+    const std::string removed = "110000000001";
+    const std::string rest[] = {"110000000002", "110000000003"};
+    for (const Case& c : cases) {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        data.write("OperationLog.txt", "");
+        bidPages = std::make_unique<BidPages>(*fake);
+        const std::string what = c.what;
+        bidPages->setMakeBid(removed, c.offer);
+        bidPages->setAcceptBid(removed, AcceptBidAnswer::Unavailable);
+        ResultPages& pages = resultPages(removed);
+        pages.history->setHistoryPage(removedItemPage(removed));
+        pages.page->failItemPage(200, -1, removedItemPage(removed));
+        const int first = arm(removed, 10, 45);
+        const int others[] = {arm(rest[0], 5, 100), arm(rest[1], 5, 110)};
+        for (int k : {first, others[0], others[1]}) {
+            item(k).BidGroup = "Cups";
+            item(k).GroupNeed = 2;
+        }
+        ended(rest[0], "carol", "US $30.00");
+        ended(rest[1], "carol", "US $30.00");
+        for (int k = 0; k < 4 * 130 && item(others[1]).BidStatus != "Completed" &&
+                            !TLMainItems::Group_Bid_Cancelled(item(others[1]));
+             ++k)
+            step();
+
+        EXPECT_EQ(item(first).BidStatus, c.firstEnd) << what;
+        EXPECT_EQ(logged("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys"), !c.restArmed)
+            << what << opLog();
+        for (int k : others) {
+            const std::string& number = item(k).ItemNumber;
+            EXPECT_EQ(bidPages->makeBids(number), c.restArmed ? 1u : 0u) << what << " " << number;
+            EXPECT_EQ(bidPages->acceptBids(number), c.restArmed ? 1u : 0u) << what << " " << number;
+            EXPECT_EQ(item(k).BidGroup, c.restArmed ? "Cups" : "[Cancelled]-Cups") << what << " " << number;
+            EXPECT_EQ(item(k).BidStatus, c.restArmed ? "Completed" : "") << what << " " << number;
+        }
+    }
 }
 
 TEST_F(EndOfAuctionTest, AGoneItemEndsTheUpdateQuietlyAndFreesTheSlot) {

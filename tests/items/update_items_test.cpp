@@ -462,6 +462,61 @@ TEST_F(UpdateSelectedTest, ARefreshThatPassedOverItemsNeverClosesAsASuccessForTh
     }
 }
 
+// A listing the service removed after its auction ended is settled by the first refresh that
+// meets its page: marked done (the row's "Final Closing"), logged once, and passed by from then on;
+// a timed refresh with nothing else to do ends without an error. A removed listing still running,
+// or an ended item answered with the sign-in form, is passed over as before and asked for again.
+TEST_F(UpdateSelectedTest, ARemovedListingThatEndedIsSettledOnceAndPassedByAfter) {
+    struct Case {
+        const char* what;
+        bool ended;
+        bool removed;  // else the sign-in form
+        bool settled;
+    };
+    const Case cases[] = {
+        {"removed, ended", true, true, true},
+        {"removed, running", false, true, false},
+        {"sign-in form, ended", true, false, false},
+    };
+    struct Run {
+        const char* name;
+        void (*run)();
+        const char* failed;
+        int times;
+    };
+    const Run runs[] = {{"timed refresh", [] { UpdateItems(); }, kUpdateFailed, 2},
+                        {"one row", [] { Update_Items_By_Number({kB}); }, kSelectedUpdateFailed, 1}};
+    for (const Run& r : runs) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(r.name) + ", " + c.what;
+            for (int i = 1; i <= ItemCount; ++i) {  // only kB is due
+                item(i).EndTime = End_Time_Text(now().addSecs(-7200), false);
+                item(i).ResultDone = "1";
+            }
+            item(2).ResultDone.clear();
+            item(2).EndTime = End_Time_Text(now().addSecs(c.ended ? -600 : 600), false);
+            serve(changed(kB)).failItemPage(200, -1, c.removed ? removedItemPage(kB) : signInItemPage());
+            service.clearRequests();
+            data.write("OperationLog.txt", "");
+            const std::string note = std::string("Item ") + kB + " Listing No Longer Exists - Auction Ended";
+            for (int run = 1; run <= r.times; ++run) {
+                status.statuses.clear();
+                r.run();
+                ASSERT_FALSE(status.statuses.empty()) << what;
+                const std::string last = status.statuses.back();
+                EXPECT_EQ(last == r.failed, !c.settled) << what << " run " << run << ": " << last;
+                if (c.settled) EXPECT_EQ(last.rfind("Update Completed", 0), 0u) << what << " run " << run << ": " << last;
+            }
+            EXPECT_EQ(pageRequests(kB), c.settled ? 1u : static_cast<size_t>(r.times)) << what;
+            EXPECT_EQ(item(2).ResultDone, c.settled ? "1" : "") << what;
+            EXPECT_EQ(opLog().find(note) != std::string::npos, c.settled) << what << opLog();
+            if (c.settled) EXPECT_EQ(opLog().find("Not an Item Page"), std::string::npos) << what << opLog();
+            Load_Auction_Items();
+            EXPECT_EQ(item(2).ResultDone, c.settled ? "1" : "") << what << ": saved";
+        }
+    }
+}
+
 TEST_F(UpdateSelectedTest, TheStopButtonCutsThePageAndEndsTheRun) {
     serve(changed(kA));
     TLMainState::CancelUpdate = -1;

@@ -17,6 +17,7 @@ struct BidPages::State {
     std::map<std::string, std::vector<RecordedRequest>> acceptBids;
     std::string minimumBid = "US $12.50";
     std::string currentBid = "US $31.00";
+    std::string endedAt;  // the end the ended pages show, "" none
 };
 
 // The value of `key` in the query, decoded as the service decodes it.
@@ -61,8 +62,18 @@ std::string BidPages::minimumBidPage(const std::string& amount) {
            "<input type=\"submit\" name=\"confirmbid\" value=\"Bid\"></form>\n</body></html>\n";
 }
 
-std::string BidPages::endedPage() {
-    return "<html><body><h1>Bidding</h1><p>Auction ended. You can no longer bid on this item.</p></body></html>\n";
+std::string BidPages::endedPage(const std::string& endedAt) {
+    if (endedAt.empty())
+        return "<html><body><h1>Bidding</h1><p>Auction ended. You can no longer bid on this item.</p></body></html>\n";
+    return "<html><head><title>Bidding | eBay</title></head><body><h1>Bidding</h1>"
+           "<p>Auction ended. You can no longer bid on this item.</p><p>Ended: (" +
+           endedAt + ")</p></body></html>\n";
+}
+
+std::string BidPages::endedAcceptPage(const std::string& endedAt) {
+    if (endedAt.empty()) return acceptPage(AcceptBidAnswer::Ended, "");
+    return "<html><head><title>Bid confirmation | eBay</title></head><body><p>Bidding has ended for this item.</p>"
+           "<p>Ended: (" + endedAt + ")</p></body></html>\n";
 }
 
 std::string BidPages::serverErrorPage() {
@@ -113,7 +124,10 @@ BidPages::BidPages(FakeService& service, const std::string& host) : m_state(std:
             std::lock_guard<std::mutex> g(state->lock);
             return ScriptedResponse::ok(minimumBidPage(state->minimumBid));
         }
-        case MakeBidAnswer::Ended: return ScriptedResponse::ok(endedPage());
+        case MakeBidAnswer::Ended: {
+            std::lock_guard<std::mutex> g(state->lock);
+            return ScriptedResponse::ok(endedPage(state->endedAt));
+        }
         case MakeBidAnswer::NoForm: return ScriptedResponse::ok("<html><body><p>Please sign in.</p></body></html>");
         case MakeBidAnswer::Nothing: s.fault = Fault::CloseAtOnce; return s;
         case MakeBidAnswer::Stall: s.fault = Fault::StallBeforeHeaders; return s;
@@ -125,13 +139,15 @@ BidPages::BidPages(FakeService& service, const std::string& host) : m_state(std:
     service.handlePrefix(h, "POST", "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid", [state](const RecordedRequest& r) {
         const std::string item = queryValue(r.target, "item");
         AcceptBidAnswer answer = AcceptBidAnswer::HighBidder;
-        std::string current;
+        std::string current, endedAt;
         {
             std::lock_guard<std::mutex> g(state->lock);
             state->acceptBids[item].push_back(r);
             if (auto it = state->acceptBid.find(item); it != state->acceptBid.end()) answer = it->second;
             current = state->currentBid;
+            endedAt = state->endedAt;
         }
+        if (answer == AcceptBidAnswer::Ended) return ScriptedResponse::ok(endedAcceptPage(endedAt));
         ScriptedResponse s;
         if (answer == AcceptBidAnswer::Drop) {
             s.fault = Fault::CloseAtOnce;
@@ -161,6 +177,11 @@ void BidPages::setAcceptBid(const std::string& item, AcceptBidAnswer answer) {
 void BidPages::setMinimumBid(const std::string& amount) {
     std::lock_guard<std::mutex> g(m_state->lock);
     m_state->minimumBid = amount;
+}
+
+void BidPages::setEndedAt(const std::string& endedAt) {
+    std::lock_guard<std::mutex> g(m_state->lock);
+    m_state->endedAt = endedAt;
 }
 
 void BidPages::setCurrentBid(const std::string& amount) {

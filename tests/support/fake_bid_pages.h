@@ -35,6 +35,9 @@ public:
     void setAcceptBid(const std::string& item, AcceptBidAnswer answer);
     void setMinimumBid(const std::string& amount);      // shown by the minimum-bid page ("US $12.50")
     void setCurrentBid(const std::string& amount);      // shown by the outbid page
+    // The end the ended pages (the offer's and the bid's) show, as an item page writes it
+    // ("May 30, 2026 08:15:00 PDT"); "" (at first) shows none.
+    void setEndedAt(const std::string& endedAt);
 
     // The confirmation form's "key" as the page writes it (entities and all), and as sent back.
     static const char* keyInPage();
@@ -42,7 +45,8 @@ public:
 
     static std::string confirmPage(const std::string& item, const std::string& maxBid);
     static std::string minimumBidPage(const std::string& amount);
-    static std::string endedPage();
+    static std::string endedPage(const std::string& endedAt = {});
+    static std::string endedAcceptPage(const std::string& endedAt = {});
     static std::string serverErrorPage();
     static std::string acceptPage(AcceptBidAnswer answer, const std::string& currentBid);
 
