@@ -15,6 +15,7 @@
 #include "foundation/small_routines.h"
 #include "foundation/vb.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ int16_t Alarm::Alarm_Value(double minutes, bool bidCount, bool highBidAmount, bo
 
 void Alarm::Form_Load() {
     setWindowTitle(QString::fromUtf8(platform::kProgramTitle) + " Alarm Settings");
+    platform::widenForTitle(this);
     adjustSize();
     modTLMain::Place_Over_Main_Window(this);
     // A stored value that does not read shows 5 minutes and no switches.

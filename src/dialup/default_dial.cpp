@@ -16,6 +16,7 @@
 #include "options/setup_form.h"
 #include "platform/dialog_keys.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 
 namespace {
 DefaultDial* g_dialog = nullptr;
@@ -36,6 +37,7 @@ DefaultDial* DefaultDial::loaded() { return g_dialog; }
 DefaultDial::DefaultDial() {
     setObjectName("DefaultDial");
     setWindowTitle("Default Dial-up Account");
+    platform::widenForTitle(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
     Label1 = new QLabel("User Name", this);

@@ -249,8 +249,9 @@ void Messages::Layout(const Args& a) {
     autoSize(labMsg);
     const Twips msg = m_place[labMsg];
 
-    // 2.-3. Window width, message centred.
-    const int W = std::max(msg.width + 750, 3000);
+    // 2.-3. Window width, message centred; never narrower than the title bar needs for its title.
+    const QString title = q(a.Title.empty() ? std::string(kDefaultTitle) : a.Title);
+    const int W = std::max({msg.width + 750, 3000, vb::PixelsToTwips(platform::titleBarWidth(this, title))});
     const int msgLeft = (W - msg.width) / 2;
     setPlace(labMsg, msgLeft, 100, msg.width, msg.height);
     showControl(labMsg);
@@ -348,7 +349,8 @@ void Messages::Layout(const Args& a) {
     m_formWidth = W;
     m_formHeight = y + 250;
     setFixedSize(std::max(1, vb::TwipsToPixels(m_formWidth)), std::max(1, vb::TwipsToPixels(m_formHeight)));
-    setWindowTitle(q(a.Title.empty() ? std::string(kDefaultTitle) : a.Title));
+    setWindowTitle(title);
+    platform::widenForTitle(this);  // the width above has the room already
     platform::placeOver(this, parentWidget() ? parentWidget()->window() : nullptr);
     show();
     raise();

@@ -19,6 +19,7 @@
 #include "ieext/hand_over.h"
 #include "items/auction_item.h"
 #include "items/bid_status.h"
+#include "items/item_grid.h"
 #include "items/item_grid_link.h"
 #include "items/item_refresh.h"
 #include "items/item_sort.h"
@@ -242,7 +243,13 @@ bool addItem(const std::string& number, const std::string& siteBase) {
     if (BulkAddActive) return true;
 
     Play_Event_Sound("DLComplete");
+    // The new item is the one selected and scrolled into view, its number in the box; the status
+    // line keeps saying it was added.
+    GridSelectNumber = number;
+    CommentShownFlag = 1;
     itemGrid().loadItemGrid();
+    GridSelectNumber.clear();
+    CommentShownFlag = 0;
     TLMainState::TrayTipCountdown = 3;
     const bool bidSetup = Config_True("Options", "ShowBidSetup", true) && !page.fixedPrice;
     if (!bidSetup) AddedItemNumber.clear();

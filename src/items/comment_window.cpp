@@ -19,6 +19,7 @@
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "platform/clipboard.h"
+#include "platform/window_routines.h"
 
 namespace TLMainItems {
 namespace {
@@ -38,6 +39,7 @@ long storedTwips(const char* key, long def) {
 Comment::Comment() {
     setObjectName("Comment");
     setWindowTitle(kCommentTitle);
+    platform::widenForTitle(this);
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel("Comment", this));
@@ -70,6 +72,7 @@ void Comment::Form_Load() {
     if (const AuctionItem* item = CommentItemIndex > 0 ? Item_At(CommentItemIndex) : nullptr) {
         m_itemNumber = item->ItemNumber;
         setWindowTitle(QString::fromStdString("Tolvane Rerode II Item Comment - " + item->ItemNumber));
+        platform::widenForTitle(this);
         CommentTxt->setPlainText(QString::fromStdString(item->CommentText));
         ItemNameLab->setText(QString::fromStdString(item->Title));
     } else {

@@ -61,6 +61,7 @@ void removeItemFiles(ItemFiles& files, const std::string& number) {
 void deleteItems(const std::vector<int>& indexes) {
     std::vector<bool> drop(static_cast<size_t>(ItemCount) + 1, false);
     std::string lines;
+    std::unordered_set<std::string> deleted;
     ItemFiles files;
     const std::string stamp = History_Stamp();
     for (const int i : indexes) {
@@ -69,6 +70,7 @@ void deleteItems(const std::vector<int>& indexes) {
         removeItemFiles(files, item->ItemNumber);
         lines += Item_History_Line_At(stamp, "Deleted", item->ItemNumber, item->Title);
         drop[static_cast<size_t>(i)] = true;
+        deleted.insert(item->ItemNumber);
     }
     Append_Item_History(lines);
 
@@ -85,7 +87,11 @@ void deleteItems(const std::vector<int>& indexes) {
 
     Save_Auction_Items();
     itemGrid().loadItemGrid();
-    if (ItemCount == 0 || itemGrid().gridRowCount() == 0) TLMainLink::itemNumberBox().setItemNumberText("");
+    // The box never goes on naming an item that is gone (the selection may have come to rest on
+    // an empty row, which shows no item's number).
+    if (ItemCount == 0 || itemGrid().gridRowCount() == 0 ||
+        deleted.count(Item_Number_Of(TLMainLink::itemNumberBox().itemNumberText())))
+        TLMainLink::itemNumberBox().setItemNumberText("");
     itemGrid().setSelectedRow(1);
     TLMainLink::statusLine().setStatus(kItemsDeleted);
 }

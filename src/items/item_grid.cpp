@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <utility>
 
 #include "foundation/config_store.h"
 #include "foundation/main_window_link.h"
@@ -225,7 +226,8 @@ void Load_ItemGrid() {
     const Time_Snapshot now;  // the clock read once for every row
     ItemGridModel& g = ItemGrid();
     // The rows may come back in another order: the selection follows its items, not their rows.
-    const SelectedItems selected = selectedItems(g);
+    SelectedItems selected = selectedItems(g);
+    if (!GridSelectNumber.empty()) selected = SelectedItems{std::exchange(GridSelectNumber, {}), {}, true};
 
     g.Clear();
     GridRowCount = 0;
@@ -340,6 +342,7 @@ void ResetItemGridForTests() {
     RowEnds.assign(1, RowEnd{});
     SelectionFirstRow = SelectionLastRow = SelectionKind = SelectedRow = 0;
     GridRestoreRow = GridClickSource = GridClickShift = GridClickColumn = 0;
+    GridSelectNumber.clear();
     AlarmHighlightRow = 0;
     AlarmHighlightColor = 0;
     AlarmHighlightOn = 0;

@@ -50,6 +50,9 @@ inline int16_t SelectedRow = 0;
 // The row whose item the next load selects again, found by its number wherever the rows moved;
 // the row itself only when that item is gone (0 or less: row 1).
 inline int16_t GridRestoreRow = 0;
+// The number of the item the next load selects in place of GridRestoreRow's (an item just
+// added); that load empties it. Empty: none.
+inline std::string GridSelectNumber;
 // The button behind the coming click: 1 left (or a click the program makes), 2 right; 0 once a
 // click has used it. The Shift state of that mouse-down beside it.
 inline int16_t GridClickSource = 0;

@@ -16,6 +16,7 @@
 #include "mainwindow/browser_views.h"
 #include "mainwindow/links_searches.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 
 namespace {
 AddLink* g_dialog = nullptr;
@@ -73,6 +74,7 @@ void AddLink::Form_Load() {
         UrlLab->setText("Link URL:");
         NameLab->setText("Link Name:");
     }
+    platform::widenForTitle(this);
     adjustSize();
     modTLMain::Place_Over_Main_Window(this);
 }

@@ -293,6 +293,17 @@ void ItemGridView::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
+// The keys move among the items: the empty rows that fill the grid below the last item are not
+// a place the keys go to (Ctrl+End, Page Down and Down stop at the last item). Ctrl+Home and
+// Ctrl+End go to the first and the last item and stay in the column.
+QModelIndex ItemGridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    QModelIndex to = QTableView::moveCursor(action, modifiers);
+    if (GridViewMode != 0 || GridRowCount < 1 || !to.isValid()) return to;
+    const bool toEnd = (action == MoveHome || action == MoveEnd) && (modifiers & Qt::ControlModifier);
+    const int column = toEnd && currentIndex().isValid() ? currentIndex().column() : to.column();
+    return m_model.index(std::min(to.row(), GridRowCount - 1), column);
+}
+
 bool ItemGridView::eventFilter(QObject* watched, QEvent* e) {
     if (watched == horizontalHeader()->viewport() &&
         (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick ||

@@ -44,6 +44,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     // The wheel is the window's: it scrolls the grid one row a turn (WindowLayout::MouseWheel).
     void wheelEvent(QWheelEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void changeEvent(QEvent* e) override;
     // The caption row and the rows are laid out: the model learns where the rows are drawn.

@@ -1,5 +1,7 @@
 #include "mainwindow/splash.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -73,12 +75,21 @@ Splash::Splash(Next next) : m_next(std::move(next)) {
 
 Splash::~Splash() = default;
 
-void Splash::Form_Load() {
+void Splash::centre() {
     adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
-    }
+    QScreen* screen = CentreOn.isNull() ? QGuiApplication::primaryScreen() : QGuiApplication::screenAt(CentreOn);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(CentreOn.isNull() ? area.center() : CentreOn);
+    placed.moveLeft(std::clamp(placed.left(), area.left(), std::max(area.left(), area.right() - width() + 1)));
+    placed.moveTop(std::clamp(placed.top(), area.top(), std::max(area.top(), area.bottom() - height() + 1)));
+    move(placed.topLeft());
+}
+
+void Splash::Form_Load() {
+    centre();
     setWindowOpacity(Alpha / 255.0);  // invisible until a fade brings it in
     labCopyright->setText(QString::fromStdString(TLMainAbout::Copyright_Text()));
     labVer->setText(QStringLiteral("Version %1").arg(QString::fromStdString(platform::programVersion())));
@@ -94,7 +105,7 @@ void Splash::Form_Load() {
     // The logo serves the About box only, and takes no room when there is none.
     modTLMain::Load_Splash_Picture();
     TLIILogo->setVisible(!TLIILogo->pixmap().isNull());
-    adjustSize();
+    centre();  // at its final size
     FadeDirection = 1;
     Alpha = 0;
     FadeDone = false;
@@ -205,6 +216,9 @@ std::string Copyright_Text() {
 void MnuSubAbout_Click(int KeyShiftState) {
     if (KeyShiftState == 3 && serviceCode(platform::InputBox("", ":)"))) return;
     AboutMode = true;
+    // The box stands where the main window stood, centred over it.
+    const QWidget* main = TLMainLink::window().widget();
+    const QPoint centre = main && main->isVisible() ? main->frameGeometry().center() : QPoint();
     TLMainLink::window().setVisible(false);
     auto* box = new Splash(Splash::Next{
         {},
@@ -214,6 +228,7 @@ void MnuSubAbout_Click(int KeyShiftState) {
             w.setVisible(true);
         },
     });
+    box->CentreOn = centre;
     box->Form_Load();
 }
 

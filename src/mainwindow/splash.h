@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include <QPoint>
+
 #include "platform/timers.h"
 
 class QLabel;
@@ -48,6 +50,9 @@ public:
     QLabel* labVer = nullptr;       // "Version 3.43"
     QLabel* labRT = nullptr;        // a status line, empty
     QLabel* labCopyright = nullptr;
+    // Where the window's centre goes: the centre of the main window the About box stands in for;
+    // a null point: the screen's centre.
+    QPoint CentreOn;
     platform::Timer FadeInOutTimer;
     platform::Timer Timer1;
 
@@ -57,6 +62,7 @@ protected:
 
 private:
     void waitForFade();
+    void centre();  // sized to its content and put where CentreOn says
     Next m_next;
     bool m_done = false;
 };

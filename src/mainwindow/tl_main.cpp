@@ -161,6 +161,9 @@ TLMain::TLMain() {
     MouseTimer.setHandler([this] { MouseTimer_Timer(); });
     MouseTimer.setInterval(100);
     MouseTimer.setEnabled(true);
+    m_updateButtonsWatch.setHandler([this] { Show_Update_Buttons(); });
+    m_updateButtonsWatch.setInterval(100);
+    m_updateButtonsWatch.setEnabled(true);
 
     // Hot keys reach the window before the focused control, a command started by the mouse reads
     // the keys held at the press, and the window sees the mouse on its grid, labels and photos:
@@ -334,6 +337,7 @@ void TLMain::buildToolbar() {
             Toolbar1_ButtonClick(key);
         });
         m_buttons[key] = a;
+        m_buttonIcons[key] = a->icon();
         m_buttonAtIndex[position] = key;
         m_toolbarTips[position] = b.tip;
     }
@@ -558,6 +562,11 @@ bool TLMain::eventFilter(QObject* watched, QEvent* e) {
             m_lastKey = seen;
             break;
         }
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+            // A dialog opened over the window or closed, another window came or went.
+            if (watched == this) ItemGrid_Covered();
+            break;
         default: break;
     }
     if (watched == ItemGrid->viewport()) {
@@ -632,10 +641,14 @@ void TLMain::showLogBox(const std::string& text, TLMainLink::LogView view) {
     OpLog->verticalScrollBar()->setValue(OpLog->verticalScrollBar()->maximum());
     OpLog->show();
     OpLog->raise();
+    ItemGrid_Covered();
     ResizeWindow();
 }
 
-void TLMain::hideLogBox() { OpLog->hide(); }
+void TLMain::hideLogBox() {
+    OpLog->hide();
+    ItemGrid_Covered();
+}
 bool TLMain::logBoxVisible() const { return OpLog->isVisibleTo(Central); }
 TLMainLink::LogView TLMain::logBoxView() const { return logBoxVisible() ? m_logView : TLMainLink::LogView::Other; }
 std::string TLMain::logBoxSelectedText() const {
@@ -679,7 +692,10 @@ void TLMain::setWindowState(int state) {
 void TLMain::setToolbarButtonTip(int button, const std::string& text) {
     m_toolbarTips[button] = text;
     const auto it = m_buttonAtIndex.find(button);
-    if (it != m_buttonAtIndex.end()) m_buttons[it->second]->setToolTip(QString::fromStdString(text));
+    if (it == m_buttonAtIndex.end()) return;
+    // An update button that shows "stop" takes its new tip when the work has ended.
+    if (m_updateButtonsStop && (it->second == "UpdateItem" || it->second == "UpdateAll")) return;
+    m_buttons[it->second]->setToolTip(QString::fromStdString(text));
 }
 
 std::string TLMain::toolbarButtonTip(int button) const {

@@ -119,6 +119,9 @@ public:
     void MouseTimer_Timer();
     // The grid's list was loaded again: the pop-ups it showed go, and the hover starts over.
     void ItemGrid_ListChanged();
+    // Something came over the grid or left it (a dialog, another window, the log view): the
+    // pop-ups go, and the hover waits for the pointer to move on the rows again.
+    void ItemGrid_Covered();
     void ItemGrid_MouseMove(int row, int col);
     // The pointer onto and off the pop-up photo (index 0).
     void PicHolder_MouseEnter();
@@ -227,6 +230,10 @@ private:
 
     void buildControls();
     void buildToolbar();
+    // Shows the update buttons as what a press does now: while a refresh, a list import or a bulk
+    // add runs they stop it, with a stop picture and a tip that says so; otherwise their own picture
+    // and tip. Followed every tenth of a second, so the buttons come back however the work ended.
+    void Show_Update_Buttons();
     void buildMenus();
     void buildDebugMenu();
     void takeOnItemDuties();
@@ -261,6 +268,9 @@ private:
     std::map<std::string, QAction*> m_buttons;
     std::map<int, std::string> m_buttonAtIndex;  // toolbar position (from 1) -> key
     std::map<int, std::string> m_toolbarTips;
+    std::map<std::string, QIcon> m_buttonIcons;  // each button's own picture
+    bool m_updateButtonsStop = false;            // the update buttons show "stop"
+    platform::Timer m_updateButtonsWatch;
     TLMainLinksMenu::LinksMenus* LinksMenus = nullptr;
     TLMainItemsView::ItemMenus* m_itemMenus = nullptr;
     std::unique_ptr<TLMainItemsView::ItemWindowDuties> m_itemDuties;

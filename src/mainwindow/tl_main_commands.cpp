@@ -2,6 +2,7 @@
 // button menus, the menu entries of the window itself, and the hot keys. Most commands hand the
 // work to its owner; here is which runs, with which variant, under which guard, and the texts.
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,6 +43,7 @@
 #include "items/update_items.h"
 #include "mainwindow/browser_views.h"
 #include "mainwindow/links_searches.h"
+#include "mainwindow/program_icons.h"
 #include "mainwindow/sounds.h"
 #include "mainwindow/tl_main.h"
 #include "mainwindow/tl_main_services.h"
@@ -63,9 +65,32 @@ constexpr int kKeyC = 67, kKeyH = 72, kKeyO = 79;
 constexpr int kKeyF1 = 112, kKeyF6 = 117, kKeyF7 = 118, kKeyF8 = 119, kKeyF9 = 120;
 constexpr int kShift = 1, kCtrl = 2;
 
+// The work the update buttons stop while it runs: a refresh of the list or of the selected items,
+// a list import, a bulk add.
+bool updateButtonsStop() { return TLMainItems::BulkAddActive || UpdateBusy || SelectedUpdateBusy; }
+
+constexpr const char* kUpdateButtonKeys[] = {"UpdateItem", "UpdateAll"};
+constexpr const char* kStopUpdateTip = "Stop the Update Now Running";
+constexpr const char* kStopAddTip = "Stop Adding Items";
+
 }  // namespace
 
 // --- The toolbar ---
+
+void TLMain::Show_Update_Buttons() {
+    const bool stop = updateButtonsStop();
+    if (stop == m_updateButtonsStop) return;
+    m_updateButtonsStop = stop;
+    const QIcon stopIcon = stop ? TLMainIcons::Theme_Icon("process-stop", "stop") : QIcon();
+    const char* stopTip = TLMainItems::BulkAddActive ? kStopAddTip : kStopUpdateTip;
+    for (const auto& [position, key] : m_buttonAtIndex) {
+        if (std::find(std::begin(kUpdateButtonKeys), std::end(kUpdateButtonKeys), key) == std::end(kUpdateButtonKeys))
+            continue;
+        QAction* a = m_buttons[key];
+        a->setIcon(stop ? stopIcon : m_buttonIcons[key]);
+        a->setToolTip(QString::fromStdString(stop ? std::string(stopTip) : m_toolbarTips[position]));
+    }
+}
 
 void TLMain::Toolbar1_ButtonClick(const std::string& key) {
     if (TLMainItems::GridViewMode >= 1) return;  // a feedback list is shown
@@ -75,8 +100,8 @@ void TLMain::Toolbar1_ButtonClick(const std::string& key) {
             setStatus(TLMainItems::kBidsPending);
             return;
         }
-        // The same button stops a refresh or list add that runs.
-        if (TLMainItems::BulkAddActive || UpdateBusy || SelectedUpdateBusy) {
+        // The same button stops a refresh or list add that runs (it shows so meanwhile).
+        if (updateButtonsStop()) {
             CancelUpdate = -1;
             return;
         }

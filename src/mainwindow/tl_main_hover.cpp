@@ -59,6 +59,11 @@ void TLMain::ItemGrid_ListChanged() {
     HoverTicks = 0;
 }
 
+void TLMain::ItemGrid_Covered() {
+    ItemGrid_MouseMove(-1, -1);
+    ItemGrid_ListChanged();
+}
+
 // One tick: the cell under the mouse is timed; after 2 × HoverDelayTicks ticks on one cell of the
 // description column the item's photo shows, on one of the high-bid column its bid history (with
 // the default delay, on the sixth tick). Leaving the cell hides both, also while a feedback list

@@ -332,6 +332,7 @@ void TLMain::Form_Unload() {
     m_unloaded = true;
     DisplayTime.setEnabled(false);
     MouseTimer.setEnabled(false);
+    m_updateButtonsWatch.setEnabled(false);
     SleepTimer.setEnabled(false);
     TLMainBids::Detach_Bid_Timers();
     TLMainBids::Install_Bid_Results_Mail(nullptr);

@@ -16,6 +16,7 @@
 #include "options/users.h"
 #include "options/users_tab.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ AddUser::AddUser() {
     setObjectName("AddUser");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Add New User");
+    platform::widenForTitle(this);
     auto* grid = new QGridLayout(this);
     labUserID = new QLabel("eBay User ID:", this);
     UsersIDBox = new QLineEdit(this);

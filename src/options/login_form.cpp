@@ -21,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/timers.h"
+#include "platform/window_routines.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void Login::SetShowHookForTests(std::function<void(Login&)> hook) { showHook() =
 
 void Login::Form_Load() {
     setWindowTitle("Tolvane Rerode II Login");
+    platform::widenForTitle(this);
     adjustSize();
     modTLMain::Place_Over_Main_Window(this);
 

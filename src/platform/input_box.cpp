@@ -8,21 +8,26 @@
 namespace platform {
 namespace {
 
+// Asks in the toolkit's input dialog, over the window it speaks for; empty when cancelled.
+std::string askIn(const std::string& prompt, const std::string& title, const std::string& text, QLineEdit::EchoMode echo) {
+    QInputDialog dialog(dialogOwner());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(QString::fromStdString(title));
+    dialog.setLabelText(QString::fromStdString(prompt));
+    dialog.setTextEchoMode(echo);
+    dialog.setTextValue(QString::fromStdString(text));
+    dialog.sizeHint();  // the dialog makes its layout when first measured: the title's room goes in it
+    widenForTitle(&dialog);
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().toStdString() : std::string();
+}
+
 class QtInputBoxes final : public InputBoxes {
 public:
     std::string ask(const std::string& prompt, const std::string& title, const std::string& text) override {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(dialogOwner(), QString::fromStdString(title),
-                                                     QString::fromStdString(prompt), QLineEdit::Normal,
-                                                     QString::fromStdString(text), &ok);
-        return ok ? answer.toStdString() : std::string();
+        return askIn(prompt, title, text, QLineEdit::Normal);
     }
     std::string askHidden(const std::string& prompt, const std::string& title) override {
-        bool ok = false;
-        const QString answer = QInputDialog::getText(dialogOwner(), QString::fromStdString(title),
-                                                     QString::fromStdString(prompt), QLineEdit::Password,
-                                                     QString(), &ok);
-        return ok ? answer.toStdString() : std::string();
+        return askIn(prompt, title, std::string(), QLineEdit::Password);
     }
 };
 

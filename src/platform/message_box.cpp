@@ -46,6 +46,7 @@ public:
         // A box, not a document window: a title and a close box, nothing to maximise.
         box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         if (style & vbSystemModal) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        widenForTitle(&box);
         const int r = box.exec();
         for (const auto& b : buttons)
             if (r == b.b) return b.result;

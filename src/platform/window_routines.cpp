@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -65,17 +68,63 @@ void fitInside(QWidget* window, const QSize& room) {
     if (size != window->size()) window->resize(size);
 }
 
-void widenForTitle(QWidget* window) {
-    if (!window) return;
+int titleBarWidth(const QWidget* window, const QString& title) {
     QFont titleFont = QApplication::font();
     titleFont.setBold(true);  // title bars draw it bold, at about the program's size
     const QFontMetrics fm(titleFont);
     // The frame's icon and its three buttons, each a little more than a line high, the paddings
     // around each of them and the title's own margins: a common window manager's title bar (openbox
     // with its default theme) takes about eight lines' width besides the title; nine leave room.
-    int wanted = fm.horizontalAdvance(window->windowTitle()) + 9 * fm.height();
-    if (const QScreen* screen = window->screen()) wanted = std::min(wanted, screen->availableGeometry().width() - 2 * fm.height());
-    if (window->width() < wanted) window->resize(wanted, window->height());
+    int wanted = fm.horizontalAdvance(title) + 9 * fm.height();
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    if (screen) wanted = std::min(wanted, screen->availableGeometry().width() - 2 * fm.height());
+    return wanted;
+}
+
+namespace {
+
+// A row of no height, as wide as `width`, at the foot of the window's layout: a layout that sets
+// the window's size itself keeps the room. False for a layout of another kind.
+bool roomInLayout(QWidget* window, QLayout* layout, int width) {
+    auto* room = window->findChild<QWidget*>(QStringLiteral("TitleRoom"), Qt::FindDirectChildrenOnly);
+    if (!room) {
+        auto* grid = qobject_cast<QGridLayout*>(layout);
+        auto* box = qobject_cast<QBoxLayout*>(layout);
+        if (!grid && !box) return false;
+        room = new QWidget(window);
+        room->setObjectName(QStringLiteral("TitleRoom"));
+        room->setFixedHeight(0);
+        if (grid)
+            grid->addWidget(room, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        else
+            box->addWidget(room);
+    }
+    const QMargins m = layout->contentsMargins();
+    room->setMinimumWidth(std::max(0, width - m.left() - m.right()));
+    return true;
+}
+
+}  // namespace
+
+void widenForTitle(QWidget* window) {
+    if (!window) return;
+    const int wanted = titleBarWidth(window, window->windowTitle());
+    const int before = window->width();
+    // A message box gives itself a fixed size from its content each time it lays out, and a layout
+    // with a size rule of its own (the input box's) sets the window's least size: there the room
+    // goes into the content.
+    QLayout* layout = window->layout();
+    const bool layoutSizes = layout && (qobject_cast<QMessageBox*>(window) ||
+                                        (layout->sizeConstraint() != QLayout::SetDefaultConstraint &&
+                                         layout->sizeConstraint() != QLayout::SetNoConstraint));
+    if (layoutSizes && roomInLayout(window, layout, wanted)) {
+        layout->activate();
+    } else {
+        if (window->maximumWidth() < wanted) window->setMaximumWidth(wanted);
+        if (window->minimumWidth() < wanted) window->setMinimumWidth(wanted);
+        if (window->width() < wanted) window->resize(wanted, window->height());
+    }
+    if (window->isVisible() && window->width() > before) window->move(window->pos() - QPoint((window->width() - before) / 2, 0));
 }
 
 void placeOver(QWidget* window, const QWidget* owner) {

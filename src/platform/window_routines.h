@@ -10,6 +10,7 @@
 #include <string>
 
 class QScrollArea;
+class QString;
 class QWidget;
 
 namespace platform {
@@ -32,8 +33,14 @@ void placeOver(QWidget* window, const QWidget* owner);
 // placed by hand (the message window sizes itself to its text).
 void fitInside(QWidget* window, const QSize& room);
 
-// Widens the top-level `window` (never beyond its screen's work area) so that the window
-// manager's title bar has room for the whole of its title beside the frame's buttons.
+// The width a top-level window needs for the window manager's title bar to show `title` whole
+// beside the frame's icon and buttons, never more than the work area of `window`'s screen.
+int titleBarWidth(const QWidget* window, const QString& title);
+
+// Keeps the title of the top-level `window` whole: every small window of the program (the message
+// window, message boxes and questions, input boxes, the small dialogs) goes through here once its
+// title is set. The window never gets narrower than titleBarWidth, shown or not: a box that sizes
+// itself to its content is given the room in its content; a shown window widens about its centre.
 void widenForTitle(QWidget* window);
 
 // The size `window` asks for when `scroll`, one of its scroll areas, shows the whole of its

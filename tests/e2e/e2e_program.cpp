@@ -143,6 +143,52 @@ QRect Selected_Cell(const QImage& shot) {
     return QRect(bestX, top, bestLength, bottom - top + 1);
 }
 
+int Title_Text_Width(const QImage& screen, const QRect& window, std::vector<int>& bar) {
+    const TitleText t = Title_Text(screen, window, bar);
+    return t.left < 0 ? 0 : t.right - t.left + 1;
+}
+
+TitleText Title_Text(const QImage& screen, const QRect& window, std::vector<int>& bar) {
+    if (bar.empty()) {
+        const int x = window.x() + 2;  // left of the frame's icon
+        for (int y = window.y(); y > std::max(0, window.y() - 80); --y) {
+            const QColor c(screen.pixel(x, y));
+            if (c.blue() > c.red() + 30) bar.push_back(y);
+            else if (!bar.empty()) break;
+        }
+    }
+    const int height = static_cast<int>(bar.size());
+    TitleText t;
+    t.labelLeft = window.x() + height + 7;
+    t.labelRight = window.right() - 3 * height - 6;
+    // The text's rows: the bar less its edges (a light line at its top, the frame's at its foot).
+    for (int i = 5; i < height - 3; ++i)
+        for (int x = t.labelLeft; x <= t.labelRight; ++x) {
+            const QColor c(screen.pixel(x, bar[static_cast<size_t>(i)]));
+            if (c.red() <= 235 || c.green() <= 235 || c.blue() <= 235) continue;
+            if (t.left < 0 || x < t.left) t.left = x;
+            t.right = std::max(t.right, x);
+        }
+    return t;
+}
+
+QRect E2EProgram::waitForSelectedCell(qulonglong main, int timeoutMs) {
+    QRect cell;
+    waitUntil([&] {
+        cell = Selected_Cell(input.grab(main));
+        return !cell.isEmpty();
+    }, timeoutMs);
+    return cell;
+}
+
+qulonglong E2EProgram::openAlarmSettings(qulonglong main) {
+    const QRect cell = waitForSelectedCell(main);
+    if (cell.isEmpty()) return 0;
+    // "A" and "Item #" lie left of the description, 250 and 1350 twips wide.
+    input.click(main, cell.left() * 125 / 1600, cell.center().y(), 3);
+    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$", 10000);
+}
+
 qulonglong E2EProgram::openSetup(qulonglong main) {
     input.key(main, "alt+h");
     input.run({"key", "--delay", "120", "Down", "Return"});
@@ -165,6 +211,19 @@ bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool by
     else
         input.click(main, row.button.x(), row.button.y());
     return true;
+}
+
+std::string E2EProgram::itemNumberBoxText(qulonglong main) {
+    EntryRow row;
+    waitUntil([&] {
+        row = Find_Entry_Row(input.grab(main));
+        return row.box.x() >= 0;
+    }, 10000);
+    if (row.box.x() < 0) return "(no item-number box)";
+    input.click(main, row.box.x(), row.box.y());
+    input.key(main, "ctrl+a");
+    input.key(main, "ctrl+c");
+    return input.selectionText("CLIPBOARD");
 }
 
 std::vector<std::string> E2EProgram::storedItemNumbers() const {

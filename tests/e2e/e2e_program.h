@@ -26,6 +26,19 @@ struct E2EItem {
 // line (the program starts with the first row's description selected); empty when there is none.
 QRect Selected_Cell(const QImage& shot);
 
+// The width the title bar gives the window's title: the columns of its white text between the
+// frame's icon and its three buttons (each about as wide as the bar is high), in the rows of the
+// active title bar above the window (found from the bottom up); 0 when there is no such bar. `bar`
+// keeps the rows found.
+int Title_Text_Width(const QImage& screen, const QRect& window, std::vector<int>& bar);
+// The same text's first and last columns (-1 when none), and the columns between the frame's icon
+// and its buttons where the title bar writes it.
+struct TitleText {
+    int left = -1, right = -1;
+    int labelLeft = 0, labelRight = 0;
+};
+TitleText Title_Text(const QImage& screen, const QRect& window, std::vector<int>& bar);
+
 struct E2EProgram {
     XServer x;
     XInput input{x};
@@ -54,9 +67,19 @@ struct E2EProgram {
     // Help -> Setup by its keys on the main window: the options dialog, once it has the keyboard
     // (0 when it did not come, or did not take the keyboard).
     qulonglong openSetup(qulonglong main);
+    // The selected cell of the main window (see Selected_Cell), once it shows; empty when none came.
+    QRect waitForSelectedCell(qulonglong main, int timeoutMs = 10000);
+    // The alarm settings, by a right click in column "A" of the selected row (the first row's
+    // description is selected at start; column "A" is the narrow first one, left of "Item #"); 0
+    // when they did not come.
+    qulonglong openAlarmSettings(qulonglong main);
     // Clicks the main window's item-number box, types the number over what it shows and adds it
     // by the Add button beside the box, or by Enter in it; false when the window shows no such box.
     bool addByNumber(qulonglong main, const std::string& number, bool byEnter = false);
+
+    // What the main window's item-number box shows, as the user copies it: the box clicked, its
+    // text selected and copied (Ctrl+A, Ctrl+C) and read from the clipboard.
+    std::string itemNumberBoxText(qulonglong main);
 
     // What the program left in its files.
     std::vector<std::string> storedItemNumbers() const;

@@ -1,6 +1,6 @@
-// Nothing lost by a reflex or an add: Enter on the pending-bids question keeps the program, and
-// after an add that sorts above the selected item Delete takes the selected item, not the one that
-// moved onto its row.
+// Nothing lost by a reflex or an add: Enter on the pending-bids question keeps the program; after an
+// add that sorts above the selected item Delete takes the item now selected, the one added; and
+// Ctrl+End goes to the last item, not past it.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -47,7 +47,8 @@ TEST(Selection, EnterOnThePendingBidsQuestionKeepsTheProgram) {
 }
 
 // The list's only item is selected when the program starts. An item that ends sooner is added: it
-// sorts in above, onto the selected item's row. Delete, answered Yes, deletes the selected item.
+// sorts in above, onto that item's row, and it is the item selected now. Delete, answered Yes,
+// deletes it and keeps the item that was selected before.
 TEST(Selection, AfterAnAddSortedInAboveDeleteTakesTheSelectedItem) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
@@ -81,7 +82,39 @@ TEST(Selection, AfterAnAddSortedInAboveDeleteTakesTheSelectedItem) {
         stored = e.storedItemNumbers();
         return stored.size() == 1;
     }, 10000));
-    EXPECT_EQ(stored, std::vector<std::string>{added});
+    EXPECT_EQ(stored, std::vector<std::string>{selected});
+}
+
+// Ctrl+End goes to the last item, not to the empty rows below it: Shift+Delete then deletes that
+// item without asking; End and Down there keep it.
+TEST(Selection, CtrlEndSelectsTheLastItem) {
+    E2EProgram e;
+    ASSERT_TRUE(e.x.running()) << e.x.error();
+    e.writeItems({{"160000000041", "Leica M3 body", 3 * 86400},
+                  {"160000000042", "Nikon FM2 body", 4 * 86400},
+                  {"160000000043", "Pentax 67 body", 5 * 86400}});
+    e.writeConfig("Sound=0\r\nLastUser=buyer1\r\n");
+    RunningProgram program = e.start();
+    ASSERT_TRUE(program.started());
+    const qulonglong main = e.waitForMainWindow();
+    ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+    const QRect first = e.waitForSelectedCell(main);
+    ASSERT_FALSE(first.isEmpty());
+
+    e.input.key(main, "ctrl+End");
+    e.input.key(main, "Down");
+    QRect last;
+    EXPECT_TRUE(waitUntil([&] {
+        last = Selected_Cell(e.input.grab(main));
+        return !last.isEmpty() && last.top() > first.top();
+    }, 5000)) << "no item row selected below the first";
+    e.input.key(main, "shift+Delete");
+    std::vector<std::string> stored;
+    EXPECT_TRUE(waitUntil([&] {
+        stored = e.storedItemNumbers();
+        return stored.size() == 2;
+    }, 10000)) << "Shift+Delete deleted nothing";
+    EXPECT_EQ(stored, (std::vector<std::string>{"160000000041", "160000000042"}));
 }
 
 }  // namespace

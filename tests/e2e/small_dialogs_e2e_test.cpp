@@ -16,19 +16,8 @@ namespace {
 
 const char* const kSellerItem = "160000000071";
 
-// The alarm settings, by a right click in column "A" of the selected row (the first row's
-// description is selected at start; column "A" is the narrow first one, left of "Item #").
-qulonglong Open_Alarm_Settings(E2EProgram& e, qulonglong main) {
-    QRect cell;
-    waitUntil([&] {
-        cell = Selected_Cell(e.input.grab(main));
-        return !cell.isEmpty();
-    }, 10000);
-    if (cell.isEmpty()) return 0;
-    // "A" and "Item #" lie left of the description, 250 and 1350 twips wide.
-    e.input.click(main, cell.left() * 125 / 1600, cell.center().y(), 3);
-    return e.input.waitForWindow("^Tolvane Rerode II Alarm Settings$", 10000);
-}
+// The alarm settings (by a right click in column "A" of the selected row).
+qulonglong Open_Alarm_Settings(E2EProgram& e, qulonglong main) { return e.openAlarmSettings(main); }
 
 // Feedback -> Feedback Analyzer (the menu's fifth command), for the selected row's seller.
 qulonglong Open_Feedback_Analyzer(E2EProgram& e, qulonglong main) {

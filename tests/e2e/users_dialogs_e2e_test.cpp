@@ -114,32 +114,6 @@ TEST(UsersDialogs, ChangePasswordOpensInFrontOfTheOptionsDialogWithTheKeyboard) 
         << "the new password was not stored";
 }
 
-// The width the title bar gives the window's title: the columns of its white text between the
-// frame's icon and its three buttons (each about as wide as the bar is high), in the rows of the
-// active title bar above the window (found from the bottom up); 0 when there is no such bar. `bar`
-// keeps the rows found.
-int Title_Text_Width(const QImage& screen, const QRect& window, std::vector<int>& bar) {
-    if (bar.empty()) {
-        const int x = window.x() + 2;  // left of the frame's icon
-        for (int y = window.y(); y > std::max(0, window.y() - 80); --y) {
-            const QColor c(screen.pixel(x, y));
-            if (c.blue() > c.red() + 30) bar.push_back(y);
-            else if (!bar.empty()) break;
-        }
-    }
-    const int height = static_cast<int>(bar.size());
-    int left = -1, right = -1;
-    // The text's rows: the bar less its edges (a light line at its top, the frame's at its foot).
-    for (int i = 5; i < height - 3; ++i)
-        for (int x = window.x() + height + 7; x < window.right() - 3 * height - 5; ++x) {
-            const QColor c(screen.pixel(x, bar[static_cast<size_t>(i)]));
-            if (c.red() <= 235 || c.green() <= 235 || c.blue() <= 235) continue;
-            if (left < 0 || x < left) left = x;
-            right = std::max(right, x);
-        }
-    return left < 0 ? 0 : right - left + 1;
-}
-
 // Change Password's title names the user it writes: under the window manager the title bar shows
 // it whole, as wide as it shows in a far wider window, for a short user ID and a long one.
 TEST(UsersDialogs, ChangePasswordShowsItsWholeTitle) {

@@ -308,6 +308,53 @@ void XInput::closeBox(qulonglong window) const {
     xcb_disconnect(c);
 }
 
+std::string XInput::selectionText(const char* selection, int timeoutMs) const {
+    const QByteArray name = m_display.toLatin1();
+    xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return {};
+    }
+    const auto atom = [c](const char* text) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(text)), text), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        free(r);
+        return a;
+    };
+    const xcb_atom_t property = atom("TOLVANE_TEST_SELECTION");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      screen->root_visual, 0, nullptr);
+    xcb_convert_selection(c, w, atom(selection), atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    std::string text;
+    QElapsedTimer waited;
+    waited.start();
+    bool answered = false;
+    while (!answered && waited.elapsed() < timeoutMs) {
+        xcb_generic_event_t* ev = xcb_poll_for_event(c);
+        if (!ev) {
+            QThread::msleep(20);
+            continue;
+        }
+        if ((ev->response_type & ~0x80) == XCB_SELECTION_NOTIFY) {
+            answered = true;
+            if (reinterpret_cast<xcb_selection_notify_event_t*>(ev)->property != XCB_ATOM_NONE) {
+                xcb_get_property_reply_t* r = xcb_get_property_reply(
+                    c, xcb_get_property(c, 1, w, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 16), nullptr);
+                if (r) text.assign(static_cast<const char*>(xcb_get_property_value(r)),
+                                   static_cast<size_t>(xcb_get_property_value_length(r)));
+                free(r);
+            }
+        }
+        free(ev);
+    }
+    xcb_destroy_window(c, w);
+    xcb_disconnect(c);
+    return text;
+}
+
 QProcessEnvironment Program_Environment(const XServer& x, const TempDataFolder& data, const InstalledProgram& installed,
                                         const std::string& connectTo, const std::string& caFile) {
     QProcessEnvironment env = installed.env;

@@ -87,6 +87,9 @@ public:
     std::vector<qulonglong> stacking() const;
     // The window that has the keyboard, as the window manager says (0: none).
     qulonglong activeWindow() const;
+    // The text an X selection ("CLIPBOARD", "PRIMARY") holds, as its owner hands it over;
+    // empty when none owns it or it gave nothing within timeoutMs.
+    std::string selectionText(const char* selection, int timeoutMs = 5000) const;
     // Asks the window to close as its close box does.
     void closeBox(qulonglong window) const;
     // A picture of the window as the screen shows it (null when it cannot be read).

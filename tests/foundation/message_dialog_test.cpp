@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "fake_clock.h"
 #include "foundation/message_dialog.h"
+#include "foundation/vb.h"
 #include "platform/timers.h"
+#include "platform/window_routines.h"
 
 using testsupport::FakeTime;
 using Args = Messages::Args;
@@ -122,17 +125,24 @@ TEST_F(MessagesTest, TheSixteenArgumentCallAndTheCheckBoxValueAfterTheCall) {
     EXPECT_EQ(Messages::MsgCheckValue, 0);  // a fresh window starts unticked
 }
 
+// A short text gets the narrowest window: 3000 twips, or as wide as the title bar needs for the
+// whole title where that is more.
+int Narrowest(const Messages& m) {
+    return std::max(3000, vb::PixelsToTwips(platform::titleBarWidth(&m, m.windowTitle())));
+}
+
 TEST_F(MessagesTest, LaysTheWindowOutInTwips) {
     Messages& m = shown(buttons("Yes", "No"));
     const auto msg = m.place(m.labMsg);
-    EXPECT_EQ(m.formWidth(), 3000);  // a short text: the narrowest window
+    const int W = Narrowest(m);
+    EXPECT_EQ(m.formWidth(), W);  // a short text: the narrowest window
     EXPECT_EQ(msg.top, 100);
-    EXPECT_EQ(msg.left, (3000 - msg.width) / 2);
+    EXPECT_EQ(msg.left, (W - msg.width) / 2);
     EXPECT_DOUBLE_EQ(m.messageFontSize(), 8.0);  // FontSize below 1 (default 8 passed here)
     const auto b1 = m.place(m.cmdBtn1), b2 = m.place(m.cmdBtn2);
     EXPECT_EQ(b1.width, 1000);
     EXPECT_EQ(b2.width, 1000);
-    EXPECT_EQ(b1.left, (3000 - 1000 - 1000 - 250) / 2);
+    EXPECT_EQ(b1.left, (W - 1000 - 1000 - 250) / 2);
     EXPECT_EQ(b2.left, b1.left + 1000 + 250);  // a centred pair, 250 apart
     EXPECT_EQ(b1.top, 100 + msg.height + 100);
     EXPECT_TRUE(b1.shown && b2.shown);
@@ -165,7 +175,7 @@ TEST_F(MessagesTest, LaysTheWindowOutInTwips) {
     const auto t = in.place(in.Text1);
     EXPECT_TRUE(t.shown);
     EXPECT_EQ(t.left, 100);
-    EXPECT_EQ(t.width, 3000 - 300);
+    EXPECT_EQ(t.width, Narrowest(in) - 300);
     EXPECT_EQ(t.height, 300);
     EXPECT_EQ(in.place(in.cmdBtn1).top, t.top + 300 + 200);
 
@@ -184,14 +194,22 @@ TEST_F(MessagesTest, LaysTheWindowOutInTwips) {
     EXPECT_EQ(th.place(th.Opt[1]).left, th.place(th.labMsg).left);
     EXPECT_EQ(th.place(th.Opt[2]).top, th.place(th.Opt[1]).top + th.place(th.Opt[1]).height + 100);
     EXPECT_EQ(th.place(th.cmdBtn1).top, th.place(th.Opt[2]).top + th.place(th.Opt[2]).height + 100 + 200);
-    EXPECT_EQ(th.place(th.cmdBtn1).left, (3000 - 3000 - 250) / 2);  // three buttons of 1000
+    EXPECT_EQ(th.place(th.cmdBtn1).left, (Narrowest(th) - 3000 - 250) / 2);  // three buttons of 1000
     EXPECT_EQ(th.place(th.cmdBtn3).left, th.place(th.cmdBtn2).left + 1250);
     const auto check = th.place(th.Check1);
     EXPECT_TRUE(check.shown);
     EXPECT_EQ(check.left, 100);
-    EXPECT_EQ(check.width, 3000);
+    EXPECT_EQ(check.width, Narrowest(th));
     EXPECT_EQ(th.formHeight(), check.top + check.height + 250 + 250);
     EXPECT_FALSE(th.place(th.labNum).shown);  // nothing of the earlier calls stays shown
+
+    // A long title: the window is as wide as the title bar needs for it, its controls centred.
+    Args titled = buttons("OK");
+    titled.Title = "Tolvane Rerode II Scheduled Bid Results for Every User";
+    Messages& lt = shown(titled);
+    EXPECT_GE(lt.width(), platform::titleBarWidth(&lt, lt.windowTitle()));
+    EXPECT_GT(lt.formWidth(), 3000);
+    EXPECT_EQ(lt.place(lt.labMsg).left, (lt.formWidth() - lt.place(lt.labMsg).width) / 2);
 }
 
 TEST_F(MessagesTest, ACountDownPressesButtonOneAtZero) {
@@ -219,7 +237,7 @@ TEST_F(MessagesTest, AModelessCountDownCountsToZeroAndLeavesTheWindow) {
     a.CountDownSecs = 3;
     Messages& m = shown(a);
     const auto num = m.place(m.labNum), sec = m.place(m.labSec);
-    EXPECT_EQ(num.left, (3000 - num.width - sec.width) / 2);
+    EXPECT_EQ(num.left, (Narrowest(m) - num.width - sec.width) / 2);
     EXPECT_EQ(sec.left, num.left + num.width + 50);
     EXPECT_EQ(sec.top, num.top + 120);
     EXPECT_EQ(m.place(m.cmdBtn1).top, num.top + num.height + 250);

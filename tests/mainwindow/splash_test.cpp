@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,6 +64,17 @@ protected:
             [this] { handedTo.push_back("unload NewSetup"); },
             [this] { handedTo.push_back("TLMain"); },
         });
+    }
+
+    // The About box's logo: a red picture of this size in the help folder.
+    void writeLogo(int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        data.write("Help/tl2splash.gif", bytes.toStdString());
     }
 
     TempDataFolder data;
@@ -135,13 +148,7 @@ TEST_F(SplashWindow, TheAboutBoxFadesInStaysAndFadesOutOnAClick) {
 }
 
 TEST_F(SplashWindow, AKeyClosesTheAboutBoxAndItShowsTheLogoWhenThereIsOne) {
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    data.write("Help/tl2splash.gif", bytes.toStdString());
+    writeLogo(8, 8);
 
     TLMainAbout::MnuSubAbout_Click(2);  // Ctrl alone: the box, no service input
     EXPECT_TRUE(input.asked().empty());
@@ -153,6 +160,34 @@ TEST_F(SplashWindow, AKeyClosesTheAboutBoxAndItShowsTheLogoWhenThereIsOne) {
     QCoreApplication::sendEvent(s, &key);
     EXPECT_EQ(openSplash(), nullptr);
     EXPECT_EQ(mainWindow.shows, (std::vector<bool>{false, true}));
+}
+
+// The About box stands centred over the main window it hides, at its final size (with the logo
+// it is larger than without); with no main window on screen, centred on the screen.
+TEST_F(SplashWindow, TheAboutBoxIsCentredOverTheMainWindow) {
+    writeLogo(240, 120);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* where;
+        bool mainShown;
+        QPoint centre;
+    };
+    const Case cases[] = {
+        {"over the main window", true, QPoint(area.left() + 60 + 260, area.top() + 40 + 230)},
+        {"no main window", false, area.center()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        mainWindow.setGeometry(area.left() + 60, area.top() + 40, 520, 460);
+        mainWindow.setVisible(c.mainShown);
+        TLMainAbout::MnuSubAbout_Click(2);
+        Splash* s = openSplash();
+        ASSERT_NE(s, nullptr);
+        EXPECT_LE((s->frameGeometry().center() - c.centre).manhattanLength(), 2)
+            << s->frameGeometry().center().x() << "," << s->frameGeometry().center().y();
+        s->ExitSplash();
+        flushDeletes();
+    }
 }
 
 // With Shift and Ctrl held the command first asks for a service code, compared in upper case.

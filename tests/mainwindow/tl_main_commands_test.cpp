@@ -21,6 +21,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/logs.h"
 #include "scripted_popup_menus.h"
+#include "items/add_item.h"
 #include "tl_main_fixture.h"
 #include "mainwindow/item_grid_view.h"
 #include "mainwindow/tray_menu.h"
@@ -137,6 +138,48 @@ TEST_F(Commands, TheUpdateButtons) {
     EXPECT_EQ(w.statusText(), "Ending Time Update Completed....");
     EXPECT_EQ(TLMainState::AutoUpdateDue, 0);
     EXPECT_EQ(TLMainState::ManualEndTimeUpdate, 0);
+}
+
+// While a refresh (of the list or of the selected items), a list import or a bulk add runs, both
+// update buttons say that a press stops it, by their tip and a stop picture; when it ends they are
+// back as they were, with a tip the settings changed meanwhile.
+TEST_F(Commands, TheUpdateButtonsShowThatTheyStopTheWorkRunning) {
+    TLMain& w = loadQuiet();
+    QAction* buttons[] = {w.toolbarButton("UpdateItem"), w.toolbarButton("UpdateAll")};
+    const QString usualTips[] = {buttons[0]->toolTip(), buttons[1]->toolTip()};
+    const qint64 usualIcons[] = {buttons[0]->icon().cacheKey(), buttons[1]->icon().cacheKey()};
+    struct Case {
+        const char* work;
+        int16_t& flag;
+        QString tip;
+    };
+    const Case cases[] = {
+        {"list refresh or import", TLMainState::UpdateBusy, "Stop the Update Now Running"},
+        {"selected items refresh", TLMainState::SelectedUpdateBusy, "Stop the Update Now Running"},
+        {"bulk add", TLMainItems::BulkAddActive, "Stop Adding Items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.work);
+        c.flag = -1;
+        time.advanceMs(100);
+        for (QAction* b : buttons) {
+            EXPECT_EQ(b->toolTip(), c.tip);
+            EXPECT_NE(b->icon().cacheKey(), usualIcons[b == buttons[0] ? 0 : 1]);
+        }
+        c.flag = 0;
+        time.advanceMs(100);
+        for (int k = 0; k < 2; ++k) {
+            EXPECT_EQ(buttons[k]->toolTip(), usualTips[k]);
+            EXPECT_EQ(buttons[k]->icon().cacheKey(), usualIcons[k]);
+        }
+    }
+    TLMainState::UpdateBusy = -1;
+    time.advanceMs(100);
+    w.setToolbarButtonTip(4, "Manual Update of Every Item");
+    EXPECT_EQ(buttons[1]->toolTip(), "Stop the Update Now Running");
+    TLMainState::UpdateBusy = 0;
+    time.advanceMs(100);
+    EXPECT_EQ(buttons[1]->toolTip(), "Manual Update of Every Item");
 }
 
 // The service answers a listing it removed with a page of its own ("Invalid Item"), answered 200.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <cmath>
+#include <functional>
 
 #include "items/delete_items.h"
 #include "items/item_sort.h"
@@ -81,6 +82,34 @@ TEST_F(Hover, AListThatChangesUnderThePopUpTakesItDown) {
     EXPECT_FALSE(photoShown()) << "the deleted item's photo stayed over the empty grid";
     timerTicks(20);
     EXPECT_FALSE(photoShown());
+}
+
+// The photo goes when something comes over the grid or leaves it: the window losing the keyboard
+// to a dialog or getting it back when the dialog closes, the log view opened or closed. It comes
+// back only after the pointer moved on the rows again and rested.
+TEST_F(Hover, ThePhotoGoesWhenADialogOrTheLogViewOpensOrCloses) {
+    TLMain& w = loadWithItems();
+    struct Case {
+        const char* what;
+        std::function<void()> cover;
+    };
+    const Case cases[] = {
+        {"a dialog opened", [&] { QEvent e(QEvent::WindowDeactivate); QCoreApplication::sendEvent(&w, &e); }},
+        {"a dialog closed", [&] { QEvent e(QEvent::WindowActivate); QCoreApplication::sendEvent(&w, &e); }},
+        {"the log view opened", [&] { w.showLogBox("12:00:00 - Program Started", TLMainLink::LogView::OperationLog); }},
+        {"the log view closed", [&] { w.hideLogBox(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mouseOn(w, 2, 2);
+        timerTicks(6);
+        ASSERT_TRUE(photoShown());
+        c.cover();
+        EXPECT_FALSE(photoShown());
+        timerTicks(20);
+        EXPECT_FALSE(photoShown()) << "the photo came back with the pointer gone";
+        mouseOn(w, 1, 2);
+    }
 }
 
 TEST_F(Hover, TheDelayFollowsTheHoverTimeSetting) {

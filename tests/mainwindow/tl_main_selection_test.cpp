@@ -56,13 +56,13 @@ protected:
     }
 };
 
-// An item added to the list sorts in above the selected one: the selection, the item number and
-// the seller stay with the selected item, and Delete asks about it and deletes it, not the neighbour
-// that took its row. The row is selected by a click in the column of the case; before it, another
-// item's details were shown.
+// An item added to the list sorts in above the selected one: the new item is the one selected now,
+// with its number in the box and its seller beside it, and the status line still says it was added;
+// Delete asks about it and deletes it, not the item selected before nor a neighbour on its row. The
+// row selected before the add was clicked in the column of the case.
 class SelectionByColumn : public Selection, public ::testing::WithParamInterface<int> {};
 
-TEST_P(SelectionByColumn, AnAddSortedInAboveKeepsTheSelectionAndDeleteTakesTheSelectedItem) {
+TEST_P(SelectionByColumn, AnAddSortedInAboveSelectsTheNewItemAndDeleteTakesIt) {
     FakeService service;
     service.useForClient();
     TLMain& w = loadWithItems({"101", "102", "103"}, {{"Options", "ShowBidSetup", "0"}});
@@ -83,16 +83,17 @@ TEST_P(SelectionByColumn, AnAddSortedInAboveKeepsTheSelectionAndDeleteTakesTheSe
     ASSERT_EQ(TLMainItems::ItemCount, 4);
     ASSERT_EQ(item(1).ItemNumber, "100") << "the new item sorts first";
 
-    EXPECT_EQ(TLMainItems::ItemGrid().Row(), 3);
-    EXPECT_EQ(shownItem(w), "102");
-    EXPECT_EQ(w.labSeller->text().toStdString(), "Seller: seller (12) 99.5%");
+    EXPECT_EQ(TLMainItems::ItemGrid().Row(), 1);
+    EXPECT_EQ(shownItem(w), "100");
+    EXPECT_EQ(w.labSeller->text().toStdString(), "Seller: " + item(1).Seller);
+    EXPECT_EQ(w.statusText(), "Auction Item \"100\" Added");
     boxes.answer(platform::vbYes);
     w.Toolbar1_ButtonClick("DeleteItem");
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "Delete Auction Item - 102\r\n\r\n\"Item 102\" ?");
+    EXPECT_EQ(boxes.shown()[0].text, "Delete Auction Item - 100\r\n\r\n\"Leica M3 body\" ?");
     std::vector<std::string> left;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) left.push_back(item(i).ItemNumber);
-    EXPECT_EQ(left, (std::vector<std::string>{"100", "101", "103"}));
+    EXPECT_EQ(left, (std::vector<std::string>{"101", "102", "103"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(AnyColumn, SelectionByColumn,

@@ -1,7 +1,9 @@
 // Boxes and dialogs open centred over the window they belong to, inside the screen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -12,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/input_box.h"
+#include "platform/message_box.h"
 #include "platform/window_routines.h"
 
 namespace {
@@ -104,6 +108,60 @@ TEST(FitInside, EveryWindowFitsAndScrollsWhereItMust) {
         platform::fitInside(window.get(), room);
         EXPECT_EQ(window->findChildren<QScrollArea*>().size(), 1) << c.name << ": once";
     }
+}
+
+
+// Every small window keeps its title whole: the message box and the input box as they show, a
+// laid-out window before it shows (its size comes from its layout then) and one already shown
+// (it widens about its centre). A window already wide enough keeps its width.
+TEST(WidenForTitle, EverySmallWindowIsWideEnoughForItsTitle) {
+    const QString title = QStringLiteral("Tolvane Rerode II Alarm Settings - a title longer than the window");
+    const auto needed = [&](const QWidget* w) { return platform::titleBarWidth(w, w->windowTitle()); };
+    struct Shown {
+        int width = 0;
+        int needed = 0;
+    };
+    // The modal window the program shows, measured as it stands and then closed.
+    const auto measureModal = [&](Shown& s) {
+        QTimer::singleShot(0, [&] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            s = {w->width(), needed(w)};
+            w->close();
+        });
+    };
+    Shown box, input;
+    measureModal(box);
+    platform::MsgBox("Done.", platform::vbOKOnly, title.toStdString());
+    measureModal(input);
+    platform::InputBox("Name?", title.toStdString());
+    EXPECT_GE(box.width, box.needed) << "message box";
+    EXPECT_GE(input.width, input.needed) << "input box";
+    EXPECT_GT(box.needed, 300) << "the title is longer than a small box";
+
+    QWidget before;
+    auto* layout = new QVBoxLayout(&before);
+    layout->addWidget(new QLabel("Minutes:"));
+    before.setWindowTitle(title);
+    platform::widenForTitle(&before);
+    before.show();
+    EXPECT_GE(before.width(), needed(&before)) << "laid out before it showed";
+
+    QWidget shown;
+    shown.resize(120, 80);
+    shown.move(400, 300);
+    shown.show();
+    const int centre = shown.geometry().center().x();
+    shown.setWindowTitle(title);
+    platform::widenForTitle(&shown);
+    EXPECT_GE(shown.width(), needed(&shown)) << "shown";
+    EXPECT_NEAR(shown.geometry().center().x(), centre, 1) << "it widens about its centre";
+
+    QWidget wide;
+    wide.resize(needed(&before) + 200, 80);
+    wide.setWindowTitle(title);
+    platform::widenForTitle(&wide);
+    EXPECT_EQ(wide.width(), needed(&before) + 200);
 }
 
 }  // namespace
