@@ -87,7 +87,11 @@ void showSavedPage(const char* suffix, const char* notFound) {
         return;
     }
     const std::string number = TLMainLink::Item_Number_In_Box();
-    if (number.empty()) return;
+    if (number.empty()) {
+        // A box that holds text but no item number names no saved page.
+        if (!modTLMain::Trim_White_Space(TLMainLink::itemNumberBox().itemNumberText()).empty()) status(notFound);
+        return;
+    }
     const std::string path = savedPagePath(number, suffix);
     if (!fileOpens(path)) {
         status(notFound);

@@ -98,14 +98,18 @@ TEST_F(BrowserViews, TheAlternateBrowserGetsTheAddressAsOneArgumentNeverAShell) 
     for (const C& c : cases) {
         browser.started.clear();
         altBrowser("1", c.path.c_str());
-        itemBox.itemNumber = "123; rm -rf ~";
-        views::ViewEbayItem();
-        ASSERT_EQ(browser.started.size(), 1u) << c.path;
-        EXPECT_EQ(browser.started[0].program, c.program) << c.path;
-        std::vector<std::string> args = c.leading;
-        args.push_back("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=123%3B%20rm%20-rf%20~");
-        EXPECT_EQ(browser.started[0].arguments, args) << c.path;
-        EXPECT_TRUE(browser.navigated.empty());
+        // The box's number by the item-number rule; its other text never reaches the browser.
+        for (const auto& [box, number] : {std::pair{"123\t", "123"}, std::pair{"123; rm -rf ~", ""}}) {
+            browser.started.clear();
+            itemBox.itemNumber = box;
+            views::ViewEbayItem();
+            ASSERT_EQ(browser.started.size(), 1u) << c.path;
+            EXPECT_EQ(browser.started[0].program, c.program) << c.path;
+            std::vector<std::string> args = c.leading;
+            args.push_back(std::string("http://cgi.ebay.com/ws/eBayISAPI.dll?ViewItem&item=") + number);
+            EXPECT_EQ(browser.started[0].arguments, args) << c.path;
+            EXPECT_TRUE(browser.navigated.empty());
+        }
     }
 }
 
