@@ -342,6 +342,12 @@ bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
     return why.empty();
 }
 
+std::vector<AuctionItem> Item_Store_Items(std::string_view bytes) {
+    std::vector<AuctionItem> items;
+    readStore(bytes, &items);
+    return items;
+}
+
 void keepDamaged(std::string_view bytes) {
     g_damagedBytes.assign(bytes);
     copyDamagedFileAside();

@@ -79,6 +79,8 @@ std::string Item_Number_Of(std::string_view text);
 // header counts reads as an item whose number keeps the rule and nothing follows them; else false
 // with the first reason, for the user.
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
+// The items the bytes of an item store hold, as a load reads them (the header left out).
+std::vector<AuctionItem> Item_Store_Items(std::string_view bytes);
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
 // false when the bytes end inside the record.
