@@ -372,6 +372,12 @@ std::optional<std::string> Whole_Item_Store_File(const std::string& path, std::s
 
 bool Item_Store_Damaged() { return g_damagedOnDisk; }
 
+std::vector<AuctionItem> Item_Store_Items(std::string_view bytes) {
+    std::vector<AuctionItem> items;
+    readStore(bytes, &items);
+    return items;
+}
+
 void keepDamaged(std::string_view bytes) {
     g_damagedOnDisk = true;
     g_damagedBytes.assign(bytes);

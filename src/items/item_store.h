@@ -79,6 +79,8 @@ using modTLMain::Valid_Item_Number;
 // header counts reads as an item whose number keeps the rule and nothing follows them; else false
 // with the first reason, for the user.
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
+// The items the bytes of an item store hold, as a load reads them (the header left out).
+std::vector<AuctionItem> Item_Store_Items(std::string_view bytes);
 
 // The bytes of the item store file at `path` when it reads whole (a header whose count and
 // version are numbers, and every record as Item_Store_Reads_Whole checks them); nothing, with the

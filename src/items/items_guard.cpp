@@ -1,5 +1,8 @@
 #include "items/items_guard.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/main_window_link.h"
 #include "items/auction_item.h"
 
@@ -19,6 +22,12 @@ bool Refuse_When_Items_Busy() {
     if (!Items_Busy()) return false;
     TLMainLink::statusLine().setStatus(kBusyDownload);
     return true;
+}
+
+bool Bid_Not_Yet_Sent(const AuctionItem& item) {
+    static const char* const kNotYetSent[] = {"", "OutBid", "BidPending", "Validating Bid", "Bid Validated"};
+    return item.BidTimeSecs > 0 &&
+           std::find(std::begin(kNotYetSent), std::end(kNotYetSent), item.BidStatus) != std::end(kNotYetSent);
 }
 
 }  // namespace TLMainItems

@@ -9,6 +9,8 @@
 
 namespace TLMainItems {
 
+struct AuctionItem;
+
 inline constexpr const char* kBusyDownload = "Busy, Download In Progress....";
 
 // True while DownloadBusy, UpdateBusy or SelectedUpdateBusy is set, or an item is
@@ -17,5 +19,9 @@ bool Items_Busy();
 
 // Items_Busy(), telling the user when it is: true when the command must not run.
 bool Refuse_When_Items_Busy();
+
+// An armed bid not yet sent: BidTimeSecs above 0 and the status "", "OutBid", "BidPending",
+// "Validating Bid" or "Bid Validated". One whose placing is out ("Placing Bid") or through has gone.
+bool Bid_Not_Yet_Sent(const AuctionItem& item);
 
 }  // namespace TLMainItems

@@ -206,6 +206,28 @@ std::optional<QDateTime> Read_End_Time(std::string_view endTime, const QTimeZone
     return QDateTime(end->first, end->second, zone);
 }
 
+std::string End_Time_Text(const QDateTime& t, bool twelveHour) {
+    const std::string format =
+        modTLMain::DisplayDateFormat.empty() ? modTLMain::Get_Date_Format() : modTLMain::DisplayDateFormat;
+    return vb::FormatDate(t, format) + "  " + vb::FormatDate(t, twelveHour ? "hh:mm:ss am/pm" : "hh:mm:ss");
+}
+
+bool Take_Up_Time_Zone(QTimeZone* from) {
+    const QTimeZone was = platform::userTimeZone();
+    const QTimeZone now = platform::systemTimeZone();
+    if (platform::sameTimeZone(was, now, platform::clock().now())) return false;
+    for (int i = 1; i <= ItemCount; ++i) {
+        AuctionItem& item = Items[static_cast<size_t>(i)];
+        const auto end = Read_End_Time(item.EndTime, was);
+        if (!end) continue;  // "No End Date", or a text that names no moment: nothing to move
+        const bool twelveHour = vb::Trim(item.EndTime.substr(item.EndTime.find(' '))).size() > 8;
+        item.EndTime = End_Time_Text(end->toTimeZone(now), twelveHour);
+    }
+    platform::takeUpTimeZone(now);
+    if (from) *from = was;
+    return true;
+}
+
 std::optional<long> Remaining_Secs_Of(std::string_view endTime) { return secondsTo(endTime, offsetForSeconds()); }
 
 void Get_Remaining_Secs(int index) {

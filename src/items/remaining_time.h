@@ -54,6 +54,17 @@ std::optional<QDateTime> Read_End_Time(std::string_view endTime, const QTimeZone
 // The program's current time in whole seconds (read once for a pass while a Time_Snapshot is open).
 qint64 Program_Now_Secs();
 
+// The end-time text of a moment, as its own zone's wall clock shows it: the display date format,
+// two blanks, and "hh:mm:ss" or "hh:mm:ss am/pm".
+std::string End_Time_Text(const QDateTime& t, bool twelveHour);
+
+// Takes up a change of the system's time zone (its name or its offset; daylight saving within a
+// zone changes neither): every item's end text is written again as the same moment in the new
+// zone, in its own time form, and the program then reads and writes local times in that zone. So
+// no end moment moves, and nothing reads an end text in a zone it was not written in. True when
+// the zone changed (the caller saves the list and shows it again); `from` gets the zone left.
+bool Take_Up_Time_Zone(QTimeZone* from = nullptr);
+
 // Sets RemainingSecs and RemainingKnown for item `index` (1 to ItemCount).
 void Get_Remaining_Secs(int index);
 // The seconds from the program's current time to the end of `endTime`; nothing when unreadable.

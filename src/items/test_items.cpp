@@ -39,12 +39,6 @@ void endFromNowByNumber(const std::string& itemNumber, const std::string& second
 
 }  // namespace
 
-std::string End_Time_Text(const QDateTime& t, bool twelveHour) {
-    const std::string format =
-        modTLMain::DisplayDateFormat.empty() ? modTLMain::Get_Date_Format() : modTLMain::DisplayDateFormat;
-    return vb::FormatDate(t, format) + "  " + vb::FormatDate(t, twelveHour ? "hh:mm:ss am/pm" : "hh:mm:ss");
-}
-
 void Set_Item_End_Time(int index, const QDateTime& end) {
     if (AuctionItem* item = Item_At(index)) item->EndTime = End_Time_Text(end, true);
     itemGrid().loadItemGrid();

@@ -9,13 +9,12 @@
 #include <QDateTime>
 #include <string>
 
+#include "items/remaining_time.h"  // End_Time_Text
+
 namespace TLMainItems {
 
 inline constexpr const char* kTestSeller = "TestSeller (150) 99.5%";
 inline constexpr const char* kTestBidder = "TestBidder";
-
-// The end-time text of a local moment.
-std::string End_Time_Text(const QDateTime& t, bool twelveHour);
 
 // Item `index`'s end = `end`, with an am/pm time.
 void Set_Item_End_Time(int index, const QDateTime& end);

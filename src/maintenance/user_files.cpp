@@ -17,6 +17,7 @@
 #include "items/item_grid.h"
 #include "items/item_store.h"
 #include "items/items_guard.h"
+#include "maintenance/list_replacement.h"
 #include "mainwindow/tl_main.h"
 #include "platform/clock.h"
 #include "platform/desktop_files.h"
@@ -202,14 +203,20 @@ void MnuTitleBackup_Click() {
 
 void MnuTitleRestore_Click() {
     if (busy()) return;
+    if (!May_Replace_Item_List_With_File(dataPath("Backup/" + std::string(TLMainItems::kItemStoreFile)).string(),
+                                         ListDoor::Restore))
+        return;
     using namespace platform;
     if (MsgBox("Restore User Files! Are you Sure?", vbOKCancel | vbDefaultButton2 | vbSystemModal, "Restore") != vbOK)
         return;
     // A backup whose item file does not read whole replaces nothing; the one before it is offered
-    // when its item file reads whole.
+    // when its item file reads whole, and its armed bids are weighed as the backup's would be.
     const std::optional<fs::path> from = backupToRestore();
     if (!from) return;
-    if (!mayClose()) return;
+    if (*from != dataPath("Backup") &&
+        !May_Replace_Item_List_With_File((*from / TLMainItems::kItemStoreFile).string(), ListDoor::Restore))
+        return;
+    if (!mayClose() || TLMainItems::Refuse_When_Items_Busy()) return;  // a bid started while the questions waited
     const fs::path before = dataPath("Backup/before-restore");
     const std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
     if (!failures.empty()) modTLMain::Write_Error_Log("Restore: " + joined(failures));
@@ -251,10 +258,13 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
+    if (!May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), ListDoor::Import)) return;
     const fs::path store = dataPath(TLMainItems::kItemStoreFile);
+    const fs::path before = dataPath("Backup/before-import.dat");
     std::error_code ec;
     fs::create_directories(dataPath("Backup"), ec);
-    if (fs::exists(store, ec) && !copyReplacing(store, dataPath("Backup/before-import.dat"), why)) {
+    const bool kept = fs::exists(store, ec);
+    if (kept && !copyReplacing(store, before, why)) {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
@@ -277,7 +287,11 @@ void MnuTitleImportItems_Click() {
     }
     TLMainItems::Load_Categories_Menu();
     TLMainItems::Load_ItemGrid();
-    TLMainLink::statusLine().setStatus("Auction Items Imported....");
+    // The list before the import is told where it is kept: it is the one way back.
+    const std::string keptIn =
+        kept ? " The list before the import is kept in " + modTLMain::DataFolder + "Backup/before-import.dat" : std::string();
+    modTLMain::Write_Op_Log("Auction Items Imported - " + std::to_string(TLMainItems::ItemCount) + " Items." + keptIn);
+    TLMainLink::statusLine().setStatus("Auction Items Imported...." + keptIn);
     std::string message = std::to_string(TLMainItems::ItemCount) + " Items Imported...\r\n";
     if (added > 0) message += std::to_string(added) + " New Categories Added..";
     platform::MsgBox(message, platform::vbOKOnly | platform::vbSystemModal);

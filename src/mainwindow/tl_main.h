@@ -84,6 +84,8 @@ public:
     // --- Heartbeat (tl_main_heartbeat.cpp) ---
     void DisplayTime_Timer();
     void Check_TZI();
+    // A change of the zone itself (its name or offset), taken up at the next tick.
+    void Follow_Time_Zone();
     bool tickRunning() const { return m_inTick; }
     // Runs `f` (a step that shows a box and waits for the user) from the event loop once no tick
     // of the heartbeat runs: the box never holds the heartbeat up.

@@ -8,6 +8,7 @@
 // in progress.
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "foundation/config_store.h"
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
+#include "foundation/main_window_link.h"
 #include "foundation/message_dialog.h"
 #include "foundation/options_state.h"
 #include "foundation/small_routines.h"
@@ -45,6 +47,7 @@
 #include "mainwindow/update_server.h"
 #include "platform/clipboard.h"
 #include "platform/file_names.h"
+#include "platform/locale_info.h"
 #include "platform/clock.h"
 #include "platform/file_version.h"
 #include "platform/message_box.h"
@@ -145,6 +148,8 @@ void TLMain::DisplayTime_Timer() {
 
     // 1. The start-up duties.
     if (FirstTickPending) step([&] { First_Tick(); });
+    // A change of the time zone itself, before anything reads an end time in this tick.
+    step([&] { Follow_Time_Zone(); });
     // 2. The wake-up poll.
     if (modClock::WakeupArmed) step([] { TLMainServices::service<TLMainServices::PowerAndDial>().Check_Wakeup_Timer(); });
     // 3. A sleep request: its question comes after the tick.
@@ -608,6 +613,22 @@ void TLMain::Alarm_Flash() {
     if (!on && I::AlarmDisplayCount >= 20) AlarmFlashing = 0;
     g.repaintGrid();
     if (on) playSound("ClockAlarm");
+}
+
+// A move to another zone (its name or its offset changed), which the daylight-saving check below
+// does not see, is taken up at the next tick: every end time is written again as the same moment
+// in the new zone before the scheduler, a countdown or a sort reads it, so no bid moves.
+void TLMain::Follow_Time_Zone() {
+    QTimeZone was;
+    if (!TLMainItems::Take_Up_Time_Zone(&was)) return;
+    const std::string from = was.id().toStdString(), to = platform::userTimeZone().id().toStdString();
+    modTLMain::Get_Time_Zone_Info();
+    // The daylight-saving check goes on from the new zone's state.
+    modTLC::Set_Config_Value("Locale", "LastTZI", std::to_string(modTLMain::TimeZoneId));
+    modTLMain::Write_Op_Log("Time Zone Change Detected - " + from + " To " + to + " - End Times Shown In The New Zone.");
+    TLMainItems::Save_Auction_Items();
+    TLMainItems::Load_ItemGrid();
+    TLMainLink::statusLine().setStatus("Time Zone Changed To " + to + ": End Times Shown In It....");
 }
 
 // The time-zone check: a change between standard and daylight saving time (or a failed query)

@@ -36,6 +36,7 @@
 #include "items/item_grid_link.h"
 #include "items/item_grid_model.h"
 #include "items/item_store.h"
+#include "items/items_guard.h"
 #include "items/remaining_time.h"
 #include "items/test_items.h"
 #include "mainwindow/browser_views.h"
@@ -310,12 +311,9 @@ bool TLMain::Form_QueryUnload(int UnloadMode) {
     // Every armed bid not yet sent counts, whatever stage it has reached. One whose placing is out
     // ("Placing Bid") has gone: the service may already hold it, and the program ends with it on
     // disk as "Placing Bid", fetching its result after the next start.
-    static const char* const kPendingStates[] = {"", "OutBid", "BidPending", "Validating Bid", "Bid Validated"};
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
         const TLMainItems::AuctionItem* item = TLMainItems::Item_At(i);
-        if (!item || item->BidTimeSecs <= 0) continue;
-        if (std::find(std::begin(kPendingStates), std::end(kPendingStates), item->BidStatus) == std::end(kPendingStates))
-            continue;
+        if (!item || !TLMainItems::Bid_Not_Yet_Sent(*item)) continue;
         TLMainItems::Get_Remaining_Secs(i);
         if (!TLMainItems::RemainingKnown || TLMainItems::RemainingSecs <= 0) continue;
         Messages::MsgReply = Messages::DisplayMsg(Pending_Bids_Question());

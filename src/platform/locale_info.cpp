@@ -1,7 +1,9 @@
 #include "platform/locale_info.h"
 
-#include <chrono>
 #include <cstdlib>
+#include <optional>
+
+#include "platform/clock.h"
 
 namespace platform {
 namespace {
@@ -33,22 +35,36 @@ QLocale userLocale() {
 
 QByteArray timeZoneId() {
     if (!g_zone.isEmpty()) return g_zone;
-    // Finding the system's zone reads files: it is asked again at most once a second, so a grid
-    // of a thousand rows does not ask a thousand times, and a change is still seen by the next tick.
+    // Finding the system's zone reads files: it is asked again at most once a second (of the
+    // program's clock), so a grid of a thousand rows does not ask a thousand times, and a change
+    // is still seen by the next tick.
     static QByteArray cachedId;
-    static std::chrono::steady_clock::time_point askedAt;
-    const auto now = std::chrono::steady_clock::now();
-    if (cachedId.isEmpty() || now - askedAt >= std::chrono::seconds(1)) {
+    static qint64 askedAt = 0;
+    const qint64 now = clock().tickMs();
+    if (cachedId.isEmpty() || now - askedAt >= 1000 || now < askedAt) {
         cachedId = QTimeZone::systemTimeZoneId();
         askedAt = now;
     }
     return cachedId;
 }
-void setTimeZoneForTests(const QByteArray& ianaId) { g_zone = ianaId; }
 
-QTimeZone userTimeZone() {
+namespace {
+// The zone the program reads and writes local times in (an item's end among them): the system's
+// zone when first asked, then the one last taken up.
+std::optional<QTimeZone>& programZone() {
+    static std::optional<QTimeZone> zone;
+    return zone;
+}
+}  // namespace
+
+void setTimeZoneForTests(const QByteArray& ianaId) {
+    g_zone = ianaId;
+    programZone() = systemTimeZone();  // a zone given by a test is in force at once
+}
+
+QTimeZone systemTimeZone() {
     // Making a zone reads its rules from disk: the one for the present id is kept, and a change of
-    // the user's zone gives a new one at the next call.
+    // the system's zone gives a new one at the next call.
     static QByteArray cachedId;
     static QTimeZone cached;
     const QByteArray id = timeZoneId();
@@ -58,6 +74,19 @@ QTimeZone userTimeZone() {
         cachedId = id;
     }
     return cached;
+}
+
+QTimeZone userTimeZone() {
+    std::optional<QTimeZone>& zone = programZone();
+    if (!zone) zone = systemTimeZone();
+    return *zone;
+}
+
+void takeUpTimeZone(const QTimeZone& zone) { programZone() = zone; }
+
+bool sameTimeZone(const QTimeZone& a, const QTimeZone& b, const QDateTime& at) {
+    return a.id() == b.id() && a.offsetFromUtc(at) == b.offsetFromUtc(at) &&
+           a.standardTimeOffset(at) == b.standardTimeOffset(at);
 }
 
 QString shortDatePattern() {

@@ -15,10 +15,21 @@ void setUserLocaleForTests(const std::string& name);  // "" puts the real one ba
 
 QLocale userLocale();
 
-// The time-zone id in use, e.g. "Europe/London".
+// The system's time-zone id, e.g. "Europe/London" (from TZ, else the system's setting); a change
+// is seen within a second of the program's clock.
 QByteArray timeZoneId();
-void setTimeZoneForTests(const QByteArray& ianaId);  // empty puts the real one back
+// A zone given by a test stands for the system's and is taken up at once; empty puts the real
+// one back.
+void setTimeZoneForTests(const QByteArray& ianaId);
+// The system's zone now.
+QTimeZone systemTimeZone();
+// The zone the program reads and writes local times in: the system's when first asked, then the
+// one last taken up. A change of the system's zone is taken up by the program (which first writes
+// the local times it keeps as the same moments in the new zone), never behind its back.
 QTimeZone userTimeZone();
+void takeUpTimeZone(const QTimeZone& zone);
+// The same zone: its name, and its offset and standard offset at `at`.
+bool sameTimeZone(const QTimeZone& a, const QTimeZone& b, const QDateTime& at);
 
 // Date and time patterns of the user's locale, in Qt's pattern letters.
 QString shortDatePattern();   // e.g. "dd/MM/yyyy"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <functional>
 #include <map>
 
 #include "fake_clock.h"
@@ -15,6 +16,7 @@
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/item_store.h"
+#include "maintenance/list_replacement.h"
 #include "maintenance/maintenance_duty.h"
 #include "recording_main_window.h"
 #include "scripted_boxes.h"
@@ -24,6 +26,7 @@
 namespace {
 
 using namespace TLMainItems;
+using Maintenance::ListDoor;
 
 class UserFilesTest : public ::testing::Test {
 protected:
@@ -153,10 +156,215 @@ TEST_F(UserFilesTest, ImportReplacesTheListAndAddsItsNewCategoriesOnce) {
     EXPECT_EQ(data.read(kItemStoreFile), imported);
     EXPECT_EQ(data.read("Backup/before-import.dat"), current);
     EXPECT_EQ(modTLC::Get_Config_Value("Categories", "Garden"), "0");
-    EXPECT_EQ(status.status, "Auction Items Imported....");
+    EXPECT_EQ(status.status, "Auction Items Imported.... The list before the import is kept in " + data.dataFolder() +
+                                 "Backup/before-import.dat");
     EXPECT_EQ(boxes.texts().back(), "4 Items Imported...\r\n1 New Categories Added..");
     EXPECT_EQ(desktop.asked.back().folder, data.dataFolder() + "Backup/");
     EXPECT_EQ(desktop.asked.back().title, "Import Auction Items");
+}
+
+// An item ending `minutesLeft` after the fake clock's noon (the tests run in UTC).
+AuctionItem item(const char* number, const char* title, int minutesLeft, int bidSecs, const char* status = "") {
+    AuctionItem it;
+    it.ItemNumber = number;
+    it.Title = title;
+    const QTime end = QTime(12, 0).addSecs(minutesLeft * 60);
+    it.EndTime = (minutesLeft < 0 ? std::string("May-31-26  ") : std::string("Jun-01-26  ")) +
+                 end.toString("HH:mm:ss").toStdString();
+    it.BidTimeSecs = bidSecs;
+    if (bidSecs > 0) it.MaxBid = "25.00";
+    it.BidStatus = status;
+    return it;
+}
+
+std::string storeOf(const std::vector<AuctionItem>& list) {
+    Items = std::vector<AuctionItem>(1);
+    ItemCount = 0;
+    for (const AuctionItem& it : list) Append_Item(it);
+    return Item_Store_Bytes();
+}
+
+// The list in use holds armed bids; the file offered to the import or as the backup does not hold
+// them all armed.
+class ArmedListTest : public UserFilesTest {
+protected:
+    // The list in use: armed bids on a compass (3 minutes left) and a lantern (validated), an
+    // armed bid whose auction has ended, a clock armed in the file too, and a plain item.
+    void useList() {
+        storeOf({item("1001", "Brass Ship Compass", 3, 10), item("1002", "Tin Lantern", 1, 10, "Bid Validated"),
+                 item("1003", "Old Map", -5, 10), item("1004", "Mantel Clock", 90, 8, "BidPending"),
+                 item("1005", "Plain Jug", 30, 0)});
+        Save_Auction_Items();
+        current = data.read(kItemStoreFile);
+    }
+    // The file: the compass unarmed, the clock armed, no lantern.
+    std::string fileList() {
+        const std::vector<AuctionItem> keep(Items.begin(), Items.end());
+        const int16_t keepCount = ItemCount;
+        const std::string bytes = storeOf(
+            {item("1001", "Brass Ship Compass", 3, 0), item("1004", "Mantel Clock", 90, 8), item("2001", "New Vase", 60, 0)});
+        Items = keep;
+        ItemCount = keepCount;
+        return bytes;
+    }
+    // Runs the command of the door.
+    void run(ListDoor door) {
+        if (door == ListDoor::Import) {
+            desktop.choice = data.path("import.dat");
+            duty.Menu_Command("MnuFileImportItems");
+        } else {
+            duty.Menu_Command("MnuFileRestore");
+        }
+    }
+    // Puts `bytes` where the door takes its list from.
+    void offer(ListDoor door, const std::string& bytes) {
+        data.write(door == ListDoor::Import ? "import.dat" : "Backup/" + std::string(kItemStoreFile), bytes);
+    }
+    // The list and the store are as they were.
+    void expectListKept() {
+        EXPECT_EQ(data.read(kItemStoreFile), current);
+        ASSERT_EQ(ItemCount, 5);
+        EXPECT_EQ(Items[1].BidTimeSecs, 10);
+        EXPECT_EQ(exits, 0);
+        EXPECT_FALSE(data.exists("Backup/before-import.dat"));
+        EXPECT_FALSE(data.exists("Backup/before-restore/" + std::string(kItemStoreFile)));
+    }
+
+    std::string current;
+};
+
+// The question of a door whose file is called `file`.
+std::string asked(const std::string& file, const std::string& question) {
+    return "Warning! 2 armed bids would not be placed: " + file +
+           " does not hold them armed.\r\n\r\n    Brass Ship Compass (1001)\r\n    Tin Lantern (1002)\r\n\r\n" + question;
+}
+
+TEST_F(ArmedListTest, ImportAsksBeforeDroppingArmedBidsAndNoKeepsEverything) {
+    useList();
+    offer(ListDoor::Import, fileList());
+    boxes.answer(platform::vbNo);
+    run(ListDoor::Import);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, asked("the imported file", "Import the file anyway?"));
+    EXPECT_EQ(boxes.shown()[0].title, "Import Auction Items");
+    EXPECT_EQ(boxes.shown()[0].style, platform::vbYesNo | platform::vbDefaultButton2 | platform::vbExclamation |
+                                          platform::vbSystemModal);
+    EXPECT_EQ(status.status, "Auction Items Not Imported....");
+    expectListKept();
+
+    boxes.clear();
+    boxes.answer(platform::vbYes);
+    run(ListDoor::Import);
+    ASSERT_EQ(ItemCount, 3);
+    EXPECT_EQ(Items[3].ItemNumber, "2001");
+    EXPECT_EQ(data.read("Backup/before-import.dat"), current);
+    const std::string where = " The list before the import is kept in " + data.dataFolder() + "Backup/before-import.dat";
+    EXPECT_EQ(status.status, "Auction Items Imported...." + where);
+    const std::string log = data.read("OperationLog.txt");
+    EXPECT_NE(log.find("Auction Items Import - 2 Armed Bids Dropped: Brass Ship Compass (1001), Tin Lantern (1002)"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Auction Items Imported - 3 Items." + where), std::string::npos) << log;
+}
+
+// Restore asks by the same rule, whatever the pending-bids warning is set to; "No" keeps the
+// program running with its list.
+TEST_F(ArmedListTest, RestoreAsksBeforeDroppingArmedBidsWhateverTheWarningSetting) {
+    for (const char* warning : {"0", "1"}) {
+        SCOPED_TRACE(warning);
+        modTLC::Set_Config_Value("Options", "BidsPendWarning", warning);
+        useList();
+        offer(ListDoor::Restore, fileList());
+        boxes.clear();
+        boxes.answer(platform::vbNo);
+        run(ListDoor::Restore);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, asked("the backup", "Restore the backup anyway?"));
+        EXPECT_EQ(boxes.shown()[0].title, "Restore");
+        EXPECT_EQ(status.status, "Restore Cancelled....");
+        expectListKept();
+    }
+    boxes.clear();
+    boxes.answer(platform::vbYes);
+    boxes.answer(platform::vbOK);
+    run(ListDoor::Restore);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(data.read(kItemStoreFile), data.read("Backup/" + std::string(kItemStoreFile)));
+    EXPECT_EQ(data.read("Backup/before-restore/" + std::string(kItemStoreFile)), current);
+    EXPECT_NE(data.read("OperationLog.txt").find("Backup Files Restore - 2 Armed Bids Dropped"), std::string::npos);
+}
+
+// No question when no armed bid goes: the file holds them armed, or they have ended.
+TEST_F(ArmedListTest, NothingIsAskedWhenTheFileHoldsTheArmedBidsArmed) {
+    for (ListDoor door : {ListDoor::Import, ListDoor::Restore}) {
+        useList();
+        std::vector<AuctionItem> same(Items.begin() + 1, Items.end());
+        offer(door, storeOf(same));
+        Load_Auction_Items();
+        EXPECT_TRUE(Maintenance::Armed_Bids_Dropped(same).empty());
+        boxes.clear();
+        run(door);
+        for (const auto& shown : boxes.shown()) EXPECT_EQ(shown.text.find("armed bid"), std::string::npos) << shown.text;
+    }
+    EXPECT_EQ(exits, 1);
+}
+
+// While a bid is being validated or placed, or a download runs, neither command runs: a file
+// that holds that item armed could send its bid a second time. The check is made again after the
+// question, since the scheduler goes on while it waits.
+TEST_F(ArmedListTest, RefusedWhileABidIsValidatedOrPlaced) {
+    struct Case {
+        const char* what;
+        std::function<void()> busy;
+    };
+    const std::vector<Case> cases{
+        {"validating", [] { Items[4].BidStatus = "Validating Bid"; }},
+        {"placing", [] { Items[4].BidStatus = "Placing Bid"; }},
+        {"refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }},
+    };
+    for (ListDoor door : {ListDoor::Import, ListDoor::Restore}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(door == ListDoor::Import ? "import, " : "restore, ") + c.what);
+            useList();
+            offer(door, fileList());
+            // Busy before the command: refused at once, nothing asked.
+            c.busy();
+            boxes.clear();
+            run(door);
+            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(status.status, "Busy, Download In Progress....");
+            expectListKept();
+            TLMainState::SelectedUpdateBusy = 0;
+            Items[4].BidStatus = "BidPending";
+
+            // Busy from the moment the question is up: refused after "Yes".
+            boxes.clear();
+            boxes.whileShown = [&](const std::string& text) {
+                if (text.find("armed bid") != std::string::npos) c.busy();
+            };
+            boxes.answer(platform::vbYes);
+            run(door);
+            boxes.whileShown = nullptr;
+            EXPECT_EQ(status.status, "Busy, Download In Progress....");
+            expectListKept();
+            TLMainState::SelectedUpdateBusy = 0;
+        }
+    }
+}
+
+// A restore that drops no armed bid asks only whether to restore: a bid that starts validating
+// meanwhile still refuses it.
+TEST_F(ArmedListTest, RestoreRefusedWhenABidStartsWhileItsQuestionWaits) {
+    useList();
+    offer(ListDoor::Restore, current);
+    boxes.whileShown = [](const std::string& text) {
+        if (text == "Restore User Files! Are you Sure?") Items[4].BidStatus = "Validating Bid";
+    };
+    run(ListDoor::Restore);
+    boxes.whileShown = nullptr;
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(status.status, "Busy, Download In Progress....");
+    expectListKept();
 }
 
 // The bytes of an item store whose header counts `count` items, followed by `records`.

@@ -2,8 +2,18 @@
 // 120th tick), the time-zone check, the sleep request, the item alarm, the timed refresh's
 // count-down, the time-left column, the clipboard watch, and a tick that never runs inside another.
 #include <QFile>
+#include <QTimeZone>
+#include <cstdlib>
+#include <ctime>
 
 #include "bidding/deferred_requests.h"
+#include "platform/locale_info.h"
+#include "items/item_grid.h"
+#include "items/item_grid_link.h"
+#include "items/item_store.h"
+#include "items/sort_commands.h"
+#include "items/remaining_time.h"
+#include "bidding/bid_scheduler.h"
 #include "fake_item_pages.h"
 #include "fake_service.h"
 #include "fake_signin.h"
@@ -344,6 +354,68 @@ TEST_F(Heartbeat, TheFirstTickAndEveryHourLookAtTheTimeZone) {
     EXPECT_EQ(zoneQueries, 1);
     tick();
     EXPECT_EQ(zoneQueries, 2);
+}
+
+// The system's zone, set inside the running program as a desktop sets it (TZ and tzset); the
+// tests' own zone comes back at the end.
+struct SystemZone {
+    explicit SystemZone(const char* tz) { set(tz); }
+    ~SystemZone() { set("UTC"); }
+    static void set(const char* tz) {
+        ::setenv("TZ", tz, 1);
+        ::tzset();
+    }
+};
+
+// A move to another zone while the program runs (whatever the daylight-saving state does) is
+// taken up at the next tick: the end times are shown in the new zone, and the countdown, a sort
+// and the scheduler keep the same end moment, so an armed bid keeps its second.
+TEST_F(Heartbeat, AMoveToAnotherZoneIsTakenUpAtTheNextTickAndNoEndMoves) {
+    struct C { const char* from; const char* to; const char* shownAfter; };
+    const C cases[] = {
+        {"Europe/London", "America/New_York", "08:59:00"},  // both on summer time, five hours apart
+        {"UTC", "Asia/Kolkata", "18:29:00"},                // neither has daylight saving
+        {"Europe/Berlin", "Europe/Paris", "14:59:00"},      // only the name changes
+    };
+    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    const QDateTime end = noon.addSecs(59 * 60);
+    for (const C& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
+        reset();
+        modTLMain::DataFolder = data.dataFolder();
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        SystemZone zone(c.from);
+        time.clock.setNow(noon);  // a moment, whatever the zone
+        TLMain& w = loadQuiet({{"Locale", "LastTZI", "1"}, {"Categories", "Default", "1"}});
+        tick();
+        w.DisplayTime_Timer();
+        ASSERT_EQ(platform::userTimeZone().id().toStdString(), c.from);
+        const int i = addArmedItem("100", 0, 15, "");
+        item(i).EndTime = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
+        TLMainItems::Load_ItemGrid();
+        const long saves = TLMainItems::Item_Store_Save_Count();
+
+        SystemZone::set(c.to);
+        tick();
+        w.DisplayTime_Timer();
+        EXPECT_EQ(platform::userTimeZone().id().toStdString(), c.to);
+        EXPECT_EQ(item(i).EndTime, "Jun-01-26  " + std::string(c.shownAfter));
+        EXPECT_EQ(cell(1, TLMainItems::kColEnds), "Mon, " + item(i).EndTime) << "the end column shows it";
+        EXPECT_EQ(TLMainItems::End_Moment_Ms(item(i).EndTime), end.toMSecsSinceEpoch());
+        EXPECT_EQ(TLMainBids::Item_Remaining_Secs(i), 59 * 60 - 2) << "the scheduler's seconds";
+        EXPECT_EQ(TLMainItems::Get_Remaining_Time(i), " 58 Mins");
+        EXPECT_EQ(cell(1, 6), " 58 Mins");
+        TLMainItems::Sort_Items_By(1);
+        w.DisplayTime_Timer();
+        EXPECT_EQ(cell(1, 6), " 58 Mins") << "after a sort";
+        EXPECT_GT(TLMainItems::Item_Store_Save_Count(), saves) << "the list is saved with its new end texts";
+        EXPECT_TRUE(logged(std::string("Time Zone Change Detected - ") + c.from + " To " + c.to +
+                           " - End Times Shown In The New Zone."))
+            << opLog();
+        tick();
+        w.DisplayTime_Timer();
+        EXPECT_EQ(item(i).EndTime, "Jun-01-26  " + std::string(c.shownAfter)) << "taken up once";
+    }
 }
 
 TEST_F(Heartbeat, TheSleepRequestWaitsForResultsAndAsksAfterTheTick) {
