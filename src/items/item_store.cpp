@@ -12,6 +12,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
+#include "items/bids_in_flight.h"
 #include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -335,6 +336,7 @@ void Load_Auction_Items() {
         modTLMain::Write_Op_Log("Auction Items File Holds " + std::to_string(ItemCount) + " Of " +
                                 std::to_string(r.count) + " Items");
     if (!r.why.empty()) keepDamaged(bytes);
+    Apply_Bids_In_Flight();
 }
 
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
@@ -375,6 +377,7 @@ bool Save_Auction_Items() {
         showNotSaved();
         return false;
     }
+    Bids_In_Flight_Saved();
     return true;
 }
 
@@ -436,6 +439,7 @@ void ResetItemStoreForTests() {
     AddedItemNumber.clear();
     g_foreignVersion.clear();
     g_foreignCopyDue = false;
+    ResetBidsInFlightForTests();
     g_notSavedShowing = false;
     if (g_notSavedTimer) g_notSavedTimer->setEnabled(false);
 }

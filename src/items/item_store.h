@@ -12,7 +12,8 @@
 // breaks the item-number rule is not loaded either (logged with its place in the file), and a
 // file that did not read whole is kept aside and the user told once. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
-// before the first save replaces it.
+// before the first save replaces it. A load also reads the marks of bids whose offer may have gone
+// out since the last save (items/bids_in_flight.h); a save that succeeds takes them over.
 #pragma once
 
 #include <unordered_map>
