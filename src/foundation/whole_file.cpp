@@ -34,9 +34,16 @@ bool Save_Whole_File(const std::string& path, const std::string& bytes, bool pri
 std::optional<std::string> Read_Whole_File(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.readAll();
+    // Straight into the text, in one read of the size the file has (a list of thousands of items
+    // is megabytes); whatever a file that grew meanwhile (or tells no size) still holds follows.
+    std::string bytes(static_cast<size_t>(std::max<qint64>(f.size(), 0)), '\0');
+    const qint64 n = bytes.empty() ? 0 : f.read(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(n));
+    const QByteArray rest = f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
+    bytes.append(rest.constData(), static_cast<size_t>(rest.size()));
+    return bytes;
 }
 
 std::optional<std::string> Read_File_Start(const std::string& path, long long maxBytes) {

@@ -174,7 +174,8 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
 
 bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
     size_t at = offset;
-    AuctionItem r;
+    AuctionItem& r = item;  // read in place (every member is written): a list of thousands of
+                            // records makes no copy of each
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
@@ -198,7 +199,6 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 break;
         }
     }
-    item = std::move(r);
     offset = at;
     return true;
 }

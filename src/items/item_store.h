@@ -82,7 +82,7 @@ std::string Item_Number_Of(std::string_view text);
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why);
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
-// false when the bytes end inside the record.
+// false when the bytes end inside the record (`item` then holds only what was read of it).
 void Append_Record_Bytes(const AuctionItem& item, std::string& out);
 bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item);
 // The file's bytes for the list as it stands (header first). Texts over the limit are cut in
