@@ -3,7 +3,9 @@
 // minutes. For each item the AcceptBid's arrival is measured against the start of its bid second
 // (the second in which the seconds left first equal its bid time).
 // Goal: every arrival inside its second (0 <= offset < 1000 ms); reported: best, median, mean and
-// worst offset.
+// worst offset. The same four bids beside 32,000 unarmed items (the list saved whole before the
+// run, as a program with such a list has it) arrive as early: their median offset within +2 ms of
+// the four bids' alone in the same run ("median_over_4_items_ms").
 //
 // The second run does the same where the program may not set the PC clock and the fake service's
 // clock runs 7.4 s ahead of the PC's: the program takes its offset from a fake time server
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
@@ -40,6 +43,7 @@
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
+#include "listing_items.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
 #include "service/wininet.h"
@@ -55,11 +59,25 @@ public:
     void Show_Missed_Bid(const std::string&) override {}
 };
 
+// The median offset of each run with only armed items, by their number.
+std::map<int, double>& armedOnlyMedians() {
+    static std::map<int, double> m;
+    return m;
+}
+
+// `count` unarmed items ending in a week, with texts of the length a listing's have.
+void appendUnarmedItems(int count, qint64 serviceNowMs) {
+    const std::string end =
+        TLMainItems::End_Time_Text(QDateTime::fromMSecsSinceEpoch(serviceNowMs + 7LL * 24 * 3600 * 1000), false);
+    for (int k = 0; k < count; ++k) TLMainItems::Append_Item(benchitems::Listing_Item(220000000001LL + k, k, end));
+}
+
 // Bids over a span of the real clock: `items` items with ends spread from 40 seconds on, bid times
-// from 3 to 10 seconds, ends and bid seconds by a service clock `aheadMs` ahead of the PC clock.
-// The counters tell how far into its bid second each AcceptBid arrived.
+// from 3 to 10 seconds, ends and bid seconds by a service clock `aheadMs` ahead of the PC clock,
+// after `unarmed` unarmed items in the list. The counters tell how far into its bid second each
+// AcceptBid arrived.
 void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 aheadMs,
-                   const std::function<void(testsupport::FakeService&)>& reference = {}) {
+                   const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0) {
     testsupport::TempDataFolder data;
     testsupport::FakeService fake;
     modTLMain::DataFolder = data.dataFolder();
@@ -77,6 +95,7 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     TLMainBids::ResetBidEngineForTests();
     TLMainItems::ResetItemStoreForTests();
 
+    appendUnarmedItems(unarmed, platform::clock().now().toMSecsSinceEpoch() + aheadMs);
     const qint64 serviceNow = platform::clock().now().toMSecsSinceEpoch() + aheadMs;
     const Steady::time_point steadyNow = Steady::now();
     std::vector<Steady::time_point> targets;
@@ -93,6 +112,8 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
         const qint64 bidSecondMs = endMs - static_cast<qint64>(a.BidTimeSecs) * 1000;
         targets.push_back(steadyNow + std::chrono::milliseconds(bidSecondMs - serviceNow));
     }
+
+    TLMainItems::Save_Auction_Items();
 
     platform::Timer scanItems, requestHandler;
     TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
@@ -127,15 +148,32 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     state.counters["mean_offset_ms"] = sent ? sum / sent : 0;
     state.counters["median_offset_ms"] = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     state.counters["best_offset_ms"] = offsets.empty() ? 0 : offsets.front();
+    const double median = offsets.empty() ? 0 : offsets[offsets.size() / 2];
+    if (unarmed == 0) {
+        armedOnlyMedians()[items] = median;
+    } else if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
+        const double over = median - base->second;
+        state.counters["median_over_" + std::to_string(items) + "_items_ms"] = over;
+        state.SetLabel(std::string(over <= 2.0 ? "within" : "OVER") + " +2 ms of " + std::to_string(items) +
+                       " items alone");
+    }
     TLMainBids::setBidLink<TLMainBids::BidMessages>(nullptr);
     TLMainBids::ResetBidEngineForTests();
     TLMainItems::ResetItemStoreForTests();
 }
 
+// Arguments: armed items, the run's seconds, unarmed items beside them.
 void BM_BidSecondOnTheRealClock(benchmark::State& state) {
-    for (auto _ : state) runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+    for (auto _ : state)
+        runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, {},
+                      static_cast<int>(state.range(2)));
 }
-BENCHMARK(BM_BidSecondOnTheRealClock)->Args({8, 120})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BidSecondOnTheRealClock)
+    ->Args({8, 120, 0})
+    ->Args({4, 60, 0})
+    ->Args({4, 60, 32000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 
 // The service's clock 7.4 s ahead and no right to set the PC clock: the offset comes from the

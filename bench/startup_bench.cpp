@@ -1,17 +1,33 @@
-// Start-up to the first window, and configuration reads and writes on a store of a few hundred lines.
+// Start-up to the first window, start-up to the main window with a list of 4 and of 32,000 items,
+// and configuration reads and writes on a store of a few hundred lines.
+//
+// The start with 32,000 items reaches its main window at most 0.1 s later than the start with 4
+// items in the same run ("over_4_items_s" of the fastest starts, "over_4_items_mean_s" of the means).
 #include <benchmark/benchmark.h>
 
 #include "qt_bench_main.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
 
 #include "app/program_start.h"
+#include "bench_ratio.h"
+#include "foundation/cipher.h"
 #include "foundation/config_store.h"
+#include "foundation/locale_dates.h"
 #include "foundation/startup.h"
+#include "items/auction_item.h"
+#include "items/item_store.h"
+#include "items/remaining_time.h"
+#include "items/test_items.h"
+#include "listing_items.h"
 #include "mainwindow/tl_main.h"
 #include "options/new_setup.h"
+#include "platform/file_names.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
 
@@ -51,6 +67,78 @@ void BM_StartupToFirstWindow(benchmark::State& state) {
     platform::setMessageBoxesForTests(nullptr);
 }
 BENCHMARK(BM_StartupToFirstWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A data folder under `home` as a program that has run before leaves it: its settings, and a list
+// of `count` items with the texts of real listings, ending over the coming week.
+void prepareDataFolder(const QString& home, int count) {
+    modTLMain::ResetStartupForTests();
+    modTLC::ResetForTests();
+    modTLMain::DataFolder = (home + "/" + platform::kDataFolderName + "/").toStdString();
+    QDir().mkpath(QString::fromStdString(modTLMain::DataFolder));
+    modTLMain::DisplayDateFormat = "mmm-dd-yy";
+    TLMainItems::ResetItemStoreForTests();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int k = 0; k < count; ++k)
+        TLMainItems::Append_Item(benchitems::Listing_Item(
+            110000000001LL + k, k, TLMainItems::End_Time_Text(now.addSecs(3600 + 17LL * k), false)));
+    TLMainItems::Save_Auction_Items();
+    TLMainItems::ResetItemStoreForTests();
+    const std::string config =
+        "[Options]\r\nSound=0\r\nClosetoTray=0\r\nChkUpdates=0\r\nAutoUpdateOpt=0\r\nBkupChkTime=2099-01-01 00:00:00\r\n\r\n"
+        "[Categories]\r\nWatches=1\r\n";
+    QFile f(QString::fromStdString(modTLMain::DataFolder) + "tl2cf.dat");
+    f.open(QIODevice::WriteOnly);
+    const std::string bytes = modAHM::Crypt_String(config, modTLC::Config_Phrase(), true);
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+void BM_StartupToMainWindow(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    SilentBoxes boxes;
+    platform::setMessageBoxesForTests(&boxes);
+    QTemporaryDir home;
+    ::setenv("XDG_DATA_HOME", home.path().toLocal8Bit().constData(), 1);
+    prepareDataFolder(home.path(), count);
+    bool shown = true;
+    benchratio::timeEach(
+        state, "StartupToMainWindow",
+        [&] {
+            programstart::Start();
+            shown = platform::timers().waitUntil([] { return TLMain::loaded() && TLMain::instance().isVisible(); }, 20000) &&
+                    shown;
+            QCoreApplication::processEvents();
+        },
+        [] {
+            if (TLMain::loaded()) {
+                TLMain::unloadForTests();
+                programstart::Finish();
+                QCoreApplication::processEvents();
+            }
+            modTLMain::ResetStartupForTests();
+            modTLC::ResetForTests();
+            TLMainItems::ResetItemStoreForTests();  // a program starts with no list in memory,
+            TLMainItems::Forget_End_Moments();  // and has read none of its end times
+        });
+    TLMain::unloadForTests();
+    programstart::Finish();
+    QCoreApplication::processEvents();
+    platform::setMessageBoxesForTests(nullptr);
+    if (!shown) state.SkipWithError("the main window did not come up");
+    state.counters["items"] = count;
+    if (count == 4) return;
+    const auto& m = benchratio::figures();
+    const auto mine = m.find({"StartupToMainWindow", count});
+    const auto four = m.find({"StartupToMainWindow", 4});
+    if (mine == m.end() || four == m.end()) {
+        state.SetLabel("no 4-item start in this run");
+        return;
+    }
+    const double over = mine->second.fastest - four->second.fastest;
+    state.counters["over_4_items_s"] = over;
+    state.counters["over_4_items_mean_s"] = mine->second.mean - four->second.mean;
+    state.SetLabel(std::string(over <= 0.1 ? "within" : "OVER") + " 0.1 s of the start with 4 items");
+}
+BENCHMARK(BM_StartupToMainWindow)->Arg(4)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ConfigRead(benchmark::State& state) {
     fillStore(12, 25);  // 300 key lines

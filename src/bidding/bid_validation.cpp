@@ -21,6 +21,7 @@
 #include "items/auction_item.h"
 #include "items/bid_status.h"
 #include "items/bid_work_items.h"
+#include "items/bids_in_flight.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -495,9 +496,11 @@ void Place_Bid(int index) {
         TLMainItems::Save_Auction_Items();
         return;
     }
-    // On disk before the offer leaves: however the program ends now, its next start knows the bid
-    // may have gone out, and fetches the result instead of bidding again.
-    TLMainItems::Save_Auction_Items();
+    // The item's mark is on disk before the offer leaves: however the program ends now, its next
+    // start knows the bid may have gone out, and fetches the result instead of bidding again. Its
+    // record alone, whatever the size of the list; the whole list is saved with the answer. When
+    // the mark cannot be written, the whole list goes to the disk first.
+    if (!TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
     item = Item_At(index);
     if (!item) return;
     auto run = newRun(*item);

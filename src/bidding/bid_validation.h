@@ -34,8 +34,9 @@ inline constexpr qint64 kPlacingGraceMs = 5000;      // a placing may run this l
 // answer is in. Does nothing while a request of the item runs.
 void Validate_Bid(int index);
 
-// Starts placing the bid of item `index`: "Placing Bid" at once, "Bid Placed" (BidTimeSecs 0,
-// the item store saved) when the answer is in or none came. One request, never resent once it
+// Starts placing the bid of item `index`: "Placing Bid" at once, its mark synced to the disk
+// before the offer leaves (items/bids_in_flight.h), "Bid Placed" (BidTimeSecs 0, the item store
+// saved) when the answer is in or none came. One request, never resent once it
 // may have reached the service. Does nothing while a request of the item runs.
 // The service confirms the bid only with a 2xx page that tells its outcome (outbid, the highest
 // bidder, or ended). Anything else (no answer, a server error, a page without the outcome)

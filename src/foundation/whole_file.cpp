@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -30,9 +34,16 @@ bool Save_Whole_File(const std::string& path, const std::string& bytes, bool pri
 std::optional<std::string> Read_Whole_File(const std::string& path) {
     QFile f(QString::fromStdString(path));
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray b = f.readAll();
+    // Straight into the text, in one read of the size the file has (a list of thousands of items
+    // is megabytes); whatever a file that grew meanwhile (or tells no size) still holds follows.
+    std::string bytes(static_cast<size_t>(std::max<qint64>(f.size(), 0)), '\0');
+    const qint64 n = bytes.empty() ? 0 : f.read(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (n < 0) return std::nullopt;
+    bytes.resize(static_cast<size_t>(n));
+    const QByteArray rest = f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
-    return std::string(b.constData(), static_cast<size_t>(b.size()));
+    bytes.append(rest.constData(), static_cast<size_t>(rest.size()));
+    return bytes;
 }
 
 std::optional<std::string> Read_File_Start(const std::string& path, long long maxBytes) {
@@ -43,6 +54,53 @@ std::optional<std::string> Read_File_Start(const std::string& path, long long ma
     if (n < 0) return std::nullopt;
     bytes.resize(static_cast<size_t>(n));
     return bytes;
+}
+
+namespace {
+
+bool writeAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool syncFolderOf(const std::string& path) {
+    const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool Append_File_Synced(const std::string& path, const std::string& bytes) {
+    bool made = false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        made = fd >= 0;
+    }
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok && (!made || syncFolderOf(path));
+}
+
+bool Empty_File_Synced(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT;
+    bool ok = ::ftruncate(fd, 0) == 0 && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 bool File_Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }

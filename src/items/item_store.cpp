@@ -13,6 +13,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
+#include "items/bids_in_flight.h"
 #include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -177,7 +178,8 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
 
 bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
     size_t at = offset;
-    AuctionItem r;
+    AuctionItem& r = item;  // read in place (every member is written): a list of thousands of
+                            // records makes no copy of each
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
@@ -201,7 +203,6 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 break;
         }
     }
-    item = std::move(r);
     offset = at;
     return true;
 }
@@ -340,6 +341,7 @@ void Load_Auction_Items() {
         modTLMain::Write_Op_Log("Auction Items File Holds " + std::to_string(ItemCount) + " Of " +
                                 std::to_string(r.count) + " Items");
     if (!r.why.empty()) keepDamaged(bytes);
+    Apply_Bids_In_Flight();
 }
 
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
@@ -426,6 +428,7 @@ bool Save_Auction_Items() {
         return false;
     }
     g_damagedOnDisk = false;
+    Bids_In_Flight_Saved();
     return true;
 }
 
@@ -468,6 +471,7 @@ void ResetItemStoreForTests() {
     AddedItemNumber.clear();
     g_foreignVersion.clear();
     g_foreignCopyDue = false;
+    ResetBidsInFlightForTests();
     g_notSavedShowing = false;
     if (g_notSavedTimer) g_notSavedTimer->setEnabled(false);
 }

@@ -14,7 +14,8 @@
 // that reads whole. Texts are stored as UTF-8; a text that is not (the older program wrote
 // Windows-1252) is read as Windows-1252. A file of another
 // version is loaded as it stands and copied aside once, as "Auction Items.dat.v<version>",
-// before the first save replaces it.
+// before the first save replaces it. A load also reads the marks of bids whose offer may have gone
+// out since the last save (items/bids_in_flight.h); a save that succeeds takes them over.
 #pragma once
 
 #include <unordered_map>
@@ -94,7 +95,7 @@ bool Item_Store_Damaged();
 std::vector<std::string> Item_Store_Backup_Paths();
 
 // The bytes of one record, and the record read from `bytes` at `offset` (moved past it);
-// false when the bytes end inside the record.
+// false when the bytes end inside the record (`item` then holds only what was read of it).
 void Append_Record_Bytes(const AuctionItem& item, std::string& out);
 bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item);
 // The file's bytes for the list as it stands (header first). Texts over the limit are cut in

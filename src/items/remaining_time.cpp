@@ -110,15 +110,20 @@ std::optional<std::pair<QDate, QTime>> readEnd(std::string_view endTime) {
     return std::pair{date, time};
 }
 
-// Looked up by the text itself: finding an end text makes no copy of it.
+// Looked up by the text itself: finding an end text makes no copy of it. (Not declared noexcept,
+// so the table keeps each text's hash beside it: a lookup or a growth of a table of thousands of
+// texts compares hashes instead of reading every text it passes.)
 struct TextHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
 // Each end text is turned into its moment once, as long as the zone and the date order stay.
 struct EndMoments {
     std::unordered_map<std::string, std::optional<End_Moment>, TextHash, std::equal_to<>> moments;
+    // The zone's offset from UTC (seconds) on each day it keeps one offset throughout, by the
+    // day's Julian number; nothing for a day near a change of offset.
+    std::unordered_map<qint64, std::optional<int>> dayOffsets;
     QTimeZone zone;
     std::string dateFormat;
     int dateOrder = -1;
@@ -139,10 +144,37 @@ void checkSettings() {
     if (zone.id() != e.zone.id() || modTLMain::DisplayDateFormat != e.dateFormat ||
         modTLMain::LocaleDateOrder != e.dateOrder || e.moments.size() > 100000) {
         e.moments.clear();
+        e.dayOffsets.clear();
         e.zone = zone;
         e.dateFormat = modTLMain::DisplayDateFormat;
         e.dateOrder = modTLMain::LocaleDateOrder;
     }
+}
+
+// The zone's one offset on the date, when it changes none within a day of it: the zone's rules are
+// then read once per date, not once per end time (a list of thousands ends on a few dozen dates).
+std::optional<int> steadyOffsetOn(EndMoments& e, const QDate& date) {
+    const qint64 day = date.toJulianDay();
+    if (const auto it = e.dayOffsets.find(day); it != e.dayOffsets.end()) return it->second;
+    std::optional<int> offset;
+    const QDateTime midday(date, QTime(12, 0), e.zone);
+    if (midday.isValid()) {
+        const QDateTime from = midday.addSecs(-2 * 86400);
+        const QTimeZone::OffsetData change =
+            e.zone.hasTransitions() ? e.zone.nextTransition(from) : QTimeZone::OffsetData{};
+        if (!change.atUtc.isValid() || change.atUtc > midday.addSecs(2 * 86400))
+            offset = e.zone.offsetFromUtc(midday);
+    }
+    e.dayOffsets.emplace(day, offset);
+    return offset;
+}
+
+qint64 msInZone(EndMoments& e, const QDate& date, const QTime& time) {
+    constexpr qint64 kUnixEpochJulianDay = 2440588;
+    if (const auto offset = steadyOffsetOn(e, date))
+        return (date.toJulianDay() - kUnixEpochJulianDay) * 86400000 + time.msecsSinceStartOfDay() -
+               static_cast<qint64>(*offset) * 1000;
+    return QDateTime(date, time, e.zone).toMSecsSinceEpoch();
 }
 
 std::optional<End_Moment> endMomentOf(std::string_view endTime) {
@@ -151,7 +183,7 @@ std::optional<End_Moment> endMomentOf(std::string_view endTime) {
     if (auto it = e.moments.find(endTime); it != e.moments.end()) return it->second;
     std::optional<End_Moment> moment;
     if (const auto end = readEnd(endTime))
-        moment = End_Moment{QDateTime(end->first, end->second, e.zone).toMSecsSinceEpoch(), end->first.dayOfWeek()};
+        moment = End_Moment{msInZone(e, end->first, end->second), end->first.dayOfWeek()};
     e.moments.emplace(std::string(endTime), moment);
     return moment;
 }
@@ -180,6 +212,11 @@ std::string num(long long n) { return " " + std::to_string(n); }
 std::optional<qint64> End_Moment_Ms(std::string_view endTime) { return endMsOf(endTime); }
 
 std::optional<End_Moment> End_Moment_Of(std::string_view endTime) { return endMomentOf(endTime); }
+
+void Forget_End_Moments() {
+    endMoments().moments.clear();
+    endMoments().dayOffsets.clear();
+}
 
 qint64 Program_Now_Secs() { return (nowMs() + modClock::ClockOffsetMs) / 1000; }
 
@@ -224,6 +261,9 @@ bool Take_Up_Time_Zone(QTimeZone* from) {
         item.EndTime = End_Time_Text(end->toTimeZone(now), twelveHour);
     }
     platform::takeUpTimeZone(now);
+    // A zone may keep its name and change its offsets: the moments and offsets read in the old
+    // one are forgotten whatever its name.
+    Forget_End_Moments();
     if (from) *from = was;
     return true;
 }

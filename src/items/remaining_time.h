@@ -39,6 +39,8 @@ struct End_Moment {
     int dayOfWeek = 0;
 };
 std::optional<End_Moment> End_Moment_Of(std::string_view endTime);
+// Forgets the moments worked out so far, as a program just started knows none.
+void Forget_End_Moments();
 
 // While one is open, the remaining-time routines read the present moment, the user's zone and the
 // date format once (when the first opens), so a pass over the whole list costs one reading of

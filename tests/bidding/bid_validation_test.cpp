@@ -7,6 +7,7 @@
 #include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
 #include "items/bid_outcome.h"
+#include "items/bids_in_flight.h"
 #include "foundation/busy_holds.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
@@ -391,6 +392,45 @@ TEST_F(ValidationTest, PlacingAnswersAreReadAndAMissingAnswerLeavesTheBidPlaced)
         EXPECT_TRUE(logged("Bid Placed for Item " + number)) << opLog();
         EXPECT_EQ(opLog().find("Bid Not Confirmed") != std::string::npos, *c.unconfirmed != 0) << c.message << opLog();
     }
+}
+
+// Before its offer leaves, a placing writes the bid's mark to the disk, not the whole list. A
+// program ended after the mark and before the list's save comes back knowing the bid may be out:
+// it fetches the result and never sends the offer again, and the list's save takes the mark over.
+TEST_F(ValidationTest, AProgramEndedBetweenTheMarkAndTheListsSaveNeverBidsAgain) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::Stall);
+    ended(number, "carol", "US $25.00");
+    const int i = validated(number, 5, 8);
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    const std::string stored = data.read(TLMainItems::kItemStoreFile);
+    const long saves = TLMainItems::Item_Store_Save_Count();
+    for (int k = 0; k < 4 * 8 && bidPages->acceptBids(number) == 0; ++k) tick(1, 20);
+    ASSERT_EQ(bidPages->acceptBids(number), 1u);
+    ASSERT_EQ(item(i).BidStatus, "Placing Bid");
+    EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "the offer did not wait for the list";
+    EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), stored);
+    const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
+    EXPECT_LT(mark.size(), 512u) << "the item's record alone";
+    EXPECT_NE(mark.find("Placing Bid"), std::string::npos);
+
+    // The program ends with the offer out; the next start reads the list and the mark.
+    TLMainBids::ResetBidEngineForTests();
+    TLMainItems::Load_Auction_Items();
+    EXPECT_EQ(item(i).BidStatus, "Placing Bid");
+    EXPECT_TRUE(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid")) << opLog();
+    fake->release();
+    tick();
+    EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+    EXPECT_EQ(item(i).BidTimeSecs, 0);
+    EXPECT_EQ(item(i).UnconfirmedBid, "No Answer");
+    EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), "") << "the list's save took the mark over";
+    for (int k = 0; k < 4 * 30 && item(i).BidStatus != TLMainItems::kBidNotConfirmed; ++k) tick();
+    EXPECT_EQ(item(i).BidStatus, TLMainItems::kBidNotConfirmed);
+    EXPECT_EQ(bidPages->acceptBids(number), 1u) << "never sent again";
+    TLMainItems::Load_Auction_Items();
+    EXPECT_EQ(item(i).BidStatus, TLMainItems::kBidNotConfirmed);
 }
 
 TEST_F(ValidationTest, AnEmptyConfirmRequestIsNeverPosted) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
 #include "foundation/user_state.h"
 #include "items/remaining_time.h"
 #include "items/test_items.h"
 #include "items_fixture.h"
+#include "platform/locale_info.h"
 #include "service/page_parser.h"
 
 using namespace testsupport;
@@ -65,6 +68,39 @@ TEST_F(RemainingTimeTest, ReadsTheEndInEachDateOrderWithTwelveOrTwentyFourHours)
             EXPECT_FALSE(moment.has_value()) << c.text;
         }
     }
+}
+
+// An end time means the same moment in the user's zone whether or not its date is near a change of
+// the zone's offset: on the days of the change (times in the hour skipped or repeated included),
+// the days around them and ordinary days, in zones that move by an hour or half an hour.
+TEST_F(RemainingTimeTest, AnEndMeansTheZonesMomentOnEveryDayAroundAChangeOfOffset) {
+    const struct {
+        const char* zone;
+        QDate change;  // a day the zone changes its offset
+    } zones[] = {
+        {"America/New_York", QDate(2026, 3, 8)},   {"America/New_York", QDate(2026, 11, 1)},
+        {"Europe/London", QDate(2026, 3, 29)},     {"Europe/London", QDate(2026, 10, 25)},
+        {"Australia/Lord_Howe", QDate(2026, 4, 5)}, {"Australia/Lord_Howe", QDate(2026, 10, 4)},
+        {"Asia/Tokyo", QDate(2026, 3, 8)},          {"UTC", QDate(2026, 3, 8)},
+    };
+    const QTime times[] = {QTime(0, 0, 0), QTime(1, 30, 0), QTime(1, 59, 59), QTime(2, 0, 0), QTime(2, 15, 0),
+                           QTime(2, 30, 0), QTime(3, 0, 0),  QTime(12, 0, 0),  QTime(23, 59, 59)};
+    modTLMain::DisplayDateFormat = "mmm-dd-yy";
+    for (const auto& z : zones) {
+        platform::setTimeZoneForTests(z.zone);
+        Forget_End_Moments();
+        for (int days = -4; days <= 4; ++days) {
+            const QDate date = z.change.addDays(days);
+            for (const QTime& time : times) {
+                const QDateTime expected(date, time, QTimeZone(z.zone));
+                const std::string text = End_Time_Text(QDateTime(date, time), false);
+                const auto moment = End_Moment_Of(text);
+                ASSERT_TRUE(moment.has_value()) << text;
+                EXPECT_EQ(moment->ms, expected.toMSecsSinceEpoch()) << z.zone << " " << text;
+            }
+        }
+    }
+    platform::setTimeZoneForTests({});
 }
 
 // A pass over the list reads the user's zone once: a change of zone in the middle of it is seen by
