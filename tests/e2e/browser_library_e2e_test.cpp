@@ -124,12 +124,22 @@ TEST(BrowserLibrary, APageHandedOverFromTheWindowsMenuIsAddedToTheList) {
     const qulonglong page = e.input.waitForWindow("^Leica IIIf body", 60000);
     ASSERT_NE(page, 0u) << e.input.visibleWindows() << program.output();
     // The page's menu ends with the three hand-over entries; "Add Item" is the first of them.
+    // The web engine's menu comes up only after a round trip to the page's renderer, which on a
+    // loaded machine may be slower than the keys meant for it: the keys wait for the menu's window.
     const QRect g = e.input.geometry(page);
-    e.input.click(page, g.width() / 2, g.height() / 2, 3);
-    e.input.run({"key", "--delay", "100", "Up", "Up", "Up", "Return"});
-    EXPECT_TRUE(waitUntil([&] {
-        return e.storedItemNumbers() == std::vector<std::string>{"120000000001", "130000000042"};
-    }, 30000)) << program.output();
+    const auto shown = [&] { return e.input.run({"search", "--onlyvisible", "--class", "."}).split('\n').size(); };
+    bool ok = false;
+    for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+        const qsizetype before = shown();
+        e.input.click(page, g.width() / 2, g.height() / 2, 3);
+        if (!waitUntil([&] { return shown() > before; }, 10000))
+            continue;
+        e.input.run({"key", "--delay", "100", "Up", "Up", "Up", "Return"});
+        ok = waitUntil([&] {
+            return e.storedItemNumbers() == std::vector<std::string>{"120000000001", "130000000042"};
+        }, 30000);
+    }
+    EXPECT_TRUE(ok) << program.output();
 }
 
 }  // namespace
