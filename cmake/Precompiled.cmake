@@ -96,10 +96,11 @@ function(tolvane_precompile_headers)
     endif()
     # Once the standard headers come precompiled, GCC 12 no longer sees them as system headers
     # when it inlines them, and reports its own std::string copies and std::regex states (out of
-    # bounds, overflowing, maybe uninitialized) in every file that uses them.
+    # bounds, overflowing, over-read, maybe uninitialized) in every file that uses them.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${_target} PRIVATE
-        $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow -Wno-maybe-uninitialized>)
+        $<$<COMPILE_LANGUAGE:CXX>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread
+        -Wno-maybe-uninitialized>)
     endif()
     _tolvane_links_to(${_target} "GTest::" _gtest)
     if(_gtest AND TARGET tolvane_test_pch)
