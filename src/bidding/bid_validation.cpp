@@ -26,7 +26,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "items/stored_amounts.h"
-#include "items/test_items.h"
+#include "platform/locale_info.h"
 #include "platform/timers.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
@@ -122,7 +122,7 @@ void showAuctionEnded(const std::string& number, const std::string& page) {
     if (end.empty()) {
         const auto ownEnd = TLMainItems::End_Moment_Ms(item->EndTime);
         if (ownEnd && *ownEnd <= nowMs) return;
-        end = TLMainItems::End_Time_Text(QDateTime::fromMSecsSinceEpoch(nowMs), false);
+        end = TLMainItems::End_Time_Text(QDateTime::fromMSecsSinceEpoch(nowMs, platform::userTimeZone()), false);
     }
     item->EndTime = end;
     TLMainItems::Save_Auction_Items();
