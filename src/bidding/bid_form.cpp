@@ -30,6 +30,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 #include "service/page_parser.h"
 
 namespace {
@@ -189,14 +190,12 @@ BidForm::BidForm(std::vector<std::string> itemNumbers, std::string dialogItem)
     groups->addWidget(WTCtrlGroups, 1, 3);
     groups->addWidget(cmdClrGrp, 1, 4);
 
-    m_buttons = new QHBoxLayout();
-    QHBoxLayout* buttons = m_buttons;
+    auto* buttons = new QHBoxLayout();
     for (QPushButton* b : {OKBid, ManBid, CancelBid, cmdRefresh, Exit}) buttons->addWidget(b);
 
     // Everything above the buttons scrolls when the screen is too small for it, so that the
     // buttons always stay in view.
-    m_content = new QWidget;
-    QWidget* content = m_content;
+    auto* content = new QWidget;
     auto* fields = new QVBoxLayout(content);
     fields->setContentsMargins(0, 0, 0, 0);
     fields->addWidget(labItemName);
@@ -208,7 +207,7 @@ BidForm::BidForm(std::vector<std::string> itemNumbers, std::string dialogItem)
     fields->addWidget(groupFrame);
     fields->addWidget(labUD);
     fields->addStretch(1);
-    auto* scroll = new QScrollArea(this);
+    auto* scroll = m_scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
@@ -242,10 +241,7 @@ void BidForm::Form_Unload() {
 bool BidForm::Form_Load() {
     enableMainWindow(false);
     // The whole dialog without scrolling where the screen has room for it; over the main window.
-    const QMargins margins = layout()->contentsMargins();
-    const QSize fields = m_content->sizeHint(), buttons = m_buttons->sizeHint();
-    const QSize whole(std::max(fields.width(), buttons.width()) + margins.left() + margins.right(),
-                      fields.height() + layout()->spacing() + buttons.height() + margins.top() + margins.bottom());
+    const QSize whole = platform::unscrolledSize(this, m_scroll);
     resize(whole.expandedTo(QSize(vb::TwipsToPixels(kFormWidthTwips), vb::TwipsToPixels(kFormHeightTwips))));
     modTLMain::Place_Over_Main_Window(this);
 

@@ -17,10 +17,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 
 namespace TLMainBids {
 
@@ -123,7 +123,6 @@ private:
 
     std::vector<std::string> m_items;
     std::string m_dialogItem;
-    QWidget* m_content = nullptr;       // the fields above the buttons (they scroll when space is short)
-    QHBoxLayout* m_buttons = nullptr;
+    QScrollArea* m_scroll = nullptr;  // the fields above the buttons (they scroll when space is short)
     bool m_unloaded = false;
 };

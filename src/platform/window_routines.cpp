@@ -151,7 +151,13 @@ QSize unscrolledSize(const QWidget* window, const QScrollArea* scroll) {
     const int frame = 2 * scroll->frameWidth();
     const QSize whole = scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint()) + QSize(frame, frame);
     const QSize shown = scroll->sizeHint();
-    return hint + QSize(std::max(0, whole.width() - shown.width()), std::max(0, whole.height() - shown.height()));
+    // At a fractional scale (1.25, 1.5…) the window system places a window by its corners, each
+    // rounded to a whole screen pixel: the window it shows can be a pixel smaller each way than the
+    // one asked for, and a page that fitted exactly would then scroll by that pixel. A pixel more
+    // each way keeps the whole page in sight at any scale.
+    const QSize rounding(kScaleRounding, kScaleRounding);
+    return hint + QSize(std::max(0, whole.width() - shown.width()), std::max(0, whole.height() - shown.height())) +
+           rounding;
 }
 
 void setTaskbarButton(QWidget* window, bool show) {

@@ -14,6 +14,22 @@ using namespace testsupport;
 
 namespace {
 
+// The dark pixels of the scroll bar's arrows beside the pages: the band of `dialog` from its right
+// edge to about 30 of its own pixels in (at `scale`), clear of the last tab's caption, down to
+// about 45 pixels above its foot, clear of the buttons. Without a scroll bar the band holds only
+// the background and the pages' light frame.
+int Scroll_Arrow_Pixels(const QImage& dialog, double scale) {
+    const int left = dialog.width() - static_cast<int>(30 * scale);
+    const int bottom = dialog.height() - static_cast<int>(45 * scale);
+    int dark = 0;
+    for (int y = 0; y < bottom; ++y)
+        for (int x = std::max(0, left); x < dialog.width(); ++x) {
+            const QColor c = dialog.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) < 100) ++dark;
+        }
+    return dark;
+}
+
 // Under both themes: Enter, keypad Enter and Esc close the dialog from the control it opens on.
 // Enter in a text box closes it with what was typed kept; on a check box it closes it with the
 // box as it was. (The GTK theme has Enter press a focused check box as Space does, and a frame
@@ -133,6 +149,51 @@ TEST(OptionsDialog, CancelDropsARefusedUpdateServerAddress) {
     waitUntil([] { return false; }, 6000);  // the settings are written a few seconds after a change
     EXPECT_EQ(e.storedConfig().find("UpdateServerURL"), std::string::npos) << e.storedConfig();
     EXPECT_EQ(program.process().state(), QProcess::Running);
+}
+
+// At the fractional scales a laptop's desktop uses, under the GTK theme, the dialog opens with its
+// pages whole and no scroll bar beside the tabs: the window system rounds the window's corners to
+// whole screen pixels and could take a pixel off the size the pages need. Made smaller than its
+// pages, the dialog still scrolls them.
+TEST(OptionsDialog, AtAFractionalScaleThePagesShowWithoutAScrollBar) {
+    for (const char* scale : {"1.25", "1.5"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR ") + scale);
+        E2EProgram e;
+        e.platformTheme = "gtk3";
+        ASSERT_TRUE(e.x.running()) << e.x.error();
+        const auto wm = Start_Window_Manager(e.x);
+        ASSERT_TRUE(wm->ready()) << wm->error();
+        e.writeItems({{"160000000003", "Mamiya 7 body", 3 * 86400}});
+        e.writeConfig("Sound=0\r\nLastUser=buyer1\r\n");
+        e.install();
+        e.installed.env.insert("QT_SCALE_FACTOR", scale);
+        RunningProgram program = e.start();
+        ASSERT_TRUE(program.started());
+        const qulonglong main = e.waitForMainWindow();
+        ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+        const qulonglong dialog = e.openSetup(main);
+        ASSERT_NE(dialog, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
+
+        const double factor = QString(scale).toDouble();
+        // The dialog as drawn once two pictures a moment apart agree.
+        const auto drawn = [&] {
+            QImage before, now = e.input.grab(dialog);
+            waitUntil([&] {
+                before = now;
+                waitUntil([] { return false; }, 300);
+                now = e.input.grab(dialog);
+                return !now.isNull() && now == before;
+            }, 10000);
+            return now;
+        };
+        EXPECT_EQ(Scroll_Arrow_Pixels(drawn(), factor), 0) << "a scroll bar beside the tabs";
+
+        const QRect g = e.input.geometry(dialog);
+        e.input.run({"windowsize", QString::number(dialog), QString::number(g.width()), QString::number(g.height() * 3 / 4)});
+        waitUntil([&] { return e.input.geometry(dialog).height() < g.height(); }, 5000);
+        const int smaller = Scroll_Arrow_Pixels(drawn(), factor);
+        EXPECT_GT(smaller, 0) << "a dialog smaller than its pages scrolls them";
+    }
 }
 
 }  // namespace

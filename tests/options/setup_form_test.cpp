@@ -257,6 +257,26 @@ TEST_F(SetupFormTest, OnASmallScreenThePagesScrollAndTheButtonsStayInView) {
     EXPECT_EQ(s.findChildren<QScrollArea*>().size(), 1) << "the buttons are not in a scroll area of their own";
 }
 
+// At a fractional scale (1.5 on a 2560 x 1440 laptop) the window system may show a window a pixel
+// smaller each way than the size asked for: it rounds the window's corners to whole screen pixels.
+// Where the pages set the dialog's size (a larger desktop font; here a page asks for a little more
+// room than the dialog's own least size), the dialog still shows them whole, with no scroll bar
+// beside the tabs, after that pixel is lost.
+TEST_F(SetupFormTest, ThePagesShowWholeAfterAFractionalScaleRoundsThePixelOff) {
+    ::Setup& s = open();
+    auto* pages = qobject_cast<QScrollArea*>(s.SSTab->parentWidget()->parentWidget());
+    ASSERT_NE(pages, nullptr);
+    s.SSTab->currentWidget()->setMinimumSize(s.SSTab->currentWidget()->size() + QSize(12, 40));
+    s.Place_Over_Main_Window();
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(s.frameGeometry()));
+    s.resize(s.size() - QSize(1, 1));
+    s.layout()->activate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pages->verticalScrollBar()->maximum(), 0) << s.width() << "x" << s.height();
+    EXPECT_EQ(pages->horizontalScrollBar()->maximum(), 0) << s.width() << "x" << s.height();
+    EXPECT_FALSE(pages->verticalScrollBar()->isVisible());
+}
+
 // Each of the three stored time formats selects its own button and sets the clock without a word.
 TEST_F(SetupFormTest, EveryStoredTimeFormatSelectsItsButton) {
     for (int format : {0, 1, 2}) {
