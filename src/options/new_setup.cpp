@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "foundation/config_store.h"
 #include "foundation/locale_dates.h"
@@ -199,8 +200,11 @@ void NewSetup::Form_Load() {
     modTLMain::Get_Time_Zone_Info();
     TZoneLab->setText(q("Time Zone: " + modTLMain::TimeZoneName));
 
-    resize(vb::TwipsToPixels(kFormWidthTwips), vb::TwipsToPixels(kFormHeightTwips));
+    resize(QSize(vb::TwipsToPixels(kFormWidthTwips), vb::TwipsToPixels(kFormHeightTwips)).expandedTo(largestStepSize()));
     modTLMain::Place_Over_Main_Window(this);
+    // Every step fits this size, so the wizard keeps it: the window manager then gives it no
+    // resize handle along its foot.
+    setFixedSize(size());
     WizardStep = 0;
     showOnly(0);
 
@@ -213,6 +217,25 @@ void NewSetup::LIF_Timer() {
     LIF.setEnabled(false);
     modTLC::LDIF();
     modTLMain::ConfigLoaded = 1;
+}
+
+QSize NewSetup::largestStepSize() {
+    std::vector<QWidget*> rows;  // the checks' rows, shown as the checks run
+    for (int i = 1; i <= 4; ++i)
+        for (QWidget* w : {static_cast<QWidget*>(Validation[i]), static_cast<QWidget*>(Checks[i]),
+                           static_cast<QWidget*>(cmdHelp[i])})
+            if (w->isHidden()) rows.push_back(w);
+    for (QWidget* w : rows) w->setVisible(true);
+    QSize least;
+    for (int step = 0; step < 5; ++step) {
+        for (int i = 0; i < 5; ++i) Step[i]->setVisible(i == step);
+        layout()->invalidate();
+        least = least.expandedTo(layout()->totalMinimumSize());
+    }
+    for (QWidget* w : rows) w->hide();
+    for (QFrame* step : Step) step->hide();
+    layout()->invalidate();
+    return least;
 }
 
 // Each step opens with the cursor in its first input; a step without one gives Next the focus.

@@ -77,6 +77,8 @@ protected:
 
 private:
     void showOnly(int step);
+    // The least size that holds each step in turn, the checks step with all its rows.
+    QSize largestStepSize();
     void resetRows();
     void setResult(int row, bool pass);
     void endRun(const char* heading);

@@ -211,32 +211,43 @@ bool XInput::viewable(qulonglong window) const {
 
 namespace {
 
-// A window list property of the root window (format 32), as the window manager keeps it.
-std::vector<qulonglong> Root_Window_List(const QString& display, const char* property) {
+// A property of 32-bit values of `window` (the root window when 0) of the given type, as the
+// window manager keeps it; empty when there is none.
+std::vector<qulonglong> Window_Property(const QString& display, qulonglong window, const char* property,
+                                        xcb_atom_t type) {
     const QByteArray name = display.toLatin1();
     xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
-    std::vector<qulonglong> windows;
+    std::vector<qulonglong> values;
     if (c && !xcb_connection_has_error(c)) {
         xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(
             c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(property)), property), nullptr);
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_window_t w = window ? static_cast<xcb_window_t>(window) : xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_get_property_reply_t* r =
-            a ? xcb_get_property_reply(c, xcb_get_property(c, 0, root, a->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr)
-              : nullptr;
+            a ? xcb_get_property_reply(c, xcb_get_property(c, 0, w, a->atom, type, 0, 4096), nullptr) : nullptr;
         if (r && r->format == 32) {
-            const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-            windows.assign(ids, ids + xcb_get_property_value_length(r) / 4);
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            values.assign(v, v + xcb_get_property_value_length(r) / 4);
         }
         free(r);
         free(a);
     }
     if (c) xcb_disconnect(c);
-    return windows;
+    return values;
+}
+
+std::vector<qulonglong> Root_Window_List(const QString& display, const char* property) {
+    return Window_Property(display, 0, property, XCB_ATOM_WINDOW);
 }
 
 }  // namespace
 
 std::vector<qulonglong> XInput::stacking() const { return Root_Window_List(m_display, "_NET_CLIENT_LIST_STACKING"); }
+
+QMargins XInput::frameExtents(qulonglong window) const {
+    const std::vector<qulonglong> e = Window_Property(m_display, window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (e.size() != 4) return {};
+    return QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
+}
 
 qulonglong XInput::activeWindow() const {
     const std::vector<qulonglong> active = Root_Window_List(m_display, "_NET_ACTIVE_WINDOW");

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -85,6 +86,10 @@ public:
     // The managed windows from the bottom of the stack to the top (the window manager's
     // _NET_CLIENT_LIST_STACKING); empty when it keeps no such list.
     std::vector<qulonglong> stacking() const;
+    // The frame the window manager draws around the window (_NET_FRAME_EXTENTS): its border, the
+    // title bar above and, along the foot of a window it lets the user resize, its handle; empty
+    // when it says nothing.
+    QMargins frameExtents(qulonglong window) const;
     // The window that has the keyboard, as the window manager says (0: none).
     qulonglong activeWindow() const;
     // The text an X selection ("CLIPBOARD", "PRIMARY") holds, as its owner hands it over;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -215,6 +216,53 @@ TEST_F(NewSetupTest, ChecksOnTheFakesCompleteAndDoneStoresTheUserAndShowsTheMain
     const std::string saved = savedConfig();
     EXPECT_NE(saved.find("[Users]\r\nNewbie=pw 1\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("LastUser=Newbie\r\n"), std::string::npos) << saved;
+}
+
+// The wizard keeps one size (the window manager then draws no resize handle below it), and under
+// a larger desktop font that size still holds each step whole: every control of the shown step at
+// least at its least height and inside it, the checks' rows with a Help button among them.
+TEST_F(NewSetupTest, TheWizardKeepsOneSizeThatHoldsEveryStepUnderALargerFont) {
+    NewSetup::Unload();
+    const QFont usual = QApplication::font();
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{usual};
+    QFont larger = usual;
+    larger.setPointSizeF(usual.pointSizeF() * 1.6);
+    QApplication::setFont(larger);
+    NewSetup::instance();
+    time.advanceMs(50);
+    wizard().show();
+    EXPECT_EQ(wizard().minimumSize(), wizard().maximumSize()) << "the user has no size to change";
+
+    const auto holds = [&] {
+        const int step = wizard().shownStep();
+        SCOPED_TRACE("step " + std::to_string(step));
+        ASSERT_GE(step, 0);
+        wizard().layout()->activate();
+        const QFrame* frame = wizard().Step[step];
+        EXPECT_TRUE(wizard().rect().contains(QRect(frame->mapTo(&wizard(), QPoint(0, 0)), frame->size())));
+        for (const QWidget* w : frame->findChildren<QWidget*>()) {
+            if (!w->isVisible()) continue;
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->metaObject()->className();
+            EXPECT_TRUE(frame->rect().contains(w->geometry())) << w->metaObject()->className();
+        }
+    };
+    holds();
+    clockCheck.succeeds = false;  // the clock row shows its Help button
+    FakeSignIn::install(fake, SignInAnswer::MemberPages);
+    wizard().NextBtn_Click();
+    holds();
+    enter("newbie", "pw", "pw");
+    wizard().NextBtn_Click();
+    holds();
+    wizard().NextBtn_Click();
+    ASSERT_EQ(wizard().shownStep(), 3);
+    EXPECT_TRUE(wizard().helpShown(3));
+    holds();
+    wizard().NextBtn_Click();
+    holds();
 }
 
 TEST_F(NewSetupTest, NoInternetHaltsTheChecksAndKeepsTheUser) {
