@@ -155,9 +155,8 @@ QSize unscrolledSize(const QWidget* window, const QScrollArea* scroll) {
     // rounded to a whole screen pixel: the window it shows can be a pixel smaller each way than the
     // one asked for, and a page that fitted exactly would then scroll by that pixel. A pixel more
     // each way keeps the whole page in sight at any scale.
-    const QSize rounding(kScaleRounding, kScaleRounding);
     return hint + QSize(std::max(0, whole.width() - shown.width()), std::max(0, whole.height() - shown.height())) +
-           rounding;
+           QSize(1, 1);
 }
 
 void setTaskbarButton(QWidget* window, bool show) {

@@ -46,9 +46,8 @@ void widenForTitle(QWidget* window);
 // The size `window` asks for when `scroll`, one of its scroll areas, shows the whole of its
 // content without scrolling (a window that keeps some of its controls out of the scroll area,
 // such as its buttons, opens at this size where the screen has room).
-// It keeps kScaleRounding pixels to spare each way for the window system's rounding.
+// A pixel to spare each way keeps it so at a fractional scale too.
 QSize unscrolledSize(const QWidget* window, const QScrollArea* scroll);
-inline constexpr int kScaleRounding = 1;
 
 // A taskbar button for the window (true) or none (false); the window is hidden while
 // the change is made and shown afterwards.
