@@ -26,6 +26,7 @@
 #include "options/new_setup_checks.h"
 #include "options/users.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 
 namespace {
 
@@ -201,9 +202,10 @@ void NewSetup::Form_Load() {
     TZoneLab->setText(q("Time Zone: " + modTLMain::TimeZoneName));
 
     resize(QSize(vb::TwipsToPixels(kFormWidthTwips), vb::TwipsToPixels(kFormHeightTwips)).expandedTo(largestStepSize()));
+    platform::widenForTitle(this);
     modTLMain::Place_Over_Main_Window(this);
-    // Every step fits this size, so the wizard keeps it: the window manager then gives it no
-    // resize handle along its foot.
+    // Every step and the title fit this size, so the wizard keeps it: the window manager then
+    // gives it no resize handle along its foot.
     setFixedSize(size());
     WizardStep = 0;
     showOnly(0);

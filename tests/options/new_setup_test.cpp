@@ -22,6 +22,7 @@
 #include "options/new_setup.h"
 #include "options/new_setup_checks.h"
 #include "platform/message_box.h"
+#include "platform/window_routines.h"
 #include "recording_main_window.h"
 #include "service/wininet.h"
 #include "users_fixture.h"
@@ -219,8 +220,9 @@ TEST_F(NewSetupTest, ChecksOnTheFakesCompleteAndDoneStoresTheUserAndShowsTheMain
 }
 
 // The wizard keeps one size (the window manager then draws no resize handle below it), and under
-// a larger desktop font that size still holds each step whole: every control of the shown step at
-// least at its least height and inside it, the checks' rows with a Help button among them.
+// a larger desktop font that size still holds its whole title and each step whole: every control
+// of the shown step at least at its least height and inside it, the checks' rows with a Help
+// button among them.
 TEST_F(NewSetupTest, TheWizardKeepsOneSizeThatHoldsEveryStepUnderALargerFont) {
     NewSetup::Unload();
     const QFont usual = QApplication::font();
@@ -235,6 +237,7 @@ TEST_F(NewSetupTest, TheWizardKeepsOneSizeThatHoldsEveryStepUnderALargerFont) {
     time.advanceMs(50);
     wizard().show();
     EXPECT_EQ(wizard().minimumSize(), wizard().maximumSize()) << "the user has no size to change";
+    EXPECT_GE(wizard().width(), platform::titleBarWidth(&wizard(), wizard().windowTitle())) << "the title is cut";
 
     const auto holds = [&] {
         const int step = wizard().shownStep();
