@@ -13,6 +13,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
+#include "foundation/guarded_step.h"
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
@@ -173,21 +174,22 @@ int nextItem(int after) { return TLMainItems::Next_Bid_Work_Item(after); }
 bool bidPass(qint64 nowSec) {
     bool bidWindowOpen = false;
     for (int i = nextItem(0); i != 0; i = nextItem(i)) {
-        try {
+        // One bad item never stops the tick.
+        modTLMain::Guarded_Step("bidPass", [&] {
             AuctionItem* item = Item_At(i);
-            if (!item || item->BidTimeSecs <= 0) continue;
+            if (!item || item->BidTimeSecs <= 0) return;
             const auto r = remainingAt(i, nowSec);
-            if (!r) continue;
+            if (!r) return;
             const long R = *r;
             const long B = item->BidTimeSecs;
             if (item->GroupLock != 0) {
                 // Held back by its group: never bid on, but closed like any armed item.
                 if (R <= 0) closeMissedBid(*item, false);
-                continue;
+                return;
             }
             if (R <= 0) {
                 closeMissedBid(*item, true);
-                continue;
+                return;
             }
             if (item->BidStatus == kItemClosed) {  // the end time moved later
                 item->BidStatus.clear();
@@ -195,10 +197,10 @@ bool bidPass(qint64 nowSec) {
             }
             if (R <= B && item->BidStatus == "Bid Validated") Place_Bid(i);
             item = Item_At(i);
-            if (!item) continue;
+            if (!item) return;
             if (R <= B + 30 && item->BidStatus == "BidPending") Validate_Bid(i);
             item = Item_At(i);
-            if (!item) continue;
+            if (!item) return;
             if (R <= B + 60) {
                 bidWindowOpen = true;
                 if (item->BidStatus.empty() || item->BidStatus == "OutBid") {
@@ -206,9 +208,7 @@ bool bidPass(qint64 nowSec) {
                     if (!TLMainState::MinuteWarningGiven) giveMinuteWarning();
                 }
             }
-        } catch (...) {
-            // one bad item never stops the tick
-        }
+        });
     }
     return bidWindowOpen;
 }
@@ -237,16 +237,15 @@ bool heldBackByValidatedBid(int index) {
 
 void resultPass(qint64 nowSec) {
     for (int i = nextItem(0); i != 0; i = nextItem(i)) {
-        try {
+        modTLMain::Guarded_Step("resultPass", [&] {
             const AuctionItem* item = Item_At(i);
-            if (!item || (item->BidStatus != "Bid Placed" && item->BidStatus != "Validation Failed")) continue;
+            if (!item || (item->BidStatus != "Bid Placed" && item->BidStatus != "Validation Failed")) return;
             const auto r = remainingAt(i, nowSec);
-            if (!r || *r > -5) continue;
-            if (TLMainState::DownloadBusy || TLMainState::UpdateBusy || !Request_Slot_Empty()) continue;
-            if (heldBackByValidatedBid(i)) continue;
+            if (!r || *r > -5) return;
+            if (TLMainState::DownloadBusy || TLMainState::UpdateBusy || !Request_Slot_Empty()) return;
+            if (heldBackByValidatedBid(i)) return;
             File_Update_Bid_Request(i);
-        } catch (...) {
-        }
+        });
     }
 }
 
@@ -339,16 +338,21 @@ bool dialForItem(int i, long R) {
 void dialPass(qint64 nowSec) {
     if (modRAS::DialBusy) return;
     for (int i = nextItem(0); i != 0; i = nextItem(i)) {
-        try {
+        // Whether the pass goes on to the next item: a dial that ends the tick ends it.
+        bool goOn = true;
+        modTLMain::Guarded_Step("dialPass", [&] {
             const AuctionItem* item = Item_At(i);
-            if (!item || item->DialBeforeBid != 1) continue;
+            if (!item || item->DialBeforeBid != 1) return;
             auto r = remainingAt(i, nowSec);
-            if (!r) continue;
+            if (!r) return;
             const long window = static_cast<long>(modRAS::ConnectTimeMins) * 60;
             if (*r > 0 && *r <= window) {
-                if (!dialForItem(i, *r)) return;
+                if (!dialForItem(i, *r)) {
+                    goOn = false;
+                    return;
+                }
                 r = remainingAt(i, wholeSeconds(Program_Now_Ms()));  // a dial takes its time
-                if (!r) continue;
+                if (!r) return;
             }
             // The count-down to the dial, once a second from 30 to 0.
             if (*r > 0 && *r <= window + 30) {
@@ -366,8 +370,8 @@ void dialPass(qint64 nowSec) {
                     }
                 }
             }
-        } catch (...) {
-        }
+        });
+        if (!goOn) return;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "bidding/confirm_form.h"
 #include "foundation/config_store.h"
 #include "foundation/debug_tools.h"
+#include "foundation/guarded_step.h"
 #include "foundation/item_files.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
@@ -102,8 +103,12 @@ bool endReached(int index) {
 void writeResultPage(const std::string& number, const std::string& page) {
     const std::string path = Bid_Result_Page_Path(number);
     if (path.empty()) return;  // a number that could name a file elsewhere writes nothing
-    modTLMain::Make_Folder(modTLMain::DataFolder + "Saved Items");
-    modTLMain::Save_Whole_File(path, page + kCrLf);
+    bool saved = false;
+    modTLMain::Guarded_Step("writeResultPage", [&] {
+        modTLMain::Make_Folder(modTLMain::DataFolder + "Saved Items");
+        saved = modTLMain::Save_Whole_File(path, page + kCrLf);
+    });
+    if (!saved) modTLMain::Write_Op_Log("Bid Results Page Not Saved - " + path);
 }
 
 // The service answered that the auction of the item with this number is over: the row shows it
@@ -378,10 +383,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         const std::string page = r.ok ? r.body : std::string();
         const std::string noAnswer = "Error! No Bid Results Returned! - " + user + " - Item " + number;
         if (page.empty()) log(noAnswer);
-        try {
-            writeResultPage(number, page);
-        } catch (...) {
-        }
+        writeResultPage(number, page);
         const std::string message = placingMessage(page);
         // Only a page of a 2xx answer that tells the bid's outcome confirms it. Otherwise (no
         // answer, a server error, a page without the outcome) whether the bid went in is unknown:
@@ -514,11 +516,7 @@ void Place_Bid(int index) {
         std::move(spec), bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
         [run](modWinInet::HttpResult r) {
             if (run->abandoned) return;
-            try {
-                run->afterPlacing(r);
-            } catch (...) {
-                run->end();
-            }
+            if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); })) run->end();
         });
 }
 

@@ -8,6 +8,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/config_store.h"
 #include "foundation/debug_tools.h"
+#include "foundation/guarded_step.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
@@ -114,12 +115,8 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
     template <class Step>
     void guarded(Step step) {
         if (abandoned) return;
-        try {
-            step();
-        } catch (...) {
-            // a failing step is skipped; the update still ends
-            finish();
-        }
+        // A failing step is skipped; the update still ends.
+        if (!modTLMain::Guarded_Step("End_Of_Auction_Update", step)) finish();
     }
 
     void start() {

@@ -1,5 +1,8 @@
 #include "ieext/ie_ext.h"
 
+#include <cstdio>
+#include <exception>
+
 #include "ieext/hand_over.h"
 #include "platform/clipboard.h"
 #include "platform/file_names.h"
@@ -19,6 +22,17 @@ std::optional<std::string> textOf(const PageValue& v) {
 }
 
 }  // namespace
+
+void Report_Failed_Step(const char* step) {
+    // The extension has no data folder of its own: its host's error stream is its log.
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "TolvaneRerodeIE: %s failed: %s\n", step, e.what());
+    } catch (...) {
+        std::fprintf(stderr, "TolvaneRerodeIE: %s failed: unknown error\n", step);
+    }
+}
 
 ProgramPresence& realProgramPresence();
 
@@ -54,11 +68,13 @@ void IEExt::handOver(const char* prefix) {
     try {
         page.tag = EnsureProgramRunning(kProgramCaption, platform::kProgramFile);
     } catch (...) {
+        Report_Failed_Step("EnsureProgramRunning");
         page.tag = kTagNotStarted;
     }
     try {
         platform::clipboard().clear();
     } catch (...) {
+        Report_Failed_Step("Clear_Clipboard");
     }
     try {
         const auto url = textOf(m_url), title = textOf(m_title), html = textOf(m_html), text = textOf(m_text);
@@ -69,6 +85,7 @@ void IEExt::handOver(const char* prefix) {
         page.text = *text;
         platform::clipboard().setText(Build_Page_Hand_Over(page));
     } catch (...) {
+        Report_Failed_Step("Build_Page_Hand_Over");
     }
 }
 

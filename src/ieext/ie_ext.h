@@ -23,6 +23,10 @@ enum class PageProperty { PageURL, PageTitle, PageHTML, PageText };
 // The property of a name, as late-bound callers spell it ("PageURL"...); nullopt for none.
 std::optional<PageProperty> Property_Named(std::string_view name);
 
+// Inside a catch block: writes what was caught, and the step it stopped, to the host's error
+// stream. Every step the extension passes over is told there.
+void Report_Failed_Step(const char* step);
+
 // How the object finds, starts and waits for the program (real: program_presence.cpp).
 class ProgramPresence {
 public:

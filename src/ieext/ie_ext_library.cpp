@@ -14,6 +14,7 @@ TLIE_EXPORT void* TLIE_Create(void) {
     try {
         return new IEExt();
     } catch (...) {
+        ieext::Report_Failed_Step("TLIE_Create");
         return nullptr;
     }
 }

@@ -21,6 +21,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
+#include "foundation/guarded_step.h"
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
@@ -66,13 +67,11 @@ const std::string& ourVersion() { return platform::programVersion(); }
 // A hand-over larger than this is no page the extension sends: it is cleared unread.
 constexpr size_t kHandoverLimit = 16u << 20;
 
-// Each step of a tick: a failure skips the step, not the tick.
+// Each step of a tick: a failure skips the step, not the tick, and is written to the error log
+// under the step's name.
 template <class F>
-void step(F&& f) {
-    try {
-        f();
-    } catch (...) {
-    }
+void step(const char* name, F&& f) {
+    modTLMain::Guarded_Step(name, std::forward<F>(f));
 }
 
 // A setting read as a Boolean ("True", "False" or a number); anything else is the default.
@@ -147,13 +146,13 @@ void TLMain::DisplayTime_Timer() {
     } done{*this};
 
     // 1. The start-up duties.
-    if (FirstTickPending) step([&] { First_Tick(); });
+    if (FirstTickPending) step("First_Tick", [&] { First_Tick(); });
     // A change of the time zone itself, before anything reads an end time in this tick.
-    step([&] { Follow_Time_Zone(); });
+    step("Follow_Time_Zone", [&] { Follow_Time_Zone(); });
     // 2. The wake-up poll.
-    if (modClock::WakeupArmed) step([] { TLMainServices::service<TLMainServices::PowerAndDial>().Check_Wakeup_Timer(); });
+    if (modClock::WakeupArmed) step("Check_Wakeup_Timer", [] { TLMainServices::service<TLMainServices::PowerAndDial>().Check_Wakeup_Timer(); });
     // 3. A sleep request: its question comes after the tick.
-    step([&] { Sleep_Request(); });
+    step("Sleep_Request", [&] { Sleep_Request(); });
 
     // 4. Two minutes after the start: the sign-in, the clock and the version. The sign-in and the
     // version check wait while a bid is near (they would hold its requests up), and run at the
@@ -165,38 +164,38 @@ void TLMain::DisplayTime_Timer() {
     }
     if (SigninCheckDue && !Bid_Near()) {
         SigninCheckDue = false;
-        step([&] { Signin_Check(); });
+        step("Signin_Check", [&] { Signin_Check(); });
     }
-    if (twoMinutes) step([&] { Clock_Check(); });
+    if (twoMinutes) step("Clock_Check", [&] { Clock_Check(); });
     if (VersionCheckDue && !Bid_Near()) {
         VersionCheckDue = false;
-        step([&] { Version_Check(); });
+        step("Version_Check", [&] { Version_Check(); });
     }
-    if (VersionOfferDue) step([&] { Version_Offer(); });
+    if (VersionOfferDue) step("Version_Offer", [&] { Version_Offer(); });
 
     // 5. Every hour: the backup, the time zone and the sign-in.
     if (++HourTickCount >= 3600) {
         HourTickCount = 0;
-        step([&] { Backup_Check(); });
-        step([&] { Check_TZI(); });
+        step("Backup_Check", [&] { Backup_Check(); });
+        step("Check_TZI", [&] { Check_TZI(); });
         SigninCheckDue = true;
         if (!Bid_Near()) {
             SigninCheckDue = false;
-            step([&] { Signin_Check(); });
+            step("Signin_Check", [&] { Signin_Check(); });
         }
     }
 
     // 6. The window placement, two ticks after the last resize.
-    step([&] { Layout.Placement_Countdown(); });
+    step("Placement_Countdown", [&] { Layout.Placement_Countdown(); });
     // 7. The configuration, five ticks after the last change.
-    step([] {
+    step("Save_Config_File", [] {
         if (modTLC::ConfigDirty && modTLC::ConfigSaveCountdown >= 1 && --modTLC::ConfigSaveCountdown == 0)
             modTLC::Save_Config_File();
     });
     // 8. The time-left column.
-    step([&] { Remaining_Time_Column(); });
+    step("Remaining_Time_Column", [&] { Remaining_Time_Column(); });
     // 9. A jump of the PC clock (or a sleep) of more than five minutes is logged.
-    step([] {
+    step("Time_Check", [] {
         const QDateTime now = platform::clock().now();
         if (LastTimeCheck.isValid()) {
             const long long minutes = std::llabs(minutesBetween(LastTimeCheck, now));
@@ -205,14 +204,14 @@ void TLMain::DisplayTime_Timer() {
         LastTimeCheck = now;
     });
     // 10. The clock.
-    step([&] { Clock_Display(); });
+    step("Clock_Display", [&] { Clock_Display(); });
     // 11. The timed refresh's count-down.
-    step([&] { Refresh_Countdown(); });
+    step("Refresh_Countdown", [&] { Refresh_Countdown(); });
     // 12. The clipboard: the browser extension's hand-over and the automatic add. (The comment
     // window collects the clipboard itself while it is open.)
-    step([&] { Clipboard_Watch(); });
+    step("Clipboard_Watch", [&] { Clipboard_Watch(); });
     // 14. The tray balloon goes after its seconds.
-    step([] {
+    step("Tray_Tip", [] {
         if (TrayTipCountdown > 0 && --TrayTipCountdown == 0)
             modSysTray::Modify_Tray_Tip("", "", 1, modSysTray::NIF_INFO);
         // A notification area that came up after the program (the panel of a session starting)
@@ -220,8 +219,8 @@ void TLMain::DisplayTime_Timer() {
         modSysTray::Keep_Tray_Icon();
     });
     // 15. Item alarms, and 16. the alarmed row's flashing.
-    step([&] { Item_Alarms(); });
-    step([&] { Alarm_Flash(); });
+    step("Item_Alarms", [&] { Item_Alarms(); });
+    step("Alarm_Flash", [&] { Alarm_Flash(); });
 }
 
 void TLMain::First_Tick() {
@@ -233,10 +232,10 @@ void TLMain::First_Tick() {
     LastTimeCheck = platform::clock().now();
     ProgramClockBaseTime = LastTimeCheck;
     ProgramClockTickBase = platform::clock().tickMs();
-    step([&] { Check_TZI(); });
-    step([] { TLMainBids::bidLink<TLMainBids::PowerControl>().Set_Next_Bid_Wakeup(); });
-    step([&] { Update_Outcome(); });
-    step([&] { Backup_Check(); });
+    step("Check_TZI", [&] { Check_TZI(); });
+    step("Set_Next_Bid_Wakeup", [] { TLMainBids::bidLink<TLMainBids::PowerControl>().Set_Next_Bid_Wakeup(); });
+    step("Update_Outcome", [&] { Update_Outcome(); });
+    step("Backup_Check", [&] { Backup_Check(); });
     // Started minimised (the autostart entry): the window goes to the tray, where there is one.
     if (!CommandLineText.empty() && vb::InStr(vb::UCase(CommandLineText), "/MINIMIZED") > 0) {
         CommandLineText.clear();
@@ -417,7 +416,7 @@ void TLMain::Run_After_Tick() {
     while (!m_afterTickWork.empty()) {
         std::function<void()> f = std::move(m_afterTickWork.front());
         m_afterTickWork.pop_front();
-        step(f);
+        step("Run_After_Tick", f);
     }
     m_afterTickRunning = false;
 }

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include "foundation/guarded_step.h"
 #include "foundation/locale_dates.h"
 #include "foundation/small_routines.h"
 #include "foundation/user_state.h"
@@ -195,21 +196,17 @@ bool Item_Page_Marks_Found() {
     // The page's own title, not one handed over with it; the title and end read here are not kept.
     const KeptValues kept(ItemTitle, EndDateText, EndTimeText, EndDateDisplay, UseHandoverTitle);
     UseHandoverTitle = 0;
-    try {
-        return Get_Title_And_End() == "OK" || !Get_Labelled_Price().empty();
-    } catch (...) {
-        return true;  // a reader that fails tells nothing: the page is taken as it comes
-    }
+    // A reader that fails tells nothing: the page is taken as it comes.
+    bool found = true;
+    modTLMain::Guarded_Step("Item_Page_Marks_Found",
+                            [&] { found = Get_Title_And_End() == "OK" || !Get_Labelled_Price().empty(); });
+    return found;
 }
 
 bool Is_Item_Page(const std::string& html) {
     const KeptValues kept(PageHTML, PageText);
     PageHTML = html;
-    try {
-        Build_Page_Text();
-    } catch (...) {
-        return true;
-    }
+    if (!modTLMain::Guarded_Step("Build_Page_Text", [] { Build_Page_Text(); })) return true;
     return Item_Page_Marks_Found();
 }
 

@@ -433,6 +433,19 @@ TEST_F(ValidationTest, AProgramEndedBetweenTheMarkAndTheListsSaveNeverBidsAgain)
     EXPECT_EQ(item(i).BidStatus, TLMainItems::kBidNotConfirmed);
 }
 
+// A bid-result page that can't be written (here "Saved Items" is a file) is named in the operation
+// log; the bid's own road goes on as usual.
+TEST_F(ValidationTest, AResultPageThatCannotBeWrittenIsNamedInTheLog) {
+    serve();
+    data.write("Saved Items", "not a folder");
+    const std::string number = "110000000001";
+    const int i = validated(number, 5, 8);
+    tickUntil(i, "Bid Placed", 40);
+    EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+    EXPECT_EQ(bidPages->acceptBids(number), 1u);
+    EXPECT_TRUE(logged("Bid Results Page Not Saved - " + data.path("Saved Items/" + number + "BR.html"))) << opLog();
+}
+
 TEST_F(ValidationTest, AnEmptyConfirmRequestIsNeverPosted) {
     serve();
     const int i = validated("110000000001", 5, 8);

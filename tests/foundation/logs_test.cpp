@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
+#include <stdexcept>
 
 #include "fake_clock.h"
+#include "foundation/guarded_step.h"
 #include "foundation/logs.h"
 #include "foundation/startup.h"
 #include "recording_main_window.h"
@@ -197,3 +200,28 @@ TEST_F(LogsTest, ADamagedLogIsReplacedAndTheLineBeingWrittenIsKept) {
 }
 
 }  // namespace
+
+// A step that throws is passed over, and what it threw is written under the step's name.
+TEST_F(LogsTest, AGuardedStepThatThrowsIsLoggedUnderItsNameAndPassedOver) {
+    time.clock.setNow(QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7)));
+    struct Case {
+        const char* step;
+        std::function<void()> run;
+        bool ranToItsEnd;
+        const char* errorLog;
+    };
+    const Case cases[] = {
+        {"Quiet_Step", [] {}, true, ""},
+        {"Remaining_Time_Column", [] { throw std::runtime_error("no end time"); }, false,
+         "3/4/2026 3:06:07 PM - Error 5 (no end time) in procedure Remaining_Time_Column\r\n"},
+        {"bidPass", [] { throw std::out_of_range("index"); }, false,
+         "3/4/2026 3:06:07 PM - Error 9 (Subscript out of range) in procedure bidPass\r\n"},
+        {"afterPlacing", [] { throw 42; }, false,
+         "3/4/2026 3:06:07 PM - Error 5 (Unknown error) in procedure afterPlacing\r\n"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(QString::fromStdString(data.dataFolder() + "ErrorLog.txt"));
+        EXPECT_EQ(modTLMain::Guarded_Step(c.step, c.run), c.ranToItsEnd) << c.step;
+        EXPECT_EQ(data.read("ErrorLog.txt"), c.errorLog) << c.step;
+    }
+}
