@@ -14,6 +14,7 @@
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
 #include "items/bids_in_flight.h"
+#include "items/end_time_zone.h"
 #include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -317,13 +318,17 @@ void Load_Auction_Items() {
     g_damagedCopy.clear();
     g_damagedOnDisk = false;
     const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
-    if (!file || file->empty()) return;
+    if (!file || file->empty()) {
+        Take_Up_Recorded_Time_Zone({});
+        return;
+    }
     const std::string_view bytes = *file;
 
     StoreReading r = readStore(bytes, &Items);
     if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);
+        Take_Up_Recorded_Time_Zone(bytes);
         return;
     }
     if (r.count > 0 && vb::Val(r.header.Title) != 41) {
@@ -341,6 +346,7 @@ void Load_Auction_Items() {
         modTLMain::Write_Op_Log("Auction Items File Holds " + std::to_string(ItemCount) + " Of " +
                                 std::to_string(r.count) + " Items");
     if (!r.why.empty()) keepDamaged(bytes);
+    Take_Up_Recorded_Time_Zone(bytes);
     Apply_Bids_In_Flight();
 }
 
@@ -422,7 +428,11 @@ bool Save_Auction_Items() {
         }
         g_foreignCopyDue = false;
     }
-    if (!modTLMain::Save_Whole_File(Item_Store_Path(), Item_Store_Bytes())) {
+    const std::string bytes = Item_Store_Bytes();
+    Record_Time_Zone_Before_Save(bytes);
+    const bool saved = modTLMain::Save_Whole_File(Item_Store_Path(), bytes);
+    Record_Time_Zone_After_Save(saved);
+    if (!saved) {
         modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + Item_Store_Path());
         showNotSaved();
         return false;
@@ -472,6 +482,7 @@ void ResetItemStoreForTests() {
     g_foreignVersion.clear();
     g_foreignCopyDue = false;
     ResetBidsInFlightForTests();
+    ResetEndTimeZoneForTests();
     g_notSavedShowing = false;
     if (g_notSavedTimer) g_notSavedTimer->setEnabled(false);
 }

@@ -66,6 +66,10 @@ std::string End_Time_Text(const QDateTime& t, bool twelveHour);
 // no end moment moves, and nothing reads an end text in a zone it was not written in. True when
 // the zone changed (the caller saves the list and shows it again); `from` gets the zone left.
 bool Take_Up_Time_Zone(QTimeZone* from = nullptr);
+// Writes every item's end text, read in zone `from`, again as the same moment in zone `to`, each in
+// its own time form ("No End Date" and a text that names no moment stay as they are); the moments
+// worked out so far are forgotten. The number of end texts written.
+int Rewrite_End_Times(const QTimeZone& from, const QTimeZone& to);
 
 // Sets RemainingSecs and RemainingKnown for item `index` (1 to ItemCount).
 void Get_Remaining_Secs(int index);

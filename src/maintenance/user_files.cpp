@@ -14,6 +14,7 @@
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
+#include "items/end_time_zone.h"
 #include "items/item_grid.h"
 #include "items/item_store.h"
 #include "items/items_guard.h"
@@ -58,6 +59,11 @@ bool copyReplacing(const fs::path& from, const fs::path& to, std::string& why) {
     return true;
 }
 
+// A copy of the item store takes the record of the zone its end times are written in along.
+void takeZoneRecord(const std::string& name, const fs::path& from, const fs::path& to) {
+    if (name == TLMainItems::kItemStoreFile) TLMainItems::Copy_Time_Zone_Record(from.string(), to.string());
+}
+
 // Whether one copy of the user file `name` may replace the file it lands on.
 using MayReplace = std::function<bool(const std::string& name, const fs::path& from, const fs::path& to)>;
 
@@ -83,11 +89,18 @@ std::vector<std::string> copyUserFiles(const fs::path& from, const fs::path& to,
         }
         std::string why;
         const fs::path kept = keep ? *keep / fs::u8path(name) : fs::path();
-        if (keep && fs::exists(target, ec) && may(name, target, kept) && !copyReplacing(target, kept, why)) {
+        if (keep && fs::exists(target, ec) && may(name, target, kept)) {
+            if (!copyReplacing(target, kept, why)) {
+                failures.push_back(why);
+                continue;
+            }
+            takeZoneRecord(name, target, kept);
+        }
+        if (!copyReplacing(source, target, why)) {
             failures.push_back(why);
             continue;
         }
-        if (!copyReplacing(source, target, why)) failures.push_back(why);
+        takeZoneRecord(name, source, target);
     }
     return failures;
 }
@@ -241,6 +254,7 @@ void MnuTitleExportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Export Failed.... " + why);
         return;
     }
+    TLMainItems::Copy_Time_Zone_Record(dataPath(TLMainItems::kItemStoreFile).string(), answer.path);
     TLMainLink::statusLine().setStatus("Auction Items Exported....");
 }
 
@@ -268,11 +282,14 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
+    if (kept) TLMainItems::Copy_Time_Zone_Record(store.string(), before.string());
     // The bytes checked are the bytes taken in.
     if (!modTLMain::Save_Whole_File(store.string(), *bytes)) {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + store.string() + ": can't be written.");
         return;
     }
+    // Its end times are read in the zone the file was written in, when that is recorded beside it.
+    TLMainItems::Copy_Time_Zone_Record(chosen, store.string());
     TLMainItems::Load_Auction_Items();
 
     std::vector<std::string> names = modTLC::Get_Section_Keys("Categories");

@@ -212,6 +212,7 @@ void TLMain::Form_Load() {
     TLMainItems::Load_Categories_Menu();
     TLMainItems::Load_Auction_Items();
     TLMainItems::Load_ItemGrid();
+    TLMainBids::Resume_Bid_Results_Mail();  // result mails the last run did not get to send
     TLMainLinksMenu::Load_Links_Menu();
     TLMainLinksMenu::Load_Search_Menu();
 

@@ -14,6 +14,7 @@
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
+#include "platform/locale_info.h"
 
 namespace testsupport {
 
@@ -61,7 +62,7 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
     modTLMain::DataFolder = data.dataFolder();
     modTLMain::DisplayDateFormat = "mmm-dd-yy";
     TLMainItems::ResetItemStoreForTests();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(platform::userTimeZone());
     for (const E2EItem& i : items) {
         TLMainItems::AuctionItem a;
         a.ItemNumber = i.number;
@@ -74,7 +75,10 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
         a.UserID = "buyer1";
         a.AfterBidOptions = "0";
         a.BidTimeSecs = i.bidTimeSecs;
-        if (i.bidTimeSecs > 0) a.MaxBid = "150.00";
+        if (i.bidTimeSecs > 0) {
+            a.MaxBid = "150.00";
+            a.Quantity = "1";
+        }
         TLMainItems::Append_Item(a);
     }
     TLMainItems::Save_Auction_Items();

@@ -54,7 +54,9 @@ struct E2EProgram {
     E2EProgram();
     ~E2EProgram();
 
-    // The item list, in this order, ending these seconds from now (category "General").
+    // The item list, in this order, ending these seconds from now (category "General"), written as
+    // the program writes it in the zone of platform::userTimeZone() (the tests' UTC unless a test
+    // sets another).
     void writeItems(const std::vector<E2EItem>& items);
     // A settings store: quiet defaults for a run under test plus `options` lines of [Options]
     // (a key given there takes the place of its default).

@@ -374,7 +374,7 @@ QProcessEnvironment Program_Environment(const XServer& x, const TempDataFolder& 
     env.insert("XDG_DATA_HOME", QString::fromStdString(data.home()));
     env.insert("TOLVANE_CONNECT_TO", QString::fromStdString(connectTo));
     env.insert("CURL_CA_BUNDLE", QString::fromStdString(caFile));
-    env.insert("TZ", "UTC");
+    env.insert("TZ", installed.timeZone);
     env.remove("XDG_RUNTIME_DIR");  // the single-instance names stay in the data folder
     return env;
 }
