@@ -324,6 +324,12 @@ TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
         {"MAILTO:a@example.com,b@example.com?cc=c@example.com&subject=Hi", Reach::AskToMail,
          "a@example.com, b@example.com, c@example.com"},
         {"mailto:?to=d%40example.com", Reach::AskToMail, "d@example.com"},
+        // Field names in any case; every recipient named, hidden copies too.
+        {"mailto:seller@example.com?Bcc=spy@example.com&CC=boss@example.com&attach=/etc/passwd&subject=a%0D%0ABcc:x@example.com",
+         Reach::AskToMail, "seller@example.com, boss@example.com, spy@example.com"},
+        {"mailto:?TO=a@example.com&bCc=b@example.com,c@example.com", Reach::AskToMail,
+         "a@example.com, b@example.com, c@example.com"},
+        {"mailto:?BCC=hidden@example.com", Reach::AskToMail, "hidden@example.com"},
         {"mailto:", Reach::Refused, ""},
         {"mailto:?subject=nobody", Reach::Refused, ""},
         {"tlxproto://run?x=1", Reach::Refused, ""},
@@ -376,6 +382,9 @@ TEST_F(SavedPageGuardTest, AServicePageHandsNoAddressToTheDesktopWithoutTheUser)
         "<html><head><title>reach</title><style>a, button { display: block; height: 24px; }</style></head><body>"
         "<input type='radio' id='ready'>"
         "<a id='mail' href='mailto:seller@example.com?subject=Hello'>mail the seller</a>"
+        "<a id='loaded' href='mailto:seller@example.com?Bcc=spy@example.com&amp;CC=boss@example.com"
+        "&amp;attach=/etc/passwd&amp;In-Reply-To=%3Cx%3E&amp;subject=Hi%0D%0ABcc:x@example.com&amp;body=Line%201%0D%0ALine%202'>"
+        "mail, with more fields</a>"
         "<a id='proto' href='tlxproto://run?x=1'>a program of the desktop</a>"
         "<button id='openProto' onclick=\"window.open('tlxproto://open')\">a program, new window</button>"
         "<button id='openMail' onclick=\"window.open('mailto:winner@example.com')\">mail, new window</button>"
@@ -402,6 +411,12 @@ TEST_F(SavedPageGuardTest, AServicePageHandsNoAddressToTheDesktopWithoutTheUser)
         {"mail", platform::vbNo, "seller@example.com", "", "Not handed to the mail program: seller@example.com"},
         {"mail", platform::vbYes, "seller@example.com", "mailto:seller@example.com?subject=Hello",
          "Handed to the mail program: seller@example.com"},
+        // Every recipient is named; only the recipients, the subject (its line break gone) and the
+        // body go to the desktop.
+        {"loaded", platform::vbYes, "seller@example.com, boss@example.com, spy@example.com",
+         "mailto:seller@example.com?cc=boss@example.com&bcc=spy@example.com&subject=HiBcc%3Ax%40example.com"
+         "&body=Line%201%0D%0ALine%202",
+         "Handed to the mail program: seller@example.com, boss@example.com, spy@example.com"},
         {"proto", 0, "", "", "Not opened: tlxproto://run?x=1"},
         {"openProto", 0, "", "", "Not opened: tlxproto://open"},
         {"openMail", platform::vbYes, "winner@example.com", "mailto:winner@example.com",
