@@ -46,6 +46,7 @@ TEST(DesktopEntries, EachEntryStartsTheProgramAndNothingElseWhateverItsFolderHol
     };
     const Case cases[] = {
         {"a plain folder", "share/TolvaneRerodeII", true},
+        {"commands in the path", "share $(touch pwned4) `touch pwned5`/TolvaneRerodeII", true},
         {"quotes, $, backquotes, ; and %", "share " + active + "/TolvaneRerodeII", true},
         {"and a backslash", "share " + active + " \\x/TolvaneRerodeII", false},
     };

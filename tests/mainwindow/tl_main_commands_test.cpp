@@ -606,6 +606,8 @@ TEST_F(Commands, TheAutoRunEntryStartsTheProgramAndNothingElseWhateverItsFolderH
     };
     const Case cases[] = {
         {"a plain folder", "Tolvane Data", oldTemplate("Tolvane Data", " /MINIMIZED"), "MnuAutoRunOpt1", {"/MINIMIZED"}},
+        {"commands in the path", "data $(touch pwned4) `touch pwned5`", oldTemplate("data $(touch pwned4) `touch pwned5`", ""),
+         "MnuAutoRunOpt0", {}},
         {"quotes, $, backquotes, ; and %: minimised", active, oldTemplate(active, " /MINIMIZED"), "MnuAutoRunOpt1",
          {"/MINIMIZED"}},
         {"the same, normal", active, oldTemplate(active, ""), "MnuAutoRunOpt0", {}},
@@ -632,7 +634,7 @@ TEST_F(Commands, TheAutoRunEntryStartsTheProgramAndNothingElseWhateverItsFolderH
         const std::string entry = config + "/autostart/Tolvane Rerode II.desktop";
         ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(entry)));
 
-        for (const char* road : {"gio", "openbox"}) {
+        for (const char* road : {"openbox", "gio"}) {
             SCOPED_TRACE(road);
             const testsupport::StartedProgram started =
                 std::string(road) == "gio" ? testsupport::Launch_With_Gio(entry, record, root)
