@@ -98,7 +98,7 @@ std::string Get_Title_And_End() {
             while (from < e && static_cast<unsigned char>(at(html, from)) < 32) ++from;
             if (e > from) {
                 // Found in the blanked page, taken from the page with its letters.
-                title = detail::withLetters(html, PageHTMLWhole, from, e - from);
+                title = detail::withLetters(PageHTML, PageHTMLWhole, from, e - from);
                 std::erase_if(title, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
                 title = vb::Trim(Clean_Title(vb::Trim(title)));
                 cutServiceSuffix(title);

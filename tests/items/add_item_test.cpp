@@ -139,6 +139,7 @@ TEST_F(AddItemTest, TitlesAndSellersKeepTheirGermanAndFrenchLetters) {
         ItemPageContent content = page(kNumber);
         content.title = c.title;
         content.seller = c.seller;
+        content.descriptionBytes = 90000;  // a page of real size: the title stands in its first part
         serve(content);
         ASSERT_TRUE(addByNumber(kNumber));
         ASSERT_EQ(ItemCount, 1);

@@ -106,12 +106,15 @@ TEST_F(PageParserBase, TitlesKeepTheirLettersWhereTheBlankedPageFindsThem) {
         {"no-break space", "Nikon\xC2\xA0" "F2 \xC2\xAB" "Photomic\xC2\xBB", "Nikon F2 \xC2\xAB" "Photomic\xC2\xBB"},
         {"a letter at each end", "\xC3\x89" "clair \xC3\xA9t\xC3\xA9", "\xC3\x89" "clair \xC3\xA9t\xC3\xA9"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+        for (const size_t description : {size_t(100), size_t(90000)}) {  // a page of real size too
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(description);
         PageHTML = "<html><head><title>" + c.title + " | eBay</title>"
                    "<meta property=\"og:title\" content=\"" + c.title + "\"></head><body>"
                    "<h1>" + c.title + "</h1><div>Time Left: 2d (Mar 05, 2026 10:00:00 PST)</div>"
-                   "<div>Seller: m\xC3\xBCller_kamera (152) 99.8%</div></body></html>";
+                   "<div>Seller: m\xC3\xBCller_kamera (152) 99.8%</div><p>" +
+                   std::string(description, 'd') + "</p></body></html>";
         Build_Page_Text();
         ASSERT_EQ(PageHTML.size(), PageHTMLWhole.size());
         ASSERT_EQ(PageText.size(), PageTextWhole.size());
@@ -128,7 +131,7 @@ TEST_F(PageParserBase, TitlesKeepTheirLettersWhereTheBlankedPageFindsThem) {
         EXPECT_EQ(Get_Meta_Content("og:title"), vb::Replace(c.title, "\xC2\xA0", " "));
         EXPECT_EQ(Get_Seller(), "m\xC3\xBCller_kamera (152) 99.8%");
         EXPECT_TRUE(validUtf8(ItemTitle));
-    }
+        }
 }
 
 // Cut from a page the blanked text was not made from, or across half a letter, the blanked bytes
