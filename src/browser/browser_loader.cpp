@@ -52,9 +52,16 @@ public:
     bool offerMailTo(const std::string& mailto) override {
         platform::MailLink link;
         if (!platform::Read_Mail_Link(QUrl(QString::fromStdString(mailto)), link)) return false;
-        const std::string recipients = platform::Mail_Link_Recipients(link).toStdString();
-        if (recipients.empty()) return false;
-        const std::string question = "A page asks to write an e-mail to:\r\n\r\n" + recipients +
+        const QString all = platform::Mail_Link_Recipients(link);
+        if (all.isEmpty()) return false;
+        const std::string recipients = all.toStdString();
+        // A list too long for the box is cut, and says how many it holds.
+        constexpr qsizetype kShown = 1000;
+        const qsizetype count = link.to.size() + link.cc.size() + link.bcc.size();
+        const std::string named = all.size() <= kShown ? recipients
+                                                       : all.left(kShown).toStdString() + "... (" +
+                                                             std::to_string(count) + " addresses in all)";
+        const std::string question = "A page asks to write an e-mail to:\r\n\r\n" + named +
                                      "\r\n\r\nOpen your mail program for it?";
         if (platform::MsgBox(question, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) !=
             platform::vbYes)

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "browser/automation_browser.h"
+#include "browser/browser_link.h"
 #include "browser_fakes.h"
 #include "browser_test.h"
 #include "fake_desktop_files.h"
@@ -351,6 +352,45 @@ TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
         EXPECT_EQ(AutomationBrowser::Service_Page_Reach(url), c.reach);
         if (c.reach == Reach::AskToMail) EXPECT_EQ(AutomationBrowser::Mail_Recipients(url), c.recipients);
     }
+}
+
+// The program's side reads the address itself, whatever the browser passes: the question names
+// every recipient (a list too long for the box is cut and counted), and only a yes hands the
+// desktop the recipients, the subject and the body.
+TEST(MailToOffer, TheProgramAsksAboutEveryRecipientAndHandsOnOnlyTheMail) {
+    testsupport::TempDataFolder data;
+    const std::string dataFolderBefore = modTLMain::DataFolder;
+    modTLMain::DataFolder = data.dataFolder();
+    testsupport::FakeDesktopFiles desktop;
+    testsupport::ScriptedMessageBoxes boxes;
+    BrowserLink::Program& program = BrowserLink::Program_Side();
+
+    boxes.answer(platform::vbYes);
+    EXPECT_TRUE(program.offerMailTo("mailto:a@example.com?BCC=spy@example.com&Attach=/etc/passwd&Subject=x%0Ay"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "A page asks to write an e-mail to:\r\n\r\na@example.com, spy@example.com\r\n\r\nOpen your mail program for it?");
+    EXPECT_EQ(boxes.shown()[0].style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"mailto:a@example.com?bcc=spy@example.com&subject=xy"});
+    EXPECT_NE(data.read("OperationLog.txt").find(" - E-Mail Address Handed To The Desktop - a@example.com, spy@example.com\r\n"),
+              std::string::npos);
+
+    std::string many = "mailto:first@example.com?bcc=";
+    for (int i = 0; i < 100; ++i) many += (i ? "," : "") + std::string("copy") + std::to_string(i) + "@example.com";
+    boxes.clear();
+    desktop.opened.clear();
+    boxes.answer(platform::vbNo);
+    EXPECT_FALSE(program.offerMailTo(many));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("... (101 addresses in all)\r\n"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_TRUE(desktop.opened.empty());
+
+    boxes.clear();
+    for (const char* refused : {"mailto:?subject=nobody", "tel:+15551234", "https://www.example.com/?to=a@example.com"})
+        EXPECT_FALSE(program.offerMailTo(refused)) << refused;
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(desktop.opened.empty());
+    modTLMain::DataFolder = dataFolderBefore;
 }
 
 // What the engine would hand to the desktop by itself: recorded, never opened.
