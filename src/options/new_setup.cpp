@@ -351,6 +351,7 @@ void NewSetup::endRun(const char* heading) {
 
 void NewSetup::Run_Checks() {
     m_running = true;
+    m_signInFailure.clear();
     BackBtn->setEnabled(false);
     NextBtn->setEnabled(false);
     const std::string user = modUsers::Clean_User_Name(UsersIDBox->text().toStdString());
@@ -382,6 +383,7 @@ void NewSetup::Run_Checks() {
     startRow(2);
     const modTLMain::SignInResult signIn = modUsers::Sign_In_For_Result(UserState::CurrentUserID);
     setResult(2, signIn.ok);
+    m_signInFailure = modTLMain::Sign_In_Failure_Reason(signIn);
     if (!signIn.ok) {
         if (signIn.refused) {
             modTLC::Delete_Config_Key(modUsers::kUsersSection, UserState::CurrentUserID);
@@ -430,7 +432,11 @@ std::string NewSetup::HelpText(int Index) {
 }
 
 void NewSetup::cmdHelp_Click(int Index) {
-    const std::string text = HelpText(Index);
+    // A sign-in that the connection or the proxy failed never checked the user ID and password.
+    const std::string text = Index == 2 && !m_signInFailure.empty()
+                                 ? "Setup was not able to sign you into eBay\r\n" + m_signInFailure +
+                                       "\r\nYour user ID and password were not checked."
+                                 : HelpText(Index);
     if (text.empty()) return;
     Messages::DisplayMsg(text, 14, true, 0, "OK", "", "", true, false, "", "", "", 0, "", "", "");
 }

@@ -327,6 +327,18 @@ TEST_F(NewSetupTest, SignInRefusalRemovesTheUserAndANoAnswerKeepsIt) {
         EXPECT_EQ(value("Users", "Newbie"), c.kept ? "pw" : "<none>") << c.name;
         EXPECT_EQ(value("Options", "LastUser"), c.kept ? "Newbie" : "<none>") << c.name;
         EXPECT_EQ(UserState::CurrentUserID, "Newbie") << c.name;
+        // Only the refusal's help asks to check the user ID and password; the other says what failed.
+        wizard().cmdHelp_Click(2);
+        ASSERT_NE(Messages::Shared(), nullptr);
+        const std::string help = Messages::Shared()->messageText();
+        if (c.kept) {
+            EXPECT_EQ(help, "Setup was not able to sign you into eBay\r\nConnection to eBay Failed - Error 12030\r\n"
+                            "Your user ID and password were not checked.") << c.name;
+        } else {
+            EXPECT_EQ(help, NewSetup::HelpText(2)) << c.name;
+            EXPECT_NE(help.find("Check your user ID and password"), std::string::npos) << c.name;
+        }
+        Messages::UnloadShared();
     }
 }
 
