@@ -27,12 +27,12 @@ struct Member {
     enum Kind { Text, Long, Integer };
     const char* name;
     Kind kind;
-    std::string AuctionItem::*text = nullptr;
+    ItemText AuctionItem::*text = nullptr;
     int32_t AuctionItem::*lng = nullptr;
     int16_t AuctionItem::*integer = nullptr;
 };
 
-constexpr Member T(const char* n, std::string AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
+constexpr Member T(const char* n, ItemText AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
 constexpr Member L(const char* n, int32_t AuctionItem::*m) { return {n, Member::Long, nullptr, m, nullptr}; }
 constexpr Member I(const char* n, int16_t AuctionItem::*m) { return {n, Member::Integer, nullptr, nullptr, m}; }
 
@@ -82,7 +82,7 @@ uint32_t getLe(std::string_view b, size_t at, int bytes) {
 }
 
 // The longest start of `text` within the limit that does not end inside a UTF-8 character.
-size_t cutLength(const std::string& text) {
+size_t cutLength(std::string_view text) {
     size_t n = kMaxStoredText;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     return n;
@@ -91,7 +91,7 @@ size_t cutLength(const std::string& text) {
 void cutLongTexts(AuctionItem& item) {
     for (const Member& m : kMembers) {
         if (m.kind != Member::Text) continue;
-        std::string& text = item.*m.text;
+        ItemText& text = item.*m.text;
         if (text.size() <= kMaxStoredText) continue;
         const size_t was = text.size();
         text.resize(cutLength(text));
@@ -164,10 +164,10 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
-                const std::string& text = item.*m.text;
+                const std::string_view text = item.*m.text;
                 const size_t n = std::min(text.size(), kMaxStoredText);
                 putLe(out, static_cast<uint32_t>(n), 2);
-                out.append(text, 0, n);
+                out.append(text.substr(0, n));
                 break;
             }
             case Member::Long: putLe(out, static_cast<uint32_t>(item.*m.lng), 4); break;
@@ -176,10 +176,12 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     }
 }
 
-bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+namespace {
+
+// Reads the record at `offset` into `item` (every member is written; `offset` moves past it), its
+// texts laid in `arena` when given; false when the bytes end inside it.
+bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemTextArena* arena) {
     size_t at = offset;
-    AuctionItem& r = item;  // read in place (every member is written): a list of thousands of
-                            // records makes no copy of each
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
@@ -187,24 +189,54 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 const size_t n = getLe(bytes, at, 2);
                 at += 2;
                 if (bytes.size() - at < n) return false;
-                r.*m.text = modTLMain::Stored_Text(bytes.substr(at, n));
+                const std::string_view stored = bytes.substr(at, n);
+                if (!arena || !modTLMain::Valid_Utf8(stored)) item.*m.text = modTLMain::Stored_Text(stored);
+                else item.*m.text = arena->text(stored);
                 at += n;
                 break;
             }
             case Member::Long:
                 if (bytes.size() - at < 4) return false;
-                r.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
+                item.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
                 at += 4;
                 break;
             case Member::Integer:
                 if (bytes.size() - at < 2) return false;
-                r.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
+                item.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
                 at += 2;
                 break;
         }
     }
     offset = at;
     return true;
+}
+
+// The room the texts of the records from `offset` take in an arena (an upper bound: texts that
+// are not UTF-8 get bytes of their own).
+size_t arenaRoom(std::string_view bytes, size_t offset) {
+    size_t room = 0;
+    while (offset < bytes.size()) {
+        for (const Member& m : kMembers) {
+            const size_t width = m.kind == Member::Long ? 4 : 2;
+            if (bytes.size() - offset < width) return room;
+            if (m.kind != Member::Text) {
+                offset += width;
+                continue;
+            }
+            const size_t n = getLe(bytes, offset, 2);
+            offset += 2;
+            if (bytes.size() - offset < n) return room;
+            room += ItemTextArena::Room_For(n);
+            offset += n;
+        }
+    }
+    return room;
+}
+
+}  // namespace
+
+bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+    return readRecord(bytes, offset, item, nullptr);
 }
 
 std::string Item_Store_Bytes() {
@@ -262,19 +294,31 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
     r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
     if (!r.countReads) r.why = "The file is not an auction item file.";
 
-    if (items) items->reserve(items->size() + static_cast<size_t>(r.count));
+    // The records are read straight into the list, their texts laid in one block for all of them;
+    // a record that is not kept leaves the list again. Only checked: read into one record.
+    std::optional<ItemTextArena> arena;
+    AuctionItem checked;
+    if (items) {
+        items->reserve(items->size() + static_cast<size_t>(r.count));
+        arena.emplace(arenaRoom(bytes, offset));
+    }
+    const auto drop = [&] {
+        if (items) items->pop_back();
+    };
     for (; r.read < r.count; ++r.read) {
         const size_t at = offset;
         const auto place = [&] {
             return "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) + " (at byte " +
                    std::to_string(at) + ")";
         };
-        AuctionItem item;
-        if (!Read_Record(bytes, offset, item)) {
+        AuctionItem& item = items ? items->emplace_back() : checked;
+        if (!readRecord(bytes, offset, item, items ? &*arena : nullptr)) {
+            drop();
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         if (item.ItemNumber.empty()) {
+            drop();
             ++r.dropped;
             continue;
         }
@@ -282,20 +326,19 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
             std::any_of(item.ItemNumber.begin(), item.ItemNumber.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 32; })) {
             // The records went out of step at a damaged length: what follows is no item.
+            drop();
             r.garbled = true;
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         std::string number = Item_Number_Of(item.ItemNumber);
         if (number.empty()) {
+            drop();
             r.refused.push_back(place());
             if (r.why.empty()) r.why = "The file is damaged: " + r.refused.back() + " has no valid item number.";
             continue;
         }
-        if (items) {
-            item.ItemNumber = std::move(number);
-            items->push_back(std::move(item));
-        }
+        if (item.ItemNumber != number) item.ItemNumber = number;
     }
     r.trailing = r.read == r.count && offset != bytes.size();
     if (r.trailing && r.why.empty())
