@@ -179,7 +179,7 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
 namespace {
 
 // Reads the record at `offset` into `item` (every member is written; `offset` moves past it), its
-// texts laid in `arena` when given; false when the bytes end inside it.
+// texts left where they lie in `arena`'s bytes when given; false when the bytes end inside it.
 bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemTextArena* arena) {
     size_t at = offset;
     for (const Member& m : kMembers) {
@@ -191,7 +191,7 @@ bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemT
                 if (bytes.size() - at < n) return false;
                 const std::string_view stored = bytes.substr(at, n);
                 if (!arena || !modTLMain::Valid_Utf8(stored)) item.*m.text = modTLMain::Stored_Text(stored);
-                else item.*m.text = arena->text(stored);
+                else item.*m.text = arena->storedText(at - 2);
                 at += n;
                 break;
             }
@@ -209,28 +209,6 @@ bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemT
     }
     offset = at;
     return true;
-}
-
-// The room the texts of the records from `offset` take in an arena (an upper bound: texts that
-// are not UTF-8 get bytes of their own).
-size_t arenaRoom(std::string_view bytes, size_t offset) {
-    size_t room = 0;
-    while (offset < bytes.size()) {
-        for (const Member& m : kMembers) {
-            const size_t width = m.kind == Member::Long ? 4 : 2;
-            if (bytes.size() - offset < width) return room;
-            if (m.kind != Member::Text) {
-                offset += width;
-                continue;
-            }
-            const size_t n = getLe(bytes, offset, 2);
-            offset += 2;
-            if (bytes.size() - offset < n) return room;
-            room += ItemTextArena::Room_For(n);
-            offset += n;
-        }
-    }
-    return room;
 }
 
 }  // namespace
@@ -281,7 +259,7 @@ struct StoreReading {
     std::string why;           // the first reason the file did not read whole ("" when it did)
 };
 
-StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) {
+StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items, ItemTextArena* arena = nullptr) {
     StoreReading r;
     size_t offset = 0;
     if (!Read_Record(bytes, offset, r.header)) {
@@ -294,14 +272,10 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
     r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
     if (!r.countReads) r.why = "The file is not an auction item file.";
 
-    // The records are read straight into the list, their texts laid in one block for all of them;
-    // a record that is not kept leaves the list again. Only checked: read into one record.
-    std::optional<ItemTextArena> arena;
+    // The records are read straight into the list (their texts left in `arena`'s bytes, when
+    // given); a record that is not kept leaves the list again. Only checked: read into one record.
     AuctionItem checked;
-    if (items) {
-        items->reserve(items->size() + static_cast<size_t>(r.count));
-        arena.emplace(arenaRoom(bytes, offset));
-    }
+    if (items) items->reserve(items->size() + static_cast<size_t>(r.count));
     const auto drop = [&] {
         if (items) items->pop_back();
     };
@@ -312,7 +286,7 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
                    std::to_string(at) + ")";
         };
         AuctionItem& item = items ? items->emplace_back() : checked;
-        if (!readRecord(bytes, offset, item, items ? &*arena : nullptr)) {
+        if (!readRecord(bytes, offset, item, items ? arena : nullptr)) {
             drop();
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
@@ -359,11 +333,13 @@ void Load_Auction_Items() {
     g_damagedBytes.clear();
     g_damagedCopy.clear();
     g_damagedOnDisk = false;
-    const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
+    auto file = modTLMain::Read_Whole_File(Item_Store_Path());
     if (!file || file->empty()) return;
-    const std::string_view bytes = *file;
+    // The file's bytes are the list's texts: read once, never copied.
+    ItemTextArena arena(std::move(*file));
+    const std::string_view bytes = arena.bytes();
 
-    StoreReading r = readStore(bytes, &Items);
+    StoreReading r = readStore(bytes, &Items, &arena);
     if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);

@@ -1,6 +1,5 @@
 #include "items/item_text.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -12,18 +11,22 @@
 namespace TLMainItems {
 namespace {
 
-// The bytes of a text held elsewhere are 0-terminated and follow a header; the word holds the
-// address of the bytes. The 4 bytes just before them name where the bytes live: 0 in a block of
-// their own, else the arena's slot.
-//   own block:  [uint32 users][uint32 size][uint32 0]    bytes 0
-//   in an arena:              [uint32 size][uint32 slot] bytes 0
-constexpr size_t kOwnHeader = 12;
-constexpr size_t kArenaHeader = 8;
-constexpr size_t kArenaAlign = 4;
+// The word:
+//   0                              empty;
+//   odd                            the text itself: byte 0 its length times 2 plus 1, then its
+//                                  bytes (the word's low byte first);
+//   even, top 16 bits 0            the address of its bytes, in a block of their own after the
+//                                  header [uint32 users][uint32 size], and a 0 after them;
+//   even, top 16 bits an arena's   in that arena's bytes: the rest of the word is twice the offset
+//   slot                           of the text's 2-byte length, its bytes following.
+// User-space addresses keep the top 16 bits clear.
+constexpr size_t kOwnHeader = 8;
+constexpr int kSlotShift = 48;
+constexpr uintptr_t kPlace = (uintptr_t{1} << kSlotShift) - 1;
 
 struct Arena {
     std::atomic<int64_t> users{0};
-    char* block = nullptr;
+    std::string bytes;
 };
 
 // The arenas by slot (slot 0 is never used). A slot is taken when a load makes an arena and given
@@ -33,19 +36,22 @@ std::atomic<Arena*> g_arenas[kSlots];
 std::mutex g_slotLock;
 std::atomic<int> g_held{0};
 
-const char* bytesOf(uintptr_t word) { return reinterpret_cast<const char*>(word); }
-uint32_t slotOf(uintptr_t word) {
-    uint32_t slot;
-    std::memcpy(&slot, bytesOf(word) - 4, 4);
-    return slot;
-}
-uint32_t sizeOf(uintptr_t word) {
+uint32_t slotOf(uintptr_t word) { return static_cast<uint32_t>(word >> kSlotShift); }
+const char* ownBytes(uintptr_t word) { return reinterpret_cast<const char*>(word); }
+uint32_t ownSize(uintptr_t word) {
     uint32_t size;
-    std::memcpy(&size, bytesOf(word) - 8, 4);
+    std::memcpy(&size, ownBytes(word) - 4, 4);
     return size;
 }
 std::atomic<uint32_t>& ownUsers(uintptr_t word) {
-    return *std::launder(reinterpret_cast<std::atomic<uint32_t>*>(const_cast<char*>(bytesOf(word)) - kOwnHeader));
+    return *std::launder(reinterpret_cast<std::atomic<uint32_t>*>(const_cast<char*>(ownBytes(word)) - kOwnHeader));
+}
+// The 2-byte length of an arena's text; its bytes follow.
+const char* storedAt(uintptr_t word) {
+    return g_arenas[slotOf(word)].load(std::memory_order_acquire)->bytes.data() + ((word & kPlace) >> 1);
+}
+size_t storedSize(const char* at) {
+    return static_cast<size_t>(static_cast<unsigned char>(at[0])) | (static_cast<size_t>(static_cast<unsigned char>(at[1])) << 8);
 }
 
 void letArenaGo(uint32_t slot) {
@@ -54,12 +60,11 @@ void letArenaGo(uint32_t slot) {
         const std::lock_guard lock(g_slotLock);
         g_arenas[slot].store(nullptr, std::memory_order_release);
     }
-    std::free(a->block);
     delete a;
     --g_held;
 }
 
-// One less user of the arena in `slot`; the last one lets it go.
+// Fewer users of the arena in `slot`; the last one lets it go.
 void leaveArena(uint32_t slot, int64_t users = 1) {
     Arena* a = g_arenas[slot].load(std::memory_order_acquire);
     if (a->users.fetch_sub(users, std::memory_order_acq_rel) == users) letArenaGo(slot);
@@ -68,10 +73,13 @@ void leaveArena(uint32_t slot, int64_t users = 1) {
 uintptr_t ownCopy(std::string_view text) {
     if (text.size() > UINT32_MAX - kOwnHeader - 1) throw std::length_error("ItemText");
     char* base = static_cast<char*>(::operator new(kOwnHeader + text.size() + 1));
+    if (reinterpret_cast<uintptr_t>(base) >> kSlotShift) {
+        ::operator delete(base);
+        throw std::bad_alloc();  // an address this text cannot keep
+    }
     new (base) std::atomic<uint32_t>(1);
-    const uint32_t size = static_cast<uint32_t>(text.size()), slot = 0;
+    const uint32_t size = static_cast<uint32_t>(text.size());
     std::memcpy(base + 4, &size, 4);
-    std::memcpy(base + 8, &slot, 4);
     char* bytes = base + kOwnHeader;
     if (!text.empty()) std::memcpy(bytes, text.data(), text.size());
     bytes[text.size()] = '\0';
@@ -87,8 +95,6 @@ uintptr_t inlineWord(std::string_view text) {
     return word;
 }
 
-const char kEmpty[1] = {'\0'};
-
 }  // namespace
 
 ItemText::ItemText(std::string_view text) {
@@ -99,8 +105,10 @@ ItemText::ItemText(std::string_view text) {
 
 ItemText::ItemText(const ItemText& other) noexcept : m_word(other.m_word) {
     if (!onHeap()) return;
-    if (const uint32_t slot = slotOf(m_word)) g_arenas[slot].load(std::memory_order_acquire)->users.fetch_add(1, std::memory_order_relaxed);
-    else ownUsers(m_word).fetch_add(1, std::memory_order_relaxed);
+    if (const uint32_t slot = slotOf(m_word))
+        g_arenas[slot].load(std::memory_order_acquire)->users.fetch_add(1, std::memory_order_relaxed);
+    else
+        ownUsers(m_word).fetch_add(1, std::memory_order_relaxed);
 }
 
 ItemText& ItemText::operator=(const ItemText& other) noexcept {
@@ -130,20 +138,22 @@ void ItemText::release() noexcept {
     }
     if (ownUsers(word).fetch_sub(1, std::memory_order_acq_rel) == 1) {
         ownUsers(word).~atomic();
-        ::operator delete(const_cast<char*>(bytesOf(word)) - kOwnHeader);
+        ::operator delete(const_cast<char*>(ownBytes(word)) - kOwnHeader);
     }
 }
 
 const char* ItemText::data() const noexcept {
-    if (m_word == 0) return kEmpty;
+    if (m_word == 0) return "";
     if (m_word & 1) return reinterpret_cast<const char*>(&m_word) + 1;
-    return bytesOf(m_word);
+    if (slotOf(m_word)) return storedAt(m_word) + 2;
+    return ownBytes(m_word);
 }
 
 size_t ItemText::size() const noexcept {
     if (m_word == 0) return 0;
     if (m_word & 1) return (m_word & 0xFF) >> 1;
-    return sizeOf(m_word);
+    if (slotOf(m_word)) return storedSize(storedAt(m_word));
+    return ownSize(m_word);
 }
 
 ItemText& ItemText::append(std::string_view s) {
@@ -180,21 +190,20 @@ ItemText& ItemText::insert(size_t pos, std::string_view s) {
 
 std::ostream& operator<<(std::ostream& out, const ItemText& t) { return out << t.view(); }
 
-size_t ItemTextArena::Room_For(size_t length) noexcept {
-    if (length <= ItemText::kInline) return 0;
-    return (kArenaHeader + length + 1 + kArenaAlign - 1) / kArenaAlign * kArenaAlign;
-}
-
 // The arena's users start far above anything the texts can reach, so no text that goes while the
 // arena is being filled can let it go; the end of the filling takes off what no text stands for.
 constexpr int64_t kFilling = int64_t{1} << 60;
 
-ItemTextArena::ItemTextArena(size_t room) {
-    if (room == 0) return;
-    char* block = static_cast<char*>(std::malloc(room));
-    if (!block) return;
+ItemTextArena::ItemTextArena(std::string bytes) {
     auto* a = new Arena;
-    a->block = block;
+    a->bytes = std::move(bytes);
+    m_bytes = a->bytes;
+    if (m_bytes.size() > (kPlace >> 1)) {  // past what a word can point to: the texts get bytes of their own
+        m_owned = std::move(a->bytes);
+        m_bytes = m_owned;
+        delete a;
+        return;
+    }
     a->users.store(kFilling, std::memory_order_relaxed);
     {
         const std::lock_guard lock(g_slotLock);
@@ -206,33 +215,25 @@ ItemTextArena::ItemTextArena(size_t room) {
         }
     }
     if (m_slot == 0) {  // every slot held: the texts get bytes of their own
-        std::free(block);
+        m_owned = std::move(a->bytes);
+        m_bytes = m_owned;
         delete a;
         return;
     }
     ++g_held;
-    m_next = block;
-    m_end = block + room;
 }
 
 ItemTextArena::~ItemTextArena() {
-    if (m_slot) leaveArena(static_cast<uint32_t>(m_slot), kFilling - m_laid);
+    if (m_slot) leaveArena(static_cast<uint32_t>(m_slot), kFilling - m_made);
 }
 
-ItemText ItemTextArena::text(std::string_view s) {
-    const size_t room = Room_For(s.size());
-    if (room == 0 || m_slot == 0 || static_cast<size_t>(m_end - m_next) < room || s.size() > UINT32_MAX)
-        return ItemText(s);
-    const uint32_t size = static_cast<uint32_t>(s.size()), slot = static_cast<uint32_t>(m_slot);
-    std::memcpy(m_next, &size, 4);
-    std::memcpy(m_next + 4, &slot, 4);
-    char* bytes = m_next + kArenaHeader;
-    std::memcpy(bytes, s.data(), s.size());
-    bytes[s.size()] = '\0';
-    m_next += room;
-    ++m_laid;
+ItemText ItemTextArena::storedText(size_t at) {
+    const size_t size = storedSize(m_bytes.data() + at);
+    const std::string_view text = m_bytes.substr(at + 2, size);
+    if (m_slot == 0 || size <= ItemText::kInline) return ItemText(text);
+    ++m_made;
     ItemText t;
-    t.m_word = reinterpret_cast<uintptr_t>(bytes);
+    t.m_word = (static_cast<uintptr_t>(m_slot) << kSlotShift) | (static_cast<uintptr_t>(at) << 1);
     return t;
 }
 

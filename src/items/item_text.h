@@ -2,16 +2,16 @@
 //
 // A list of 32,000 items holds over a million of these, most of them empty or a few characters
 // long, so a text is one word: nothing for an empty text, up to six bytes kept in the word itself,
-// or a pointer to the bytes elsewhere. Texts are values that never change in place: every change
+// or where its bytes are kept elsewhere. Texts are values that never change in place: every change
 // makes a new text, and a copy shares the bytes of the one it copies (counted, thread-safe), so a
 // copy of the whole list costs no copy of its texts.
 //
-// The texts a load reads from the item store are laid one after another in one block of memory
-// for the whole list (ItemTextArena), which lives as long as any text in it does.
+// The texts a load reads from the item store stay where the store's bytes were read to: the
+// bytes of the file are the texts' bytes (ItemTextArena), kept as long as any text in them is.
 //
 // It reads as std::string does (size, data, find, substr, comparisons, +, output to a stream)
 // and turns into a std::string or std::string_view where one is asked for; what changes it
-// (=, +=, clear, resize, replace…) gives it new bytes.
+// (=, +=, clear, resize, replace…) gives it new bytes. Its bytes are not 0-terminated.
 #pragma once
 
 #include <bit>
@@ -50,7 +50,6 @@ public:
 
     // Reading.
     const char* data() const noexcept;
-    const char* c_str() const noexcept { return data(); }
     size_t size() const noexcept;
     size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return m_word == 0; }
@@ -142,33 +141,31 @@ private:
     friend class ItemTextArena;
     bool onHeap() const noexcept { return m_word != 0 && (m_word & 1) == 0; }
     void release() noexcept;
-    // The word: 0 empty; odd: the text itself (byte 0 its length times 2 plus 1, then the bytes
-    // and a 0); even: the address of the bytes, whose 0-terminated run follows a header (see
-    // item_text.cpp).
+    // The word (see item_text.cpp): 0 empty; odd: the text itself; else where its bytes are.
     uintptr_t m_word;
 };
 static_assert(sizeof(ItemText) == 8, "an item text is one word");
 static_assert(std::endian::native == std::endian::little, "a short text follows the word's low byte");
 
-// The block the texts of one load are laid in. Made for the room the texts it will hold take
-// (Room_For of each); text() lays a text there when it fits, or gives it bytes of its own. The
-// block goes once the arena and every text laid in it have gone.
+// The bytes of an item store that a load reads, taken over whole: the texts it makes are the
+// stored texts where they lie (each a 2-byte little-endian length and that many bytes). The
+// bytes go once the arena and every text made of them have gone.
 class ItemTextArena {
 public:
-    explicit ItemTextArena(size_t room);
+    explicit ItemTextArena(std::string bytes);
     ~ItemTextArena();
     ItemTextArena(const ItemTextArena&) = delete;
     ItemTextArena& operator=(const ItemTextArena&) = delete;
 
-    ItemText text(std::string_view s);
-    // The room a text of this length takes in an arena (0: kept in the word itself).
-    static size_t Room_For(size_t length) noexcept;
+    std::string_view bytes() const noexcept { return m_bytes; }
+    // The text whose length is at `at` (the caller has checked that it lies whole in the bytes).
+    ItemText storedText(size_t at);
 
 private:
     int m_slot = 0;
-    char* m_next = nullptr;
-    char* m_end = nullptr;
-    int64_t m_laid = 0;
+    std::string_view m_bytes;
+    std::string m_owned;  // the bytes, where no arena could be made for them
+    int64_t m_made = 0;
 };
 
 // The number of arenas whose block is still held (for tests).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -13,32 +14,42 @@ using namespace TLMainItems;
 
 namespace {
 
-// Texts of each kind: empty, kept in the word (up to six bytes), bytes of their own, and bytes in
-// an arena. Each reads back as what it was made from, and a change makes new bytes: the copy made
-// before the change keeps the old text.
+// Stored texts back to back, as the item store holds them: a 2-byte length and the bytes.
+std::string stored(std::initializer_list<std::string> texts) {
+    std::string b;
+    for (const std::string& t : texts) {
+        b.push_back(static_cast<char>(t.size() & 0xFF));
+        b.push_back(static_cast<char>(t.size() >> 8));
+        b += t;
+    }
+    return b;
+}
+
+// Texts of each kind: empty, kept in the word (up to six bytes), bytes of their own, and stored
+// bytes left where they lie. Each reads back as what it was made from, and a change makes new
+// bytes: the copy made before the change keeps the old text.
 TEST(ItemTextTest, EachKindOfTextReadsAsItsBytesAndAChangeLeavesItsCopiesAsTheyWere) {
-    ItemTextArena arena(ItemTextArena::Room_For(7) + ItemTextArena::Room_For(300));
+    const std::string longText(300, 'x');
+    ItemTextArena arena(stored({"Watches", longText, "1"}));
     struct C {
         const char* what;
         ItemText text;
         std::string bytes;
     };
-    const std::string longText(300, 'x');
     const C cases[] = {
         {"empty", ItemText(), ""},
         {"one byte", ItemText("1"), "1"},
         {"six bytes", ItemText("buyer1"), "buyer1"},
         {"seven bytes", ItemText("Watches"), "Watches"},
         {"long", ItemText(longText), longText},
-        {"in the arena", arena.text("Watches"), "Watches"},
-        {"long in the arena", arena.text(longText), longText},
-        {"past the arena's room", arena.text("Jun-14-26  12:00:00"), "Jun-14-26  12:00:00"},
+        {"stored", arena.storedText(0), "Watches"},
+        {"long, stored", arena.storedText(9), longText},
+        {"short, stored", arena.storedText(311), "1"},
         {"with a zero byte", ItemText(std::string("a\0b", 3)), std::string("a\0b", 3)},
     };
     for (const C& c : cases) {
         EXPECT_EQ(c.text.size(), c.bytes.size()) << c.what;
         EXPECT_EQ(std::string(c.text), c.bytes) << c.what;
-        EXPECT_EQ(c.text.c_str()[c.bytes.size()], '\0') << c.what;
         EXPECT_EQ(c.text.empty(), c.bytes.empty()) << c.what;
         ItemText copy = c.text;
         ItemText changed = c.text;
@@ -86,8 +97,8 @@ TEST(ItemTextTest, AnArenaGoesWithTheLastTextLaidInIt) {
     const int before = Item_Text_Arenas_Held();
     std::vector<ItemText> texts;
     {
-        ItemTextArena arena(3 * ItemTextArena::Room_For(20));
-        for (int i = 0; i < 3; ++i) texts.push_back(arena.text("twenty bytes of text"));
+        ItemTextArena arena(stored({"twenty bytes of text", "twenty bytes of text", "twenty bytes of text"}));
+        for (size_t at : {0, 22, 44}) texts.push_back(arena.storedText(at));
         EXPECT_EQ(Item_Text_Arenas_Held(), before + 1);
     }
     EXPECT_EQ(Item_Text_Arenas_Held(), before + 1) << "its texts hold it";
@@ -97,24 +108,26 @@ TEST(ItemTextTest, AnArenaGoesWithTheLastTextLaidInIt) {
     std::thread([t = std::move(kept)] { EXPECT_EQ(t, "twenty bytes of text"); }).join();
     EXPECT_EQ(Item_Text_Arenas_Held(), before);
 
-    { ItemTextArena unused(64); }
+    { ItemTextArena unused(stored({"never made into a text"})); }
     EXPECT_EQ(Item_Text_Arenas_Held(), before) << "an arena nothing was laid in";
 }
 
 class ItemStoreTextsTest : public ItemsTest {};
 
-// A load lays the list's texts in one arena, which goes when the list is read again; the texts
-// the store holds in another encoding read as before.
-TEST_F(ItemStoreTextsTest, ALoadLaysTheListsTextsInOneArenaThatGoesWithTheList) {
+// A load leaves the list's texts in the bytes it read, which go when the list is read again; the
+// texts the store holds in another encoding read as before.
+TEST_F(ItemStoreTextsTest, ALoadKeepsTheListsTextsInTheBytesItReadUntilTheListGoes) {
     const int before = Item_Text_Arenas_Held();
     for (int i = 1; i <= 3; ++i) item(add(std::to_string(100 + i))).Title = "A title longer than six bytes";
     item(2).CommentText = "caf\xC3\xA9 au lait";
+    item(1).CommentText = "caf\xE9 au lait, the older program's";
     ASSERT_TRUE(Save_Auction_Items());
     Load_Auction_Items();
     ASSERT_EQ(ItemCount, 3);
     EXPECT_EQ(Item_Text_Arenas_Held(), before + 1);
     EXPECT_EQ(item(3).Title, "A title longer than six bytes");
     EXPECT_EQ(item(2).CommentText, "caf\xC3\xA9 au lait");
+    EXPECT_EQ(item(1).CommentText, "caf\xC3\xA9 au lait, the older program's");
     Load_Auction_Items();
     EXPECT_EQ(Item_Text_Arenas_Held(), before + 1) << "the first load's arena went with its list";
     ResetItemStoreForTests();
