@@ -103,8 +103,7 @@ ItemText::ItemText(std::string_view text) {
     else m_word = ownCopy(text);
 }
 
-ItemText::ItemText(const ItemText& other) noexcept : m_word(other.m_word) {
-    if (!onHeap()) return;
+void ItemText::share() const noexcept {
     if (const uint32_t slot = slotOf(m_word))
         g_arenas[slot].load(std::memory_order_acquire)->users.fetch_add(1, std::memory_order_relaxed);
     else
@@ -128,10 +127,8 @@ ItemText& ItemText::operator=(ItemText&& other) noexcept {
     return *this;
 }
 
-void ItemText::release() noexcept {
+void ItemText::releaseHeap() noexcept {
     const uintptr_t word = m_word;
-    m_word = 0;
-    if (word == 0 || (word & 1) != 0) return;
     if (const uint32_t slot = slotOf(word)) {
         leaveArena(slot);
         return;
@@ -142,18 +139,12 @@ void ItemText::release() noexcept {
     }
 }
 
-const char* ItemText::data() const noexcept {
-    if (m_word == 0) return "";
-    if (m_word & 1) return reinterpret_cast<const char*>(&m_word) + 1;
-    if (slotOf(m_word)) return storedAt(m_word) + 2;
-    return ownBytes(m_word);
-}
-
-size_t ItemText::size() const noexcept {
-    if (m_word == 0) return 0;
-    if (m_word & 1) return (m_word & 0xFF) >> 1;
-    if (slotOf(m_word)) return storedSize(storedAt(m_word));
-    return ownSize(m_word);
+std::string_view ItemText::heapView() const noexcept {
+    if (slotOf(m_word)) {
+        const char* at = storedAt(m_word);
+        return {at + 2, storedSize(at)};
+    }
+    return {ownBytes(m_word), ownSize(m_word)};
 }
 
 ItemText& ItemText::append(std::string_view s) {

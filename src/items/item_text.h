@@ -38,7 +38,9 @@ public:
     explicit ItemText(std::string_view text);
     explicit ItemText(const std::string& text) : ItemText(std::string_view(text)) {}
     ItemText(const char* text) : ItemText(text ? std::string_view(text) : std::string_view()) {}
-    ItemText(const ItemText& other) noexcept;
+    ItemText(const ItemText& other) noexcept : m_word(other.m_word) {
+        if (onHeap()) share();
+    }
     ItemText(ItemText&& other) noexcept : m_word(other.m_word) { other.m_word = 0; }
     ~ItemText() { release(); }
 
@@ -49,8 +51,8 @@ public:
     ItemText& operator=(const char* text) { return *this = ItemText(text); }
 
     // Reading.
-    const char* data() const noexcept;
-    size_t size() const noexcept;
+    const char* data() const noexcept { return view().data(); }
+    size_t size() const noexcept { return view().size(); }
     size_t length() const noexcept { return size(); }
     bool empty() const noexcept { return m_word == 0; }
     const char* begin() const noexcept { return data(); }
@@ -58,7 +60,10 @@ public:
     char operator[](size_t i) const noexcept { return data()[i]; }
     char front() const noexcept { return data()[0]; }
     char back() const noexcept { return data()[size() - 1]; }
-    std::string_view view() const noexcept { return {data(), size()}; }
+    std::string_view view() const noexcept {
+        if (m_word & 1) return {reinterpret_cast<const char*>(&m_word) + 1, static_cast<size_t>((m_word & 0xFF) >> 1)};
+        return m_word == 0 ? std::string_view() : heapView();
+    }
     std::string str() const { return std::string(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
     operator std::string() const { return str(); }
@@ -140,7 +145,13 @@ public:
 private:
     friend class ItemTextArena;
     bool onHeap() const noexcept { return m_word != 0 && (m_word & 1) == 0; }
-    void release() noexcept;
+    std::string_view heapView() const noexcept;
+    void share() const noexcept;
+    void release() noexcept {
+        if (onHeap()) releaseHeap();
+        m_word = 0;
+    }
+    void releaseHeap() noexcept;
     // The word (see item_text.cpp): 0 empty; odd: the text itself; else where its bytes are.
     uintptr_t m_word;
 };
