@@ -130,14 +130,19 @@ TEST_F(MainWindowAcceptance, TheGridShowsLiveRemainingTimes) {
     w.MnuExit_Click();
 }
 
+// The program installed in `data` as ./run.sh installs it, with the item list written there.
+InstalledProgram installWithItemList(const TempDataFolder& data) {
+    writeItemList(data, QDateTime::currentDateTime());
+    modTLMain::DataFolder.clear();
+    return Install_Program(data);
+}
+
 // The installed program, started as ./run.sh starts it (offscreen here), shows the list and runs
 // its heartbeat: its first tick is logged. A stop asked by the system (SIGTERM, as at log-out)
 // ends it normally, taking its lock and socket away.
 TEST(InstalledProgram, StartsOnAPreparedDataFolderAndRunsItsHeartbeat) {
     TempDataFolder data;
-    writeItemList(data, QDateTime::currentDateTime());
-    modTLMain::DataFolder.clear();
-    InstalledProgram installed = Install_Program(data);
+    InstalledProgram installed = installWithItemList(data);
     ASSERT_TRUE(installed.installed);
     QProcessEnvironment& env = installed.env;
     env.insert("LANG", "en_US.UTF-8");
@@ -175,9 +180,7 @@ TEST(InstalledProgram, StartsOnAPreparedDataFolderAndRunsItsHeartbeat) {
 // the start as a fresh process reads it).
 TEST(InstalledProgram, TellsTheDescriptorItIsGivenWhenItsMainWindowFirstPaints) {
     TempDataFolder data;
-    writeItemList(data, QDateTime::currentDateTime());
-    modTLMain::DataFolder.clear();
-    InstalledProgram installed = Install_Program(data);
+    InstalledProgram installed = installWithItemList(data);
     ASSERT_TRUE(installed.installed);
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
