@@ -7,7 +7,8 @@
 // pages", medians), and idles in at most 25 MiB more ("over_4_items_mib").
 //
 // The program says when its main window is drawn through TOLVANE_SHOWN_FD (app/shown_report.h).
-// It runs offscreen unless QT_QPA_PLATFORM names another platform (xcb with DISPLAY: as on a desktop).
+// It runs offscreen unless QT_QPA_PLATFORM names another platform: QT_QPA_PLATFORM=xcb with a
+// DISPLAY (an Xvfb will do) starts it as on a desktop.
 #include <benchmark/benchmark.h>
 
 #include "qt_bench_main.h"

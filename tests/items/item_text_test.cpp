@@ -1,3 +1,5 @@
+// The item record's texts (ItemText): each kind reads as its bytes, a change leaves its copies as
+// they were, and the store's bytes that a load leaves the texts in go with the last of them.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
