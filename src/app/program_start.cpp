@@ -1,5 +1,7 @@
 #include "app/program_start.h"
 
+#include "app/shown_report.h"
+
 #include "account/account_duty.h"
 #include "clockpower/clock_power_duties.h"
 #include "dialup/dialup_duty.h"
@@ -22,6 +24,7 @@ void showMainWindow() {
     if (!w.isVisible()) {
         w.Form_Load();
         w.show();
+        Report_When_Shown(w);
     }
 }
 

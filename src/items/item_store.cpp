@@ -28,12 +28,12 @@ struct Member {
     enum Kind { Text, Long, Integer };
     const char* name;
     Kind kind;
-    std::string AuctionItem::*text = nullptr;
+    ItemText AuctionItem::*text = nullptr;
     int32_t AuctionItem::*lng = nullptr;
     int16_t AuctionItem::*integer = nullptr;
 };
 
-constexpr Member T(const char* n, std::string AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
+constexpr Member T(const char* n, ItemText AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
 constexpr Member L(const char* n, int32_t AuctionItem::*m) { return {n, Member::Long, nullptr, m, nullptr}; }
 constexpr Member I(const char* n, int16_t AuctionItem::*m) { return {n, Member::Integer, nullptr, nullptr, m}; }
 
@@ -83,7 +83,7 @@ uint32_t getLe(std::string_view b, size_t at, int bytes) {
 }
 
 // The longest start of `text` within the limit that does not end inside a UTF-8 character.
-size_t cutLength(const std::string& text) {
+size_t cutLength(std::string_view text) {
     size_t n = kMaxStoredText;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     return n;
@@ -92,7 +92,7 @@ size_t cutLength(const std::string& text) {
 void cutLongTexts(AuctionItem& item) {
     for (const Member& m : kMembers) {
         if (m.kind != Member::Text) continue;
-        std::string& text = item.*m.text;
+        ItemText& text = item.*m.text;
         if (text.size() <= kMaxStoredText) continue;
         const size_t was = text.size();
         text.resize(cutLength(text));
@@ -165,10 +165,10 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
-                const std::string& text = item.*m.text;
+                const std::string_view text = item.*m.text;
                 const size_t n = std::min(text.size(), kMaxStoredText);
                 putLe(out, static_cast<uint32_t>(n), 2);
-                out.append(text, 0, n);
+                out.append(text.substr(0, n));
                 break;
             }
             case Member::Long: putLe(out, static_cast<uint32_t>(item.*m.lng), 4); break;
@@ -177,10 +177,12 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     }
 }
 
-bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+namespace {
+
+// Reads the record at `offset` into `item` (every member is written; `offset` moves past it), its
+// texts left where they lie in `arena`'s bytes when given; false when the bytes end inside it.
+bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemTextArena* arena) {
     size_t at = offset;
-    AuctionItem& r = item;  // read in place (every member is written): a list of thousands of
-                            // records makes no copy of each
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
@@ -188,24 +190,32 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 const size_t n = getLe(bytes, at, 2);
                 at += 2;
                 if (bytes.size() - at < n) return false;
-                r.*m.text = modTLMain::Stored_Text(bytes.substr(at, n));
+                const std::string_view stored = bytes.substr(at, n);
+                if (!arena || !modTLMain::Valid_Utf8(stored)) item.*m.text = modTLMain::Stored_Text(stored);
+                else item.*m.text = arena->storedText(at - 2);
                 at += n;
                 break;
             }
             case Member::Long:
                 if (bytes.size() - at < 4) return false;
-                r.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
+                item.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
                 at += 4;
                 break;
             case Member::Integer:
                 if (bytes.size() - at < 2) return false;
-                r.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
+                item.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
                 at += 2;
                 break;
         }
     }
     offset = at;
     return true;
+}
+
+}  // namespace
+
+bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+    return readRecord(bytes, offset, item, nullptr);
 }
 
 std::string Item_Store_Bytes() {
@@ -250,7 +260,7 @@ struct StoreReading {
     std::string why;           // the first reason the file did not read whole ("" when it did)
 };
 
-StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) {
+StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items, ItemTextArena* arena = nullptr) {
     StoreReading r;
     size_t offset = 0;
     if (!Read_Record(bytes, offset, r.header)) {
@@ -263,19 +273,27 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
     r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
     if (!r.countReads) r.why = "The file is not an auction item file.";
 
+    // The records are read straight into the list (their texts left in `arena`'s bytes, when
+    // given); a record that is not kept leaves the list again. Only checked: read into one record.
+    AuctionItem checked;
     if (items) items->reserve(items->size() + static_cast<size_t>(r.count));
+    const auto drop = [&] {
+        if (items) items->pop_back();
+    };
     for (; r.read < r.count; ++r.read) {
         const size_t at = offset;
         const auto place = [&] {
             return "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) + " (at byte " +
                    std::to_string(at) + ")";
         };
-        AuctionItem item;
-        if (!Read_Record(bytes, offset, item)) {
+        AuctionItem& item = items ? items->emplace_back() : checked;
+        if (!readRecord(bytes, offset, item, items ? arena : nullptr)) {
+            drop();
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         if (item.ItemNumber.empty()) {
+            drop();
             ++r.dropped;
             continue;
         }
@@ -283,20 +301,19 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
             std::any_of(item.ItemNumber.begin(), item.ItemNumber.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 32; })) {
             // The records went out of step at a damaged length: what follows is no item.
+            drop();
             r.garbled = true;
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         std::string number = Item_Number_Of(item.ItemNumber);
         if (number.empty()) {
+            drop();
             r.refused.push_back(place());
             if (r.why.empty()) r.why = "The file is damaged: " + r.refused.back() + " has no valid item number.";
             continue;
         }
-        if (items) {
-            item.ItemNumber = std::move(number);
-            items->push_back(std::move(item));
-        }
+        if (item.ItemNumber != number) item.ItemNumber = number;
     }
     r.trailing = r.read == r.count && offset != bytes.size();
     if (r.trailing && r.why.empty())
@@ -317,14 +334,16 @@ void Load_Auction_Items() {
     g_damagedBytes.clear();
     g_damagedCopy.clear();
     g_damagedOnDisk = false;
-    const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
+    auto file = modTLMain::Read_Whole_File(Item_Store_Path());
     if (!file || file->empty()) {
         Take_Up_Recorded_Time_Zone({});
         return;
     }
-    const std::string_view bytes = *file;
+    // The file's bytes are the list's texts: read once, never copied.
+    ItemTextArena arena(std::move(*file));
+    const std::string_view bytes = arena.bytes();
 
-    StoreReading r = readStore(bytes, &Items);
+    StoreReading r = readStore(bytes, &Items, &arena);
     if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);

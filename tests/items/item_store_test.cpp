@@ -28,24 +28,24 @@ const std::string kEmptyHeader = std::string("\x01\x00", 2) + "0" + std::string(
 // item number is digits) and whose numbers differ.
 AuctionItem numberedItem() {
     AuctionItem a;
-    std::string* texts[] = {&a.ItemNumber, &a.Title, &a.EndTime, &a.CurrentPrice, &a.BidCount, &a.Reserved1,
-                            &a.MinBid, &a.HighBidder, &a.Seller, &a.CommentText, &a.Shipping, &a.Category,
-                            &a.UserID, &a.AlarmState, &a.MaxBid};
+    ItemText* texts[] = {&a.ItemNumber, &a.Title, &a.EndTime, &a.CurrentPrice, &a.BidCount, &a.Reserved1,
+                         &a.MinBid, &a.HighBidder, &a.Seller, &a.CommentText, &a.Shipping, &a.Category,
+                         &a.UserID, &a.AlarmState, &a.MaxBid};
     for (int i = 0; i < 15; ++i) *texts[i] = "m" + std::to_string(i);
     a.ItemNumber = "10";
     a.BidTimeSecs = 0x01020304;
     a.Quantity = "m16";
     a.DialBeforeBid = -2;
-    std::string* more[] = {&a.BidStatus, &a.UnconfirmedBid, &a.Reserved3, &a.AlarmSetting, &a.ResultDone};
+    ItemText* more[] = {&a.BidStatus, &a.UnconfirmedBid, &a.Reserved3, &a.AlarmSetting, &a.ResultDone};
     for (int i = 0; i < 5; ++i) *more[i] = "m" + std::to_string(18 + i);
     a.ReserveFlag = 1;
-    std::string* rest[] = {&a.ConfirmRequest, &a.AfterBidOptions, &a.ControlGroup, &a.BidGroup};
+    ItemText* rest[] = {&a.ConfirmRequest, &a.AfterBidOptions, &a.ControlGroup, &a.BidGroup};
     for (int i = 0; i < 4; ++i) *rest[i] = "m" + std::to_string(24 + i);
     a.GroupLock = 1;
     a.GroupNeed = -1;
     a.GroupWins = 70000;
-    std::string* tail[] = {&a.ListingType, &a.Reserved4, &a.Reserved5, &a.Reserved6, &a.Reserved7, &a.Reserved8,
-                           &a.Reserved9, &a.Reserved10, &a.Reserved11, &a.Reserved12};
+    ItemText* tail[] = {&a.ListingType, &a.Reserved4, &a.Reserved5, &a.Reserved6, &a.Reserved7, &a.Reserved8,
+                        &a.Reserved9, &a.Reserved10, &a.Reserved11, &a.Reserved12};
     for (int i = 0; i < 10; ++i) *tail[i] = "m" + std::to_string(31 + i);
     return a;
 }
