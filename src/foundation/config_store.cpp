@@ -388,7 +388,8 @@ void Save_Config_File() {
                     if (!g_saveFailureTold) {
                         g_saveFailureTold = true;
                         tellUser("Error! Settings Not Saved - " + file +
-                                 "\r\n\r\nThe settings stay as they are in the program; they are saved again at the next change.");
+                                 "\r\n\r\nThe settings stay as they are in the program; they are saved again at the "
+                                 "next change.");
                     }
                 });
             if (g_saveFailureTold) return;  // failed at once (writes done at once): the next change saves again

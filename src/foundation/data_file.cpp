@@ -22,6 +22,8 @@ namespace modTLMain {
 namespace {
 
 constexpr const char* kRuntimeSubfolder = "TolvaneRerodeII";
+// What a whole write's new file is named by, beside the file it replaces.
+constexpr const char* kPartialMark = ".partial-";
 
 // Where a file is: the folder the walk starts from (its own links are the user's: the data folder,
 // the runtime folder, or the file's own folder), the folders below it and the file's name.
@@ -128,7 +130,8 @@ Fd openFolderOf(const Route& r, std::string& refusedPath, std::string& refusal) 
         if (next.get() < 0) {
             const int err = errno;
             struct stat st {};
-            if ((err == ELOOP || err == ENOTDIR) && ::fstatat(dir.get(), folder.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if ((err == ELOOP || err == ENOTDIR) &&
+                ::fstatat(dir.get(), folder.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
                 refusedPath = at;
                 refusal = kindOf(st.st_mode);
                 if (refusal.empty()) refusal = "no folder";
@@ -252,7 +255,8 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
         if (::fstat(fd.get(), &opened) != 0) return DataFile();
         if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) continue;
         ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-        if (access != DataFileAccess::Read && r.privateArea && (opened.st_mode & 077) != 0 && opened.st_uid == ::geteuid())
+        if (access != DataFileAccess::Read && r.privateArea && (opened.st_mode & 077) != 0 &&
+            opened.st_uid == ::geteuid())
             ::fchmod(fd.get(), opened.st_mode & 0700);
         return DataFile(fd.release());
     }
@@ -288,7 +292,7 @@ bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bo
     std::string temp;
     Fd fd;
     for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temp = r.name + ".partial-" + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
+        temp = r.name + kPartialMark + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
         fd = Fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
         if (fd.get() < 0 && errno != EEXIST) return false;
     }
@@ -379,6 +383,19 @@ bool Remove_Data_File(const std::string& path) {
     if (!exists) return true;
     if (!why.empty()) return refuse(path, why, nullptr);
     return ::unlinkat(dir.get(), r.name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+void Remove_Partial_Files(const std::string& folder) {
+    Fd dir(::open(withoutSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return;
+    const QStringList names = QDir(QString::fromStdString(folder)).entryList({QString("*") + kPartialMark + "*"},
+                                                                          QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        struct stat st {};
+        const std::string n = name.toStdString();
+        if (::fstatat(dir.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir.get(), n.c_str(), 0);
+    }
 }
 
 void Tell_Data_File_Refused(const std::string& path, const std::string& why) {

@@ -74,6 +74,10 @@ bool Read_Data_File(const std::string& path, long long offset, long long maxByte
 // true when nothing is there afterwards.
 bool Remove_Data_File(const std::string& path);
 
+// Takes away what a whole write cut off by the program's end left beside its file in `folder` (the
+// new file it had not yet put in place): run once the program knows it is the only one running.
+void Remove_Partial_Files(const std::string& folder);
+
 // Tells the user, once per path and run, that the thing at `path` (`why`: what it is) is not
 // opened. Open_Data_File calls it; called off the event loop's thread, it is handed to that thread.
 void Tell_Data_File_Refused(const std::string& path, const std::string& why);

@@ -100,6 +100,8 @@ void Main() {
         if (g_windows.loadNewSetup) g_windows.loadNewSetup();
         platform::timers().waitUntil([] { return ConfigLoaded != 0; }, std::numeric_limits<qint64>::max() / 4);
         Check_Single_Instance();
+        // The only one running: what a killed save left half-written beside its file goes.
+        if (!DataFolder.empty()) Remove_Partial_Files(DataFolder);
         modWinInfo::Get_Windows_Version();
         Get_Time_Zone_Info();
         if (modWinInfo::OSMajorVersion >= 6) TokenElevationType = modWinInfo::Get_Elevation_Type();

@@ -70,7 +70,7 @@ bool Append_File(const std::string& path, const std::string& bytes) { return app
 
 bool Empty_File_Synced(const std::string& path) {
     if (!On_Disk_Thread()) settle(path);
-    if (!File_Exists(path)) return true;
+    if (!File_Exists(path)) return Data_File_Refusal(path).empty();
     DataFile f = Open_Data_File(path, DataFileAccess::Append);
     if (!f) return false;
     bool ok = ::ftruncate(f.fd(), 0) == 0 && ::fdatasync(f.fd()) == 0;

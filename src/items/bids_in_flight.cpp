@@ -68,7 +68,8 @@ uint64_t getLe(std::string_view b, size_t at, int bytes) {
 }
 
 uint32_t crcOf(std::string_view bytes) {
-    return static_cast<uint32_t>(::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    return static_cast<uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 qint64 programNowMs() { return platform::clock().now().toMSecsSinceEpoch() + modClock::Program_Offset_Ms(); }
@@ -156,7 +157,9 @@ Reading readMarks(std::string_view bytes) {
     const size_t n = bytes.size();
     size_t at = 0;
     long number = 0;
-    const auto tagAt = [&](size_t p, std::string_view tag) { return n - p >= tag.size() && bytes.substr(p, tag.size()) == tag; };
+    const auto tagAt = [&](size_t p, std::string_view tag) {
+        return n - p >= tag.size() && bytes.substr(p, tag.size()) == tag;
+    };
     // The marks of the program before come first: read while they follow one another.
     while (at < n && tagAt(at, kOlderTag)) {
         ++number;
@@ -400,11 +403,15 @@ void Apply_Bids_In_Flight() {
     long ignoredCount = 0;
     for (const Mark& m : marks) {
         AuctionItem* item = Item_At(index.indexOf(m.number));
-        if (!item || !holdsBid(*item, m)) {
+        // A mark of a bid the list already shows out (saved after its offer left, or put so by an
+        // earlier mark) says nothing new; one of any other bid is ignored.
+        const bool shownOut =
+            item && sameBid(*item, m) && (item->BidStatus == "Placing Bid" || item->BidStatus == "Bid Placed");
+        if (!item || (!shownOut && !holdsBid(*item, m))) {
             if (ignoredCount++ < 5) ignored.push_back(m.number);
             continue;
         }
-        if (!secondHasCome(m) || item->BidStatus == "Placing Bid") continue;
+        if (shownOut || !secondHasCome(m)) continue;
         modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - " + item->BidStatus +
                                 " > Placing Bid");
         item->BidStatus = "Placing Bid";
@@ -444,9 +451,11 @@ MarksTakenOver Marks_Made_Needless(bool all) {
 std::string Take_Over_Marks(const MarksTakenOver& taken) {
     if (taken.ids.empty() && !taken.rest) return {};
     const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
-    std::lock_guard<std::mutex> dataLock(g_dataFileMutex);
-    std::lock_guard<std::mutex> runtimeLock(g_runtimeFileMutex);
-    bool dataHeld = false, runtimeHeld = false;
+    const auto heldIn = [](Where where) {
+        for (const Mark& m : g_marks)
+            if (m.where == where) return true;
+        return false;
+    };
     {
         std::lock_guard<std::mutex> lock(g_marksMutex);
         g_marks.erase(std::remove_if(g_marks.begin(), g_marks.end(),
@@ -454,17 +463,33 @@ std::string Take_Over_Marks(const MarksTakenOver& taken) {
                                          return std::find(taken.ids.begin(), taken.ids.end(), m.id) != taken.ids.end();
                                      }),
                       g_marks.end());
-        for (const Mark& m : g_marks) {
-            dataHeld = dataHeld || m.where == Where::DataFolder;
-            runtimeHeld = runtimeHeld || m.where == Where::Runtime;
-        }
-        if (!dataHeld && !runtimeHeld) g_filesHoldMore = false;
     }
-    if (!runtimeHeld && !runtime.empty()) modTLMain::Remove_File(runtime);
-    if (!dataHeld && modTLMain::File_Length(data) > 0 && !modTLMain::Empty_File_Synced(data) &&
-        !modTLMain::Remove_File(data))
-        return "Bids In Flight File Not Emptied - " + data;
-    return {};
+    // Each file is emptied under its own lock, so a placing's mark finds the other free meanwhile.
+    bool runtimeHeld = false, dataHeld = false;
+    {
+        std::lock_guard<std::mutex> fileLock(g_runtimeFileMutex);
+        {
+            std::lock_guard<std::mutex> lock(g_marksMutex);
+            runtimeHeld = heldIn(Where::Runtime);
+        }
+        if (!runtimeHeld && !runtime.empty()) modTLMain::Remove_File(runtime);
+    }
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> fileLock(g_dataFileMutex);
+        {
+            std::lock_guard<std::mutex> lock(g_marksMutex);
+            dataHeld = heldIn(Where::DataFolder);
+        }
+        if (!dataHeld && modTLMain::File_Length(data) > 0 && !modTLMain::Empty_File_Synced(data) &&
+            !modTLMain::Remove_File(data))
+            failure = "Bids In Flight File Not Emptied - " + data;
+    }
+    if (!runtimeHeld && !dataHeld && failure.empty()) {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_filesHoldMore = false;
+    }
+    return failure;
 }
 
 bool Bid_Marks_Held() {

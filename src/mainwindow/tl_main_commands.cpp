@@ -351,7 +351,7 @@ void TLMain::MnuAutoRunOpt_Click(int Index) {
             modTLMain::DataFolder + (Index == 1 ? TLMainServices::kStartupMinimized : TLMainServices::kStartupNormal));
         QDir().mkpath(folder);
         QFile::remove(target);
-        QFile::copy(source, target);
+        modTLMain::Copy_Whole_File(source.toStdString(), target.toStdString());
         m_autoRunTicked[0] = m_autoRunTicked[1] = false;
         m_autoRunTicked[Index] = true;
         modTLC::Set_Config_Value("Options", "AutoRun", std::to_string(Index));

@@ -5,6 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <thread>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -77,7 +84,9 @@ protected:
             out.push_back(item(i).ItemNumber + " " + item(i).BidStatus + " " + item(i).MaxBid + " " + item(i).UserID);
         return out;
     }
-    std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string(); }
+    std::string opLog() const {
+        return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string();
+    }
     size_t logged(const std::string& file, const std::string& part) const {
         const std::string log = data.exists(file) ? data.read(file) : std::string();
         size_t n = 0;
@@ -163,8 +172,8 @@ TEST_F(BidsInFlightTest, ALoadTrustsAMarkOnlyToSayTheListedItemsOwnBidMayBeOut) 
         EXPECT_EQ(list(), c.after);
         EXPECT_EQ(logged("OperationLog.txt", "Marks Ignored"), c.ignored > 0 ? 1u : 0u) << opLog();
         if (c.ignored > 0)
-            EXPECT_EQ(logged("OperationLog.txt", "Bids In Flight File - " + std::to_string(c.ignored) + " Marks Ignored"),
-                      1u)
+            EXPECT_EQ(
+                logged("OperationLog.txt", "Bids In Flight File - " + std::to_string(c.ignored) + " Marks Ignored"), 1u)
                 << opLog();
         for (size_t k = 0; k < c.after.size(); ++k)
             if (c.after[k] != asSaved[k])
@@ -215,7 +224,8 @@ TEST_F(BidsInFlightTest, ADamagedFileIsReadInOnePassCopiedAsideOnceAndNamedOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const QString& copy : damagedCopies()) QFile::remove(QString::fromStdString(data.path(copy.toStdString())));
+        for (const QString& copy : damagedCopies())
+            QFile::remove(QString::fromStdString(data.path(copy.toStdString())));
         saveList();
         data.write(kBidsInFlightFile, c.file);
         data.write("OperationLog.txt", "");
@@ -311,6 +321,64 @@ TEST_F(BidsInFlightTest, AMarkTheDataFolderCannotTakeGoesToTheRuntimeFolder) {
     EXPECT_FALSE(Mark_Bid_In_Flight(item(1)));
     EXPECT_EQ(logged("OperationLog.txt", "Bid Mark Not Written - Item 101"), 1u) << opLog();
     QDir(QString::fromStdString(runtime)).removeRecursively();
+}
+
+// The hostile copies: the marks file a link to a file outside the folder, or a FIFO, and the
+// list itself a FIFO. The start neither cuts the file outside nor waits for a FIFO's other end; what
+// it refused it names, and it goes on with the list it could read.
+TEST_F(BidsInFlightTest, ALinkOrAFifoInTheFilesPlaceIsNeverFollowedNorWaitedOn) {
+    QTemporaryDir outside;
+    const std::string target = outside.filePath("precious.txt").toStdString();
+    ASSERT_TRUE(modTLMain::Save_Whole_File(target, "the user's own file"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        size_t items;  // the list the start goes on with
+    };
+    const Case cases[] = {
+        {"the marks file a link outside",
+         [&] { ASSERT_EQ(::symlink(target.c_str(), data.path(kBidsInFlightFile).c_str()), 0); }, 3},
+        {"the marks file a FIFO", [&] { ASSERT_EQ(::mkfifo(data.path(kBidsInFlightFile).c_str(), 0600), 0); }, 3},
+        {"the list a FIFO",
+         [&] {
+             ::unlink(Item_Store_Path().c_str());
+             ASSERT_EQ(::mkfifo(Item_Store_Path().c_str(), 0600), 0);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(data.path(kBidsInFlightFile).c_str());
+        ::unlink(Item_Store_Path().c_str());
+        saveList();
+        Mark_Bid_Second(item(1), nowMs() - 3000);
+        ResetBidsInFlightForTests();
+        c.make();
+        // Should a read wait on a FIFO, its other end is opened and closed after a while, and told.
+        std::atomic<bool> done{false}, held{false};
+        std::thread watchdog([&] {
+            for (int k = 0; k < 200 && !done; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (!done) {
+                held = true;
+                for (const std::string& p : {data.path(kBidsInFlightFile), Item_Store_Path()}) {
+                    const int fd = ::open(p.c_str(), O_RDWR | O_NONBLOCK);
+                    if (fd >= 0) ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        Load_Auction_Items();
+        if (ItemCount > 0) item(1).Title = "changed";
+        Save_Auction_Items();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(held) << "the start waited on a FIFO";
+        EXPECT_EQ(static_cast<size_t>(ItemCount), c.items);
+        EXPECT_EQ(modTLMain::Read_Whole_File(target).value_or(""), "the user's own file");
+        EXPECT_NE(opLog().find(" Is a "), std::string::npos) << opLog();
+    }
+    ::unlink(data.path(kBidsInFlightFile).c_str());
+    ::unlink(Item_Store_Path().c_str());
 }
 
 }  // namespace
