@@ -7,6 +7,13 @@
 // run, as a program with such a list has it) arrive as early: their median offset within +2 ms of
 // the four bids' alone in the same run ("median_over_4_items_ms").
 //
+// Eight bids, alone and beside 32,000 unarmed items, on the quiet disk and with another program
+// writing hard to the file system of the data folder (direct writes of 1 MB blocks to a 256 MB file,
+// over and over, as "dd oflag=direct" does): the mark, the whole saves, the page dumps and the logs
+// must not hold the bid's second. The loaded median offset stays within +5 ms of the same bids' on
+// the quiet disk in the same run ("median_over_quiet_ms"), every one inside its second;
+// "writer_mb_s" tells how hard the writer wrote.
+//
 // The second run does the same where the program may not set the PC clock and the fake service's
 // clock runs 7.4 s ahead of the PC's: the program takes its offset from a fake time server
 // (road 0) or from the fake service's time page (road 1) at each bid's one-minute warning, and
@@ -22,9 +29,15 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
+#include <memory>
+#include <thread>
+#include <unistd.h>
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
@@ -59,11 +72,68 @@ public:
     void Show_Missed_Bid(const std::string&) override {}
 };
 
+// The median offset of each run on the quiet disk, by its armed and unarmed items.
+std::map<std::pair<int, int>, double>& quietMedians() {
+    static std::map<std::pair<int, int>, double> m;
+    return m;
+}
+
 // The median offset of each run with only armed items, by their number.
 std::map<int, double>& armedOnlyMedians() {
     static std::map<int, double> m;
     return m;
 }
+
+// Another program's hard writing to the file system that holds `folder`, from construction to
+// destruction: direct 1 MB writes to a 256 MB file of its own, over and over.
+class DiskWriter {
+public:
+    explicit DiskWriter(const std::string& folder) : m_path(folder + "writer.bin") {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DiskWriter() {
+        stop();
+        ::unlink(m_path.c_str());
+    }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    double mbPerSecond() const {
+        const double secs = std::chrono::duration<double>(m_end - m_start).count();
+        return secs > 0 ? static_cast<double>(m_written) / (1 << 20) / secs : 0;
+    }
+
+private:
+    void run() {
+        constexpr size_t kBlock = 1 << 20;
+        constexpr off_t kFile = 256LL << 20;
+        int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
+        const bool direct = fd >= 0;
+        if (!direct) fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        void* block = nullptr;
+        if (fd < 0 || ::posix_memalign(&block, 4096, kBlock) != 0) return;
+        std::fill_n(static_cast<char*>(block), kBlock, 'w');
+        m_start = std::chrono::steady_clock::now();
+        off_t at = 0;
+        while (!m_stop) {
+            const ssize_t n = ::pwrite(fd, block, kBlock, at);
+            if (n <= 0) break;
+            if (!direct) ::fdatasync(fd);
+            m_written += static_cast<long long>(n);
+            at = (at + n) % kFile;
+        }
+        m_end = std::chrono::steady_clock::now();
+        std::free(block);
+        ::close(fd);
+    }
+
+    std::string m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    long long m_written = 0;
+    std::chrono::steady_clock::time_point m_start, m_end;
+};
 
 // `count` unarmed items ending in a week, with texts of the length a listing's have.
 void appendUnarmedItems(int count, qint64 serviceNowMs) {
@@ -77,7 +147,8 @@ void appendUnarmedItems(int count, qint64 serviceNowMs) {
 // after `unarmed` unarmed items in the list. The counters tell how far into its bid second each
 // AcceptBid arrived.
 void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 aheadMs,
-                   const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0) {
+                   const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0,
+                   bool loaded = false) {
     testsupport::TempDataFolder data;
     testsupport::FakeService fake;
     modTLMain::DataFolder = data.dataFolder();
@@ -114,6 +185,8 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     }
 
     TLMainItems::Save_Auction_Items();
+    std::unique_ptr<DiskWriter> writer;
+    if (loaded) writer = std::make_unique<DiskWriter>(data.dataFolder());
 
     platform::Timer scanItems, requestHandler;
     TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
@@ -126,6 +199,11 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
         loop.exec();
     }
     TLMainBids::Detach_Bid_Timers();
+    if (writer) {
+        writer->stop();
+        state.counters["writer_mb_s"] = writer->mbPerSecond();
+        writer.reset();
+    }
 
     int inside = 0, sent = 0;
     double worst = 0, sum = 0;
@@ -149,7 +227,17 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     state.counters["median_offset_ms"] = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     state.counters["best_offset_ms"] = offsets.empty() ? 0 : offsets.front();
     const double median = offsets.empty() ? 0 : offsets[offsets.size() / 2];
-    if (unarmed == 0) {
+    if (!loaded) {
+        quietMedians()[{items, unarmed}] = median;
+    } else if (const auto quiet = quietMedians().find({items, unarmed}); quiet != quietMedians().end()) {
+        const double over = median - quiet->second;
+        state.counters["median_over_quiet_ms"] = over;
+        state.SetLabel(std::string(over <= 5.0 && inside == items ? "within" : "OVER") +
+                       " +5 ms of the quiet disk, all inside the second");
+    }
+    if (loaded) {
+        // compared with the quiet disk above
+    } else if (unarmed == 0) {
         armedOnlyMedians()[items] = median;
     } else if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
         const double over = median - base->second;
@@ -162,16 +250,21 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     TLMainItems::ResetItemStoreForTests();
 }
 
-// Arguments: armed items, the run's seconds, unarmed items beside them.
+// Arguments: armed items, the run's seconds, unarmed items beside them, another program writing hard
+// to the same disk (1) or not (0).
 void BM_BidSecondOnTheRealClock(benchmark::State& state) {
     for (auto _ : state)
         runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, {},
-                      static_cast<int>(state.range(2)));
+                      static_cast<int>(state.range(2)), state.range(3) == 1);
 }
 BENCHMARK(BM_BidSecondOnTheRealClock)
-    ->Args({8, 120, 0})
-    ->Args({4, 60, 0})
-    ->Args({4, 60, 32000})
+    ->Args({8, 120, 0, 0})
+    ->Args({4, 60, 0, 0})
+    ->Args({4, 60, 32000, 0})
+    ->Args({8, 90, 0, 0})
+    ->Args({8, 90, 32000, 0})
+    ->Args({8, 90, 0, 1})
+    ->Args({8, 90, 32000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -6,6 +6,7 @@
 #include "clockpower/clock_power_duties.h"
 #include "dialup/dialup_duty.h"
 #include "foundation/config_store.h"
+#include "foundation/disk_writes.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
 #include "foundation/startup_windows.h"
@@ -65,6 +66,8 @@ void Finish() {
         if (modTLC::ConfigDirty) modTLC::Save_Config_File();
         modTLMain::Run_Program_End_Saves();
     }
+    // What the disk thread still writes reaches the disk before the process ends.
+    modTLMain::Wait_For_Disk_Writes();
     modTLMain::End_Single_Instance();
 }
 

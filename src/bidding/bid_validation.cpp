@@ -325,6 +325,9 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         AuctionItem& item = *Item_At(i);
         item.ConfirmRequest = confirm;
         item.BidStatus = "Bid Validated";
+        // The bid's mark, with the second it goes out in, reaches the disk now, well before it.
+        if (const auto end = Item_End_Ms(i); end && item.BidTimeSecs > 0)
+            TLMainItems::Mark_Bid_Second(item, *end - static_cast<qint64>(item.BidTimeSecs) * 1000);
         status("Bid Validated for Item " + number);
         log("Bid Validated for Item " + number + " - Bid Amount " + maxBid);
         paintValidatedRow(i);
@@ -488,9 +491,15 @@ void Place_Bid(int index) {
     item->BidStatus = "Placing Bid";
     item->UnconfirmedBid.clear();
     TLMainItems::Forget_Bid_Warning(*item);
-    if (confirm.empty()) {
-        // Nothing to post: the bid cannot be placed.
-        const std::string error = "Error! Empty Confirm Request - Item " + number;
+    // Nothing to post, or no mark of the bid on any disk: the bid cannot be placed. The item's mark
+    // is on disk before the offer leaves (written at its validation, or now): however the program
+    // ends, its next start knows the bid may have gone out, and fetches the result instead of bidding
+    // again. A bid no disk could mark is never sent, so no start can send it a second time.
+    std::string error;
+    if (confirm.empty()) error = "Error! Empty Confirm Request - Item " + number;
+    else if (!TLMainItems::Mark_Bid_In_Flight(*item))
+        error = "Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number;
+    if (!error.empty()) {
         log(error);
         status(error);
         item->BidTimeSecs = 0;
@@ -498,13 +507,6 @@ void Place_Bid(int index) {
         TLMainItems::Save_Auction_Items();
         return;
     }
-    // The item's mark is on disk before the offer leaves: however the program ends now, its next
-    // start knows the bid may have gone out, and fetches the result instead of bidding again. Its
-    // record alone, whatever the size of the list; the whole list is saved with the answer. When
-    // the mark cannot be written, the whole list goes to the disk first.
-    if (!TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
-    item = Item_At(index);
-    if (!item) return;
     auto run = newRun(*item);
     modWinInet::HttpRequestSpec spec;
     spec.url = confirm;

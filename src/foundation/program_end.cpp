@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 
 namespace modTLMain {
@@ -43,6 +44,8 @@ void Run_Program_End_Saves() {
             Log_Error(5, e.what(), "Program End - " + name);
         }
     }
+    // Whatever the disk thread still has to write reaches the disk before the program ends.
+    Wait_For_Disk_Writes();
 }
 
 }  // namespace modTLMain

@@ -6,8 +6,10 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/whole_file.h"
@@ -33,15 +35,20 @@ struct Record {
 };
 
 // What the program knows of the item store on disk: the zone its end times are written in (""
-// not known), and whether the record beside it says just that.
+// not known), and whether the record beside it says just that. The load and the copies of a list
+// read and set it on the event loop's thread; the saves, on the disk thread, one after another in
+// the order they were asked, so each save's record names the zone of the file the one before it left.
 struct StoreZone {
     std::string onDisk;
     bool recordPlain = false;
-    std::string pending;  // the zone a save under way writes in, until it ends
 };
 StoreZone& store() {
     static auto* s = new StoreZone();
     return *s;
+}
+std::mutex& storeMutex() {
+    static auto* m = new std::mutex();
+    return *m;
 }
 
 // A zone's name as a record may hold it: printable, without blanks, and not too long.
@@ -127,18 +134,15 @@ Found readRecord(const std::string& path, Record& record) {
     return Found::Read;
 }
 
-bool removeRecord(const std::string& path) {
-    QFile::remove(QString::fromStdString(path));
-    const QFileInfo info(QString::fromStdString(path));
-    return !info.exists() && !info.isSymLink();
-}
+bool removeRecord(const std::string& path) { return modTLMain::Remove_File(path); }
 
 // Writes the record; when it can't be, no record is left (the list is then read as today), which
-// is false.
-bool writeRecord(const std::string& path, const Record& r) {
+// is false. Beside a save of the list (on the disk thread) it reaches the disk before the list does.
+bool writeRecord(const std::string& path, const Record& r, bool synced = false) {
     const QFileInfo there(QString::fromStdString(path));
     if (there.isSymLink() || (there.exists() && !there.isFile())) removeRecord(path);  // never written through
-    if (modTLMain::Save_Whole_File(path, recordText(r), true)) return true;
+    if (synced ? modTLMain::Save_Whole_File_Synced(path, recordText(r)) : modTLMain::Save_Whole_File(path, recordText(r)))
+        return true;
     modTLMain::Write_Error_Log("Auction Items Time Zone Not Recorded - " + path);
     removeRecord(path);
     return false;
@@ -156,13 +160,15 @@ Record plainRecord(const std::string& zone) {
 
 std::string Time_Zone_Record_Path(const std::string& listFile) { return listFile + ".zone"; }
 
+std::string List_Time_Zone() { return platform::userTimeZone().id().toStdString(); }
+
 void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
+    std::unique_lock<std::mutex> lock(storeMutex());
     StoreZone& s = store();
     const QTimeZone now = platform::userTimeZone();
     const std::string nowId = now.id().toStdString();
     s.onDisk = nowId;  // unless a record says otherwise, the list is read as it always was
     s.recordPlain = false;
-    s.pending.clear();
 
     const std::string path = storeRecord();
     Record record;
@@ -184,6 +190,7 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     }
     s.onDisk = written;
     s.recordPlain = !record.forBytes;
+    lock.unlock();
     if (written == nowId) return;
     Rewrite_End_Times(from, now);
     if (ItemCount < 1) return;
@@ -192,18 +199,16 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     TLMainLink::statusLine().setStatus("Time Zone Changed To " + nowId + ": End Times Shown In It....");
 }
 
-void Record_Time_Zone_Before_Save(std::string_view listBytes) {
+void Record_Time_Zone_Before_Save(const std::string& zone, std::string_view listBytes) {
+    std::lock_guard<std::mutex> lock(storeMutex());
     StoreZone& s = store();
-    const std::string zone = platform::userTimeZone().id().toStdString();
     const std::string path = storeRecord();
-    s.pending.clear();
     if (s.onDisk == zone) {
         // The list on the disk and the one going there are in the same zone: the record may say
         // so before either.
-        if (!s.recordPlain) s.recordPlain = writeRecord(path, plainRecord(zone));
+        if (!s.recordPlain) s.recordPlain = writeRecord(path, plainRecord(zone), true);
         return;
     }
-    s.pending = zone;
     s.recordPlain = false;
     if (s.onDisk.empty()) {
         // Not known what the file there is written in: it is read as today until the new one is on
@@ -212,22 +217,26 @@ void Record_Time_Zone_Before_Save(std::string_view listBytes) {
         return;
     }
     Record change{zone, true, listBytes.size(), crcOf(listBytes), s.onDisk};
-    writeRecord(path, change);
+    writeRecord(path, change, true);
 }
 
-void Record_Time_Zone_After_Save(bool saved) {
+void Record_Time_Zone_After_Save(const std::string& zone, bool saved) {
+    std::lock_guard<std::mutex> lock(storeMutex());
     StoreZone& s = store();
-    if (s.pending.empty()) return;
-    const std::string zone = s.pending;
-    s.pending.clear();
-    if (!saved) return;  // the old list is still there, and the record names its zone
+    if (!saved || s.onDisk == zone) return;  // the old list is still there, and the record names its zone
     s.onDisk = zone;
-    s.recordPlain = writeRecord(storeRecord(), plainRecord(zone));
+    s.recordPlain = writeRecord(storeRecord(), plainRecord(zone), true);
 }
 
 void Copy_Time_Zone_Record(const std::string& fromList, const std::string& toList) {
     const std::string to = Time_Zone_Record_Path(toList);
-    if (toList == Item_Store_Path()) store() = {};  // the file there is read anew by the next load
+    if (toList == Item_Store_Path()) {
+        // A save of the list still on the disk thread writes its record first; the file there is
+        // then read anew by the next load.
+        modTLMain::Wait_For_Disk_Writes(Item_Store_Path());
+        std::lock_guard<std::mutex> lock(storeMutex());
+        store() = {};
+    }
     Record record;
     if (readRecord(Time_Zone_Record_Path(fromList), record) == Found::Read)
         writeRecord(to, record);
@@ -235,6 +244,9 @@ void Copy_Time_Zone_Record(const std::string& fromList, const std::string& toLis
         removeRecord(to);
 }
 
-void ResetEndTimeZoneForTests() { store() = {}; }
+void ResetEndTimeZoneForTests() {
+    std::lock_guard<std::mutex> lock(storeMutex());
+    store() = {};
+}
 
 }  // namespace TLMainItems

@@ -33,10 +33,15 @@ std::string Time_Zone_Record_Path(const std::string& listFile);
 // zone when the two differ.
 void Take_Up_Recorded_Time_Zone(std::string_view listBytes);
 
-// Around each save of the item store: before the bytes go to the disk, and after, with whether
-// they did.
-void Record_Time_Zone_Before_Save(std::string_view listBytes);
-void Record_Time_Zone_After_Save(bool saved);
+// The zone the list's end times are written in now (the program's zone): a save takes it with the
+// list's bytes.
+std::string List_Time_Zone();
+
+// Around each save of the item store, on the thread that writes it (the disk thread), with the
+// zone its bytes are written in: before the bytes go to the disk, and after, with whether they did.
+// The saves run one after another, so each record names the zone of the file the save before left.
+void Record_Time_Zone_Before_Save(const std::string& zone, std::string_view listBytes);
+void Record_Time_Zone_After_Save(const std::string& zone, bool saved);
 
 // A list file copied from `fromList` to `toList` takes its record along; when `fromList` has none
 // (or one that does not read), a record beside `toList` is taken away.

@@ -164,11 +164,7 @@ std::string Item_History_Line_At(const std::string& stamp, const std::string& wh
 }
 
 bool Append_Item_History(const std::string& lines) {
-    QFile f(QString::fromStdString(modTLMain::DataFolder + "ItemHistory.txt"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const bool ok = f.write(lines.data(), static_cast<qint64>(lines.size())) == static_cast<qint64>(lines.size());
-    f.close();
-    return ok;
+    return modTLMain::Append_Log_Text(modTLMain::DataFolder + "ItemHistory.txt", lines, modTLMain::kItemHistoryCap);
 }
 
 }  // namespace TLMainItems

@@ -1,11 +1,13 @@
 #include "items/item_store.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
@@ -107,18 +109,19 @@ bool copyForeignFileAside() {
     for (char c : g_foreignVersion)
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') version.push_back(c);
     if (version.empty()) version = "0";
-    const QString from = QString::fromStdString(Item_Store_Path());
-    const QString to = from + ".v" + QString::fromStdString(version);
-    if (!QFile::exists(from) || QFile::exists(to)) return true;
-    if (QFile::copy(from, to)) {
-        modTLMain::Write_Op_Log("Auction Items File Version " + g_foreignVersion + " Copied To " + to.toStdString());
+    const std::string from = Item_Store_Path();
+    const std::string to = from + ".v" + version;
+    if (!modTLMain::File_Exists(from) || modTLMain::File_Exists(to)) return true;
+    if (modTLMain::Copy_Whole_File(from, to)) {
+        modTLMain::Write_Op_Log("Auction Items File Version " + g_foreignVersion + " Copied To " + to);
         return true;
     }
     return false;
 }
 
 // A store that did not read whole is kept as it was, beside the list, before anything can replace
-// it: "Auction Items.dat.damaged-<date and time>".
+// it: "Auction Items.dat.damaged-<date and time>-<checksum>", once for the same bytes (a start that
+// finds the same damaged file again names the copy it made before).
 std::string g_damagedBytes;   // the file as read, while its copy is still to be made
 std::string g_damagedCopy;    // where the copy is
 // The file on disk did not read whole at this start's load, and the list has not been saved whole
@@ -127,14 +130,23 @@ bool g_damagedOnDisk = false;
 
 bool copyDamagedFileAside() {
     if (g_damagedBytes.empty()) return true;
-    const std::string path = Item_Store_Path() + ".damaged-" +
-                             platform::clock().now().toString("yyyyMMdd-HHmmss").toStdString();
-    if (!modTLMain::Save_Whole_File(path, g_damagedBytes, true)) return false;
+    const std::string path = modTLMain::Keep_Damaged_Copy(Item_Store_Path(), g_damagedBytes);
+    if (path.empty()) return false;
     g_damagedCopy = path;
     g_damagedBytes.clear();
-    modTLMain::Write_Op_Log("Auction Items File Damaged - Copied To " + path);
+    modTLMain::Write_Op_Log("Auction Items File Damaged - Kept As " + path);
     return true;
 }
+
+// The next whole save for the disk thread: a save asked while one waits gives it the newer list.
+struct WaitingSave {
+    std::string bytes;
+    std::string zone;  // the time zone the bytes' end times are written in
+    MarksTakenOver marks;
+    bool queued = false;
+};
+std::mutex g_saveMutex;
+WaitingSave g_waitingSave;
 
 void showNotSaved() {
     if (g_notSavedShowing) return;
@@ -233,14 +245,19 @@ std::string Item_Store_Bytes() {
 // again.
 long g_saveCount = 0;
 
+// With bid marks held, the list is saved too, and takes all of them over once it is on the disk: it
+// tells every bid this run sent, so a bid validated but not yet sent is placed by the next start as
+// any armed bid (a mark left would tell it as possibly out once its second has come).
+bool saveList(bool atEnd);
+
 void Save_Items_At_Program_End() {
-    for (int i = 1; i <= ItemCount; ++i) {
+    bool due = Bid_Marks_Held();
+    for (int i = 1; i <= ItemCount && !due; ++i) {
         const std::string& status = Items[static_cast<size_t>(i)].BidStatus;
-        if (status == "Placing Bid" || status == "Validating Bid") {
-            Save_Auction_Items();
-            return;
-        }
+        due = status == "Placing Bid" || status == "Validating Bid";
     }
+    if (due) saveList(true);
+    modTLMain::Wait_For_Disk_Writes();
 }
 
 namespace {
@@ -431,7 +448,11 @@ void keepDamaged(std::string_view bytes) {
 
 long Item_Store_Save_Count() { return g_saveCount; }
 
-bool Save_Auction_Items() {
+// Writes the whole list on the disk thread: the event loop hands it the bytes and goes on. The file
+// and its folder are synced there before the new file takes the old one's place, so the store on
+// disk is whole whenever the program ends. `atEnd`: the program ends, and the saved list takes over
+// every bid mark.
+bool saveList(bool atEnd) {
     ++g_saveCount;
     if (!copyDamagedFileAside()) {
         modTLMain::Write_Error_Log("Damaged Auction Items File Could Not Be Copied Aside - Not Saved");
@@ -447,19 +468,49 @@ bool Save_Auction_Items() {
         }
         g_foreignCopyDue = false;
     }
-    const std::string bytes = Item_Store_Bytes();
-    Record_Time_Zone_Before_Save(bytes);
-    const bool saved = modTLMain::Save_Whole_File(Item_Store_Path(), bytes);
-    Record_Time_Zone_After_Save(saved);
-    if (!saved) {
-        modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + Item_Store_Path());
-        showNotSaved();
-        return false;
+    std::string bytes = Item_Store_Bytes();
+    MarksTakenOver marks = Marks_Made_Needless(atEnd);
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_waitingSave.bytes = std::move(bytes);
+        g_waitingSave.zone = List_Time_Zone();
+        g_waitingSave.marks = std::move(marks);
+        if (g_waitingSave.queued) return true;  // the save still waiting writes this list
+        g_waitingSave.queued = true;
     }
-    g_damagedOnDisk = false;
-    Bids_In_Flight_Saved();
-    return true;
+    const std::string path = Item_Store_Path();
+    auto outcome = std::make_shared<std::optional<bool>>();
+    auto marksFailure = std::make_shared<std::string>();
+    modTLMain::Write_Behind(
+        path,
+        [path, marksFailure] {
+            WaitingSave save;
+            {
+                std::lock_guard<std::mutex> lock(g_saveMutex);
+                save = std::move(g_waitingSave);
+                g_waitingSave = WaitingSave();
+            }
+            Record_Time_Zone_Before_Save(save.zone, save.bytes);
+            const bool saved = modTLMain::Save_Whole_File_Synced(path, save.bytes);
+            Record_Time_Zone_After_Save(save.zone, saved);
+            if (!saved) return false;
+            *marksFailure = Take_Over_Marks(save.marks);
+            return true;
+        },
+        [path, outcome, marksFailure](bool ok) {
+            *outcome = ok;
+            if (!marksFailure->empty()) modTLMain::Write_Error_Log(*marksFailure);
+            if (ok) {
+                g_damagedOnDisk = false;
+                return;
+            }
+            modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + path);
+            showNotSaved();
+        });
+    return outcome->value_or(true);
 }
+
+bool Save_Auction_Items() { return saveList(false); }
 
 ItemsByNumber::ItemsByNumber() {
     m_where.reserve(static_cast<size_t>(std::max<int>(ItemCount, 0)));
@@ -489,6 +540,11 @@ bool Append_Item(const AuctionItem& item) {
 }
 
 void ResetItemStoreForTests() {
+    modTLMain::Wait_For_Disk_Writes();
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_waitingSave = WaitingSave();
+    }
     modTLMain::Forget_Program_End("items");
     g_damagedBytes.clear();
     g_damagedCopy.clear();

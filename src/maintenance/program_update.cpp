@@ -163,7 +163,7 @@ void placeFiles() {
         const std::string bytes(UpdatePackage.begin() + static_cast<long>(at),
                                 UpdatePackage.begin() + static_cast<long>(at + f.size));
         at += f.size;
-        if (!modTLMain::Save_Whole_File(path, bytes)) {
+        if (!modTLMain::Save_Whole_File_Synced(path, bytes)) {
             modTLMain::Log_Error(75, "Path/File access error", "UDT_Timer");
             dropStaged();
             return fail("W", kWriteError);

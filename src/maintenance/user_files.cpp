@@ -1,6 +1,8 @@
 #include "maintenance/user_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -46,17 +48,12 @@ bool busy() {
 }
 
 // Copies `from` over `to` through a temporary name beside `to`: the old `to` stays whole until
-// the new one is complete. False (with the reason) when it failed.
+// the new one is complete. Both are opened through the data files' one door (no link followed,
+// regular files only). False (with the reason) when it failed.
 bool copyReplacing(const fs::path& from, const fs::path& to, std::string& why) {
-    std::error_code ec;
-    fs::path temp = to;
-    temp += ".partial";
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || (fs::rename(temp, to, ec), ec)) {
-        why = to.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    if (modTLMain::Copy_Whole_File(from.string(), to.string())) return true;
+    why = to.string() + ": " + std::strerror(errno);
+    return false;
 }
 
 // A copy of the item store takes the record of the zone its end times are written in along.

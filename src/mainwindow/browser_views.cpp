@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/browser_link.h"
+#include "foundation/data_file.h"
 #include "foundation/config_store.h"
 #include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
@@ -76,9 +77,7 @@ std::string savedPagePath(const std::string& number, const char* suffix) {
 }
 
 bool fileOpens(const std::string& path) {
-    if (path.empty()) return false;
-    QFile f(QString::fromStdString(path));
-    return QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly);
+    return !path.empty() && static_cast<bool>(modTLMain::Open_Data_File(path, modTLMain::DataFileAccess::Read));
 }
 
 void showSavedPage(const char* suffix, const char* notFound) {

@@ -16,6 +16,7 @@
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/dial_state.h"
+#include "foundation/whole_file.h"
 #include "foundation/bid_engine_state.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
@@ -299,7 +300,7 @@ void TLMain::MnuFileDelAllItems_Click() {
     if (platform::MsgBox("Warning! You have requested to delete all auction items! Are you sure?", 273,
                          "Delete All Auction Items") == platform::vbCancel)
         return;
-    QFile::remove(QString::fromStdString(TLMainItems::Item_Store_Path()));
+    modTLMain::Remove_File(TLMainItems::Item_Store_Path());
     TLMainItems::Load_Auction_Items();
     TLMainItems::Load_ItemGrid();
     setStatus("All auction items have been deleted!");

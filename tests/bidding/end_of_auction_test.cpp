@@ -383,6 +383,9 @@ TEST_F(EndOfAuctionTest, AnUnconfirmedPlacingIsNoOrdinaryLostBid) {
         item(i).ConfirmRequest = std::string(modTLMain::kBidHost) +
                                  "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid&item=" + number + "&maxbid=12.50&key=k1";
         if (c.restarted) {
+            // The armed bid is in the list on disk, as the bid set-up saves it: a start takes a
+            // bid mark only for a bid the list holds.
+            ASSERT_TRUE(TLMainItems::Save_Auction_Items()) << what;
             for (int k = 0; k < 4 * 8 && item(i).BidStatus != "Placing Bid"; ++k) tick(1, 20);
             ASSERT_EQ(item(i).BidStatus, "Placing Bid") << what;
             TLMainBids::ResetBidEngineForTests();  // the program ends: its requests go with it

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "foundation/disk_writes.h"
 #include "items/end_time_zone.h"
 #include "items_fixture.h"
 
@@ -210,8 +211,37 @@ TEST_F(EndTimeZoneTest, ASaveCutOffWhileTheZoneChangesLeavesARecordOfTheFileThat
     saveIn("Europe/Berlin", end);
     movedWhileRunning("Europe/Berlin", "Asia/Tokyo");
     const std::string next = TLMainItems::Item_Store_Bytes();
-    TLMainItems::Record_Time_Zone_Before_Save(next);
+    TLMainItems::Record_Time_Zone_Before_Save(TLMainItems::List_Time_Zone(), next);
     EXPECT_EQ(record(), changing);
+}
+
+}  // namespace
+
+namespace {
+
+// The saves run on the disk thread, one after another: saves asked across a change of zone leave a
+// record that names the zone of the list that reached the disk, whatever the thread had still to do.
+TEST_F(EndTimeZoneTest, SavesOnTheDiskThreadAcrossAChangeOfZoneRecordTheListThatIsThere) {
+    const QDateTime june(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    time.clock.setNow(june);
+    const QDateTime end = june.addSecs(59 * 60);
+    saveIn("Europe/Berlin", end);
+    ASSERT_EQ(record(), "zone=Europe/Berlin\n");
+
+    modTLMain::Set_Disk_Writes_Inline(false);
+    modTLMain::Hold_Disk_Writes_For_Tests(true);
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // still in Berlin
+    movedWhileRunning("Europe/Berlin", "Asia/Tokyo");
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // in Tokyo, asked while the first still waits
+    EXPECT_EQ(record(), "zone=Europe/Berlin\n") << "nothing is written before the disk thread runs";
+    modTLMain::Hold_Disk_Writes_For_Tests(false);
+    modTLMain::Wait_For_Disk_Writes();
+    modTLMain::Set_Disk_Writes_Inline(true);
+    EXPECT_EQ(record(), "zone=Asia/Tokyo\n");
+
+    loadIn("America/New_York");
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  08:59:00");
 }
 
 }  // namespace

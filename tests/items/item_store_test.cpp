@@ -2,12 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "items/item_store.h"
+#include "file_size_limit.h"
 #include "items_fixture.h"
 
 using namespace testsupport;
@@ -228,26 +227,6 @@ TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) 
     EXPECT_FALSE(data.exists(kItemStoreFile));  // reading a missing file does not make one
 }
 
-// Writes beyond `bytes` fail for the life of the object, as on a full disk (root too).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(ItemStoreTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     add("11");
     ASSERT_TRUE(Save_Auction_Items());
@@ -351,6 +330,28 @@ TEST_F(ItemStoreTest, AnItemNumberComesInWithoutTheWhiteSpaceAroundIt) {
         {"../x", ""}, {"1&a=b", ""}, {"12345678901234567890", ""}, {" \t\n", ""}, {"130000000102\x01", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Item_Number_Of(c.text), c.number) << c.text;
+}
+
+// The same damaged store found at start after start is copied aside once: each start names the one
+// copy, and another damaged store gets a copy of its own.
+TEST_F(ItemStoreTest, TheSameDamagedStoreIsCopiedAsideOnceWhateverTheStarts) {
+    const std::string cut = record("3", "41") + record("11") + record("22");
+    const auto copies = [&] {
+        return QDir(QString::fromStdString(data.dataFolder())).entryList({"Auction Items.dat.damaged-*"}, QDir::Files);
+    };
+    for (int start = 0; start < 3; ++start) {
+        data.write(kItemStoreFile, cut);
+        boxes.clear();
+        time.advanceMs(61000);  // another minute: another name, were it copied again
+        Load_Auction_Items();
+        ASSERT_EQ(copies().size(), 1) << "start " << start;
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].text.find(copies()[0].toStdString()), std::string::npos);
+    }
+    EXPECT_EQ(data.read(copies()[0].toStdString()), cut);
+    data.write(kItemStoreFile, cut + "x");
+    Load_Auction_Items();
+    EXPECT_EQ(copies().size(), 2);
 }
 
 }  // namespace
