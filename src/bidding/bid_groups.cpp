@@ -195,6 +195,19 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     // Every check and question comes before the first change: a choice refused, or answered "No",
     // changes nothing on any item.
     const std::vector<int> members = membersOf(G, user);
+    // A member whose bid is out went out under the group's rule, and its result is counted by it:
+    // the rule stays as it is until that result is in.
+    for (int k : members) {
+        const TLMainItems::BidState state = TLMainItems::Bid_State(k);
+        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+        if (state != TLMainItems::BidState::Placing && state != TLMainItems::BidState::Placed &&
+            state != TLMainItems::BidState::Ended)
+            continue;
+        if (it.GroupNeed == N && it.ControlGroup == C) continue;
+        refuse("Error! Bid group \"" + G + "\" can't change while the bid on item " + it.ItemNumber +
+               " is out: its wanted wins and controlling group stay as they are until its result is counted.");
+        return false;
+    }
     bool needChanged = false;
     for (int k : members) {
         const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
@@ -215,11 +228,13 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
         needChanged = true;
         break;
     }
-    // The question waited: the members are found again. The group's rule holds for every member,
-    // whatever its bid's state; the selected items join; those whose bid is still to go out are
-    // held back by the controlling group, or released.
+    // The question waited: the members are found again. The group's rule is written on every member
+    // whose bid is not out (one that is out keeps the rule it went out under, the same by the check
+    // above while its result is awaited); the selected items join; those whose bid is still to go
+    // out are held back by the controlling group, or released.
     for (int k : membersOf(G, user))
-        TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
+        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k)))
+            TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
     for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
     for (int k : membersOf(G, user)) {
         const TLMainItems::BidState state = TLMainItems::Bid_State(k);

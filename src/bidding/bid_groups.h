@@ -49,8 +49,10 @@ BidFormGroups Load_BidForm_Groups(int index);
 // Writes the dialog's group choice into the items at `indexes` (the selected rows) for the user
 // in use: group `groupText`, controlling group `controlText`, wanted wins `requiredWins`. Asks
 // before it changes the wanted wins of a group that has some; refuses a name with "=", "[", "]"
-// or a line break, a group that would control itself, and wanted wins at or below the wins
-// counted. False when nothing was applied. The caller saves the item store.
+// or a line break, a group that would control itself, wanted wins at or below the wins counted,
+// and a change of the wanted wins or controlling group while a member's bid is out and its result
+// awaited. Every check and question comes first: false when nothing was applied, on any item. A
+// member whose bid is out keeps the rule it went out under. The caller saves the item store.
 bool Apply_Bid_Group(const std::string& groupText, const std::string& controlText, const std::string& requiredWins,
                      const std::vector<int>& indexes);
 

@@ -481,6 +481,8 @@ void Place_Bid(int index) {
     if (!item || Bid_Request_Running(item->ItemNumber)) return;
     const std::string number = item->ItemNumber;
     const std::string user = item->UserID;
+    // Only a validated bid is placed: any other is refused (and logged) before anything goes out.
+    if (!TLMainItems::Check_Bid_Move(index, TLMainItems::BidMove::Placing).empty()) return;
     status("Placing Bid for User " + user + " - Item " + number);
     log("Placing Bid for User " + user + " - Item " + number);
     const std::string confirm = item->ConfirmRequest;
@@ -493,7 +495,6 @@ void Place_Bid(int index) {
         TLMainItems::Save_Auction_Items();
         return;
     }
-    // Only a validated bid is placed: any other is refused (and logged) before anything goes out.
     if (!TLMainItems::Start_Placing(index).empty()) return;
     item = Item_At(index);
     TLMainItems::Forget_Bid_Warning(*item);

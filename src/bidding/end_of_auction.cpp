@@ -182,6 +182,11 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         const int i = TLMainItems::FindItemIndex(number);
         AuctionItem* item = Item_At(i);
         if (!item) return finish();
+        // Only a bid whose result is awaited takes one: any other is left as it is.
+        if (const std::string refused = TLMainItems::Check_Bid_Move(i, TLMainItems::BidMove::ResultRead); !refused.empty()) {
+            status(refused);
+            return finish();
+        }
         item->CurrentPrice = price;
         item->ReserveFlag = reserveNotMet;
         item->BidCount = bidCount;
@@ -189,10 +194,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         if (!pageEnd.empty()) item->EndTime = pageEnd;
         const bool userHigh = TLMainItems::User_Is_High_Bidder(*item, highBidder);
         // The end is recorded (and marked read) at once: the group's count below reads it.
-        if (const std::string refused = TLMainItems::Result_Read(i, endStatus(userHigh)); !refused.empty()) {
-            status(refused);
-            return finish();
-        }
+        TLMainItems::Result_Read(i, endStatus(userHigh));
         item = Item_At(i);
         const BidOutcome outcome = TLMainItems::Bid_Outcome(*item);
 

@@ -22,8 +22,8 @@ constexpr unsigned bit(S s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kAll = (1u << kBidStateCount) - 1;
 // A bid not yet out and not under way: the set-up may change it.
 constexpr unsigned kSetUp = bit(S::None) | bit(S::Armed) | bit(S::Validated) | bit(S::Refused);
-// The bid's result (or the group's) is awaited or kept: nothing but the result update writes it.
-constexpr unsigned kNotAwaited = bit(S::None) | bit(S::Armed) | bit(S::Closed) | bit(S::ResultRead);
+// No bid went out, and none is under way: a reader of the item's page may mark what it read.
+constexpr unsigned kNoBidOut = bit(S::None) | bit(S::Armed) | bit(S::Closed);
 
 // The table of moves: the states each move may be made from.
 constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
@@ -34,8 +34,11 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::Disarm, kSetUp | bit(S::Closed));
     set(M::GroupJoin, kSetUp);
     set(M::GroupLeave, kSetUp | bit(S::Closed));
-    set(M::GroupRule, kAll);  // the group's wanted wins and controlling group hold for every member
-    set(M::GroupWin, kAll);   // so does its count of wins
+    // The group's wanted wins and controlling group: a bid that is out keeps those it went out under.
+    set(M::GroupRule, kSetUp | bit(S::Validating) | bit(S::Closed));
+    // The group's count of wins is every member's, a bid whose result is awaited included: its own
+    // result is counted against it.
+    set(M::GroupWin, kAll);
     set(M::GroupCancel, bit(S::Armed) | bit(S::Validating) | bit(S::Validated) | bit(S::Closed));
     set(M::Hold, kSetUp | bit(S::Validating) | bit(S::Closed));
     set(M::Release, kAll);
@@ -50,11 +53,11 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::PlacingEnded, bit(S::Placing));
     set(M::RestoredAfterStart, bit(S::Validating) | bit(S::Placing));
     set(M::Ended, bit(S::Armed) | bit(S::Validating) | bit(S::Validated));  // a validation cut off by the end closes its own
-    set(M::ResultRead, bit(S::Refused) | bit(S::Placed) | bit(S::Ended));
-    set(M::ResultFailed, bit(S::Refused) | bit(S::Placed) | bit(S::Ended));
+    set(M::ResultRead, bit(S::Refused) | bit(S::Ended));
+    set(M::ResultFailed, bit(S::Refused) | bit(S::Ended));
     set(M::Outbid, bit(S::None) | bit(S::Armed));
-    set(M::ClosingRead, kNotAwaited);
-    set(M::DebugResult, kNotAwaited);
+    set(M::ClosingRead, kNoBidOut);
+    set(M::DebugResult, kNoBidOut);
     return t;
 }();
 
@@ -250,6 +253,8 @@ bool Bid_Is_Out(BidState state) {
 bool Bid_Move_Allowed(BidMove move, BidState state) {
     return (kAllowed[static_cast<size_t>(move)] & bit(state)) != 0;
 }
+
+std::string Check_Bid_Move(int index, BidMove move) { return check(index, move).refusal; }
 
 std::string Bid_Move_Refusal(int index, BidMove move) {
     const AuctionItem* item = Item_At(index);

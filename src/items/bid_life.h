@@ -93,9 +93,12 @@ bool Bid_Is_Out(BidState state);
 // The table: whether `move` may be made from `state`. The set-up moves (Arm, Change, GroupJoin)
 // also need the auction to be running, with an end that reads.
 bool Bid_Move_Allowed(BidMove move, BidState state);
-// Why `move` may not be made on item `index` now, in the user's words ("its bid has been placed:
-// its result is read after the auction ends"); "" when it may.
+// Why `move` may not be made on item `index` now, in the user's words ("The bid on item 1 has been
+// placed: its result is read after the auction ends"); "" when it may.
 std::string Bid_Move_Refusal(int index, BidMove move);
+// The same, a refusal written to the log as every refused move is: for a road that must know
+// before it starts on the move.
+std::string Check_Bid_Move(int index, BidMove move);
 
 // ---- The bid set-up dialog -------------------------------------------------------------------------
 
@@ -163,8 +166,8 @@ std::string Result_Failed(int index, const std::string& endStatus, const std::st
 // The outbid verdict marks "OutBid" only a bid not yet under way ("" or "BidPending"); false
 // (nothing changed, nothing logged: the verdict is still told) for any other.
 bool Mark_Outbid(int index);
-// The refresh read an ended auction's page for the last time. A bid whose result the result update
-// is still to read is left to that update to mark.
+// The refresh read an ended auction's page for the last time. An item whose bid went out (or is
+// under way) is left to the result update to mark: its result is that update's alone.
 void Mark_Closing_Read(int index);
 // The debug tools' pseudo result ("Completed", with the result mark when asked).
 std::string Debug_Result(int index, bool resultDone);
