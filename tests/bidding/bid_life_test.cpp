@@ -25,6 +25,16 @@
 #include "maintenance/list_replacement.h"
 #include "maintenance/user_files.h"
 
+namespace TLMainItems {
+// An item as a failing check shows it: its number and its bid.
+static void PrintTo(const AuctionItem& it, std::ostream* os) {
+    *os << it.ItemNumber << " {status \"" << it.BidStatus << "\", max \"" << it.MaxBid << "\", lead " << it.BidTimeSecs
+        << ", group \"" << it.BidGroup << "\" control \"" << it.ControlGroup << "\" lock " << it.GroupLock << " need "
+        << it.GroupNeed << " wins " << it.GroupWins << ", result done \"" << it.ResultDone << "\", unconfirmed \""
+        << it.UnconfirmedBid << "\", end \"" << it.EndTime << "\"}";
+}
+}  // namespace TLMainItems
+
 namespace testsupport {
 namespace {
 
