@@ -261,8 +261,8 @@ void tellLeft(const std::vector<std::string>& reasons, bool others) {
     if (reasons.size() == 1 && !others) {
         text = "Error! " + reasons.front() + ".\r\n\r\nThe item is left as it is.";
     } else {
-        text = std::string("Error! ") + (reasons.size() == 1 ? "This item is left as it is" : "These items are left as they are") +
-               ":\r\n";
+        text = std::string("Error! ") +
+               (reasons.size() == 1 ? "This item is left as it is" : "These items are left as they are") + ":\r\n";
         for (const std::string& why : reasons) text += "\r\n    " + why + ".";
         if (others) text += "\r\n\r\nThe others were changed.";
     }
@@ -408,7 +408,8 @@ void BidForm::OKBid_Click() {
     // 10. The group choice, before anything is armed: its questions keep no bid of these items
     // waiting under a box, and a choice the group refuses (the wins at or below those counted, or
     // "No" to the new count) changes nothing on any item and leaves the dialog open for a change.
-    if (!group.empty() && !modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes))
+    if (!group.empty() &&
+        !modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes))
         return;
 
     // 9. Every item the dialog was opened for and may arm is armed (found again: the group's
@@ -530,7 +531,8 @@ const TLMainItems::AuctionItem* BidForm::itemFreeForRequest() {
         return nullptr;
     }
     // A bid that is out is never placed again: the dialog says why.
-    if (const std::string why = TLMainItems::Bid_Move_Refusal(dialogIndex(), TLMainItems::BidMove::Change); !why.empty()) {
+    if (const std::string why = TLMainItems::Bid_Move_Refusal(dialogIndex(), TLMainItems::BidMove::Change);
+        !why.empty()) {
         tellLeft({why}, false);
         return nullptr;
     }

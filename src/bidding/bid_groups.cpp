@@ -119,7 +119,8 @@ void Check_Group_Win() {
         if (Group_Bids_To_Cancel())
             modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder, Cancelling Remaining Wintallys");
         else
-            modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder - Group " + g + " - No Remaining Wintallys");
+            modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder - Group " + g +
+                                    " - No Remaining Wintallys");
         Cancel_Group_Bids();
         return;
     }

@@ -141,8 +141,9 @@ bool g_redrawAfterPass = false;
 // unless its group held it back. A request still running for it finishes its own status.
 void closeMissedBid(int index, bool tellUser) {
     const AuctionItem* item = Item_At(index);
-    if (!item || item->BidStatus == kItemClosed || item->BidStatus == "Validating Bid" || item->BidStatus == "Placing Bid")
-        return;
+    if (!item) return;
+    const std::string& s = item->BidStatus;
+    if (s == kItemClosed || s == "Validating Bid" || s == "Placing Bid") return;
     const std::string number = item->ItemNumber;
     const std::string was = item->BidStatus;
     if (!TLMainItems::Close_Missed_Bid(index).empty()) return;

@@ -183,7 +183,8 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         AuctionItem* item = Item_At(i);
         if (!item) return finish();
         // Only a bid whose result is awaited takes one: any other is left as it is.
-        if (const std::string refused = TLMainItems::Check_Bid_Move(i, TLMainItems::BidMove::ResultRead); !refused.empty()) {
+        if (const std::string refused = TLMainItems::Check_Bid_Move(i, TLMainItems::BidMove::ResultRead);
+            !refused.empty()) {
             status(refused);
             return finish();
         }
@@ -267,9 +268,8 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         // whatever the pages say. A bid that went out and whose result cannot be read is not
         // confirmed: it may or may not have counted. Either is told as such, in the row, the log,
         // the sound and its result e-mail.
-        if (const std::string refused =
-                TLMainItems::Result_Failed(i, endStatus(false), !neverPlaced && unconfirmed.empty() ? TLMainItems::kResultsNotRead : "");
-            !refused.empty()) {
+        const char* notRead = !neverPlaced && unconfirmed.empty() ? TLMainItems::kResultsNotRead : "";
+        if (const std::string refused = TLMainItems::Result_Failed(i, endStatus(false), notRead); !refused.empty()) {
             status(refused);
             return finish();
         }

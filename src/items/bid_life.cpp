@@ -52,7 +52,8 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::Placed, bit(S::Placing));
     set(M::PlacingEnded, bit(S::Placing));
     set(M::RestoredAfterStart, bit(S::Validating) | bit(S::Placing));
-    set(M::Ended, bit(S::Armed) | bit(S::Validating) | bit(S::Validated));  // a validation cut off by the end closes its own
+    // A validation cut off by the end closes its own bid.
+    set(M::Ended, bit(S::Armed) | bit(S::Validating) | bit(S::Validated));
     set(M::ResultRead, bit(S::Refused) | bit(S::Ended));
     set(M::ResultFailed, bit(S::Refused) | bit(S::Ended));
     set(M::Outbid, bit(S::None) | bit(S::Armed));
@@ -64,14 +65,34 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
 // The set-up moves are made only on an auction that still runs.
 bool needsRunningAuction(M move) { return move == M::Arm || move == M::Change || move == M::GroupJoin; }
 
-constexpr const char* kStateNames[kBidStateCount] = {"None",   "Armed",  "Validating", "Validated", "Refused",
+constexpr const char* kStateNames[kBidStateCount] = {"None",    "Armed",  "Validating", "Validated", "Refused",
                                                      "Placing", "Placed", "Ended",      "Closed",    "Result Read"};
-constexpr const char* kMoveNames[kBidMoveCount] = {
-    "Arm",         "Change",      "Disarm",     "Group Join",         "Group Leave",          "Group Rule",
-    "Group Win",   "Group Cancel", "Hold",      "Release",            "Pending",              "Reopen",
-    "Validating",  "Validated",   "Validation Failed", "Validation Discarded", "Placing",     "Placed",
-    "Placing Ended", "Restored After Start", "Ended", "Result Read", "Result Failed",          "Outbid",
-    "Closing Read", "Debug Result"};
+constexpr const char* kMoveNames[kBidMoveCount] = {"Arm",
+                                                   "Change",
+                                                   "Disarm",
+                                                   "Group Join",
+                                                   "Group Leave",
+                                                   "Group Rule",
+                                                   "Group Win",
+                                                   "Group Cancel",
+                                                   "Hold",
+                                                   "Release",
+                                                   "Pending",
+                                                   "Reopen",
+                                                   "Validating",
+                                                   "Validated",
+                                                   "Validation Failed",
+                                                   "Validation Discarded",
+                                                   "Placing",
+                                                   "Placed",
+                                                   "Placing Ended",
+                                                   "Restored After Start",
+                                                   "Ended",
+                                                   "Result Read",
+                                                   "Result Failed",
+                                                   "Outbid",
+                                                   "Closing Read",
+                                                   "Debug Result"};
 
 // Why the item's bid can't take `move` in `state`, in the user's words.
 std::string reasonOf(const AuctionItem& item, BidState state) {
@@ -214,7 +235,8 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
             const AuctionItem* now = Item_At(running.indexOf(k.number));
             if (!now || now->BidGroup.empty() || startsWith(now->BidGroup, kCancelledGroupPrefix)) continue;
             for (AuctionItem& in : incoming)
-                if (in.BidGroup == now->BidGroup && vb::EqualText(in.UserID, now->UserID) && in.GroupWins < now->GroupWins)
+                if (in.BidGroup == now->BidGroup && vb::EqualText(in.UserID, now->UserID) &&
+                    in.GroupWins < now->GroupWins)
                     in.GroupWins = now->GroupWins;
         }
     }
@@ -250,9 +272,7 @@ bool Bid_Is_Out(BidState state) {
     return state == S::Placing || state == S::Placed || state == S::Ended || state == S::ResultRead;
 }
 
-bool Bid_Move_Allowed(BidMove move, BidState state) {
-    return (kAllowed[static_cast<size_t>(move)] & bit(state)) != 0;
-}
+bool Bid_Move_Allowed(BidMove move, BidState state) { return (kAllowed[static_cast<size_t>(move)] & bit(state)) != 0; }
 
 std::string Check_Bid_Move(int index, BidMove move) { return check(index, move).refusal; }
 

@@ -66,7 +66,7 @@ enum class BidMove {
     Placed,
     PlacingEnded,  // the placing answered that bidding has ended: the bid was never placed
     RestoredAfterStart,
-    Ended,         // the end came without the bid: a missed bid is closed
+    Ended,  // the end came without the bid: a missed bid is closed
     // The result update.
     ResultRead,
     ResultFailed,
@@ -103,7 +103,7 @@ std::string Check_Bid_Move(int index, BidMove move);
 // ---- The bid set-up dialog -------------------------------------------------------------------------
 
 struct BidSetup {
-    std::string maxBid;           // the canonical amount
+    std::string maxBid;  // the canonical amount
     std::string quantity;
     std::string user;
     std::string afterBidOptions;  // "0" to "3"
@@ -137,14 +137,14 @@ std::string Hold_Bid(int index, bool hold);
 
 // ---- The scheduler, validation and placing ---------------------------------------------------------
 
-std::string Bid_Pending(int index);     // "" or "OutBid" to "BidPending"
-std::string Reopen_Bid(int index);      // "Item Closed" to "" when the end moved later
+std::string Bid_Pending(int index);       // "" or "OutBid" to "BidPending"
+std::string Reopen_Bid(int index);        // "Item Closed" to "" when the end moved later
 std::string Close_Missed_Bid(int index);  // to "Item Closed"
 std::string Start_Validating(int index);  // to "Validating Bid"
 std::string Bid_Validated(int index, const std::string& confirmRequest);
-std::string Validation_Failed(int index);      // "Validation Failed", disarmed
-std::string Validation_Discarded(int index);   // back to "BidPending" ("" when unarmed)
-std::string Start_Placing(int index);          // "Placing Bid", its last unconfirmed note cleared
+std::string Validation_Failed(int index);     // "Validation Failed", disarmed
+std::string Validation_Discarded(int index);  // back to "BidPending" ("" when unarmed)
+std::string Start_Placing(int index);         // "Placing Bid", its last unconfirmed note cleared
 // "Bid Placed", disarmed; `unconfirmed` says what the placing met when the service did not confirm it.
 std::string Bid_Placed(int index, const std::string& unconfirmed);
 // The placing was answered that bidding has ended: a bid never placed ("Validation Failed", disarmed).

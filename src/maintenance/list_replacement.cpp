@@ -55,13 +55,15 @@ std::string savedWhen(const std::string& path) {
 }
 
 // The paragraph of the question on the items that keep the running list's bid.
-std::string keptParagraph(const std::vector<TLMainItems::KeptBid>& kept, const DoorWords& words, const std::string& path,
-                          bool first) {
+std::string keptParagraph(const std::vector<TLMainItems::KeptBid>& kept, const DoorWords& words,
+                          const std::string& path, bool first) {
     const size_t n = kept.size();
-    std::string text = std::string(first ? "Warning! " : "") + std::to_string(n) + (n == 1 ? " item keeps its bid" : " items keep their bids") +
-                       " and " + (n == 1 ? "result" : "results") + " as this list has " + (n == 1 ? "it" : "them") +
-                       ": " + (n == 1 ? "its bid is" : "their bids are") + " out, ended or told since " + words.file +
-                       " was saved, and " + (n == 1 ? "it is" : "they are") + " never bid on again.\r\n\r\n";
+    const bool one = n == 1;
+    std::string text = std::string(first ? "Warning! " : "") + std::to_string(n) +
+                       (one ? " item keeps its bid and result as this list has it: its bid is"
+                            : " items keep their bids and results as this list has them: their bids are") +
+                       " out, ended or told since " + words.file + " was saved, and " + (one ? "it is" : "they are") +
+                       " never bid on again.\r\n\r\n";
     for (size_t k = 0; k < n && k < kTitlesNamed; ++k)
         text += "    " + kept[k].name + " - " + TLMainItems::Kept_State_Words(kept[k].state) +
                 (kept[k].added ? " (not in " + std::string(words.file) + ", kept)" : "") + "\r\n";
@@ -131,8 +133,8 @@ bool May_Replace_Item_List(const std::vector<AuctionItem>& incoming, ListDoor do
     // Work started while the question waited.
     if (TLMainItems::Refuse_When_Items_Busy()) return false;
     if (n > 0)
-        modTLMain::Write_Op_Log(std::string(words.logged) + " - " + std::to_string(n) + " Armed Bids Dropped: " + names +
-                                (n > kTitlesNamed ? ", ..." : ""));
+        modTLMain::Write_Op_Log(std::string(words.logged) + " - " + std::to_string(n) +
+                                " Armed Bids Dropped: " + names + (n > kTitlesNamed ? ", ..." : ""));
     return true;
 }
 

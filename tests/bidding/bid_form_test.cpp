@@ -418,8 +418,9 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Auto Dial Is Not Set! Do You Wish It Set?");
     EXPECT_EQ(boxes.shown()[0].style, 4132);
-    EXPECT_EQ(boxes.shown()[1].text, "Error! This item is left as it is:\r\n\r\n    The bid on item 100 has been placed: its "
-                                     "result is read after the auction ends.\r\n\r\nThe others were changed.");
+    EXPECT_EQ(boxes.shown()[1].text,
+              "Error! This item is left as it is:\r\n\r\n    The bid on item 100 has been placed: its result is read "
+              "after the auction ends.\r\n\r\nThe others were changed.");
     EXPECT_EQ(byNumber("100"), placed);
     for (const char* number : {"300"}) {
         const auto& it = byNumber(number);

@@ -46,9 +46,9 @@ constexpr const char* kP = "110000000002";  // a running item selected with it
 constexpr const char* kT = "110000000003";  // another item that joins its group
 constexpr const char* kW = "110000000004";  // a member of its group whose result comes in
 
-constexpr BidState kStates[] = {BidState::Armed,  BidState::Validating, BidState::Validated,
-                                BidState::Refused, BidState::Placing,   BidState::Placed,
-                                BidState::Ended,  BidState::Closed,     BidState::ResultRead};
+constexpr BidState kStates[] = {BidState::Armed,   BidState::Validating, BidState::Validated,
+                                BidState::Refused, BidState::Placing,    BidState::Placed,
+                                BidState::Ended,   BidState::Closed,     BidState::ResultRead};
 
 constexpr unsigned bit(BidState s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kSetUp = bit(BidState::Armed) | bit(BidState::Validated) | bit(BidState::Refused);
@@ -119,7 +119,8 @@ protected:
         it.BidTimeSecs = 10;
         it.EndTime = endIn(runningEnd);
         const std::string confirm = std::string(modTLMain::kBidHost) +
-                                    "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid&item=" + it.ItemNumber + "&maxbid=12%2E50&key=k1";
+                                    "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid&item=" + it.ItemNumber +
+                                    "&maxbid=12%2E50&key=k1";
         switch (state) {
         case BidState::Armed: break;
         case BidState::Validating: it.BidStatus = "Validating Bid"; break;
@@ -166,7 +167,8 @@ protected:
     }
     // Ticks while a manual bid or a bid request of the item is under way (at most 60).
     void runRequests(const std::string& number) {
-        for (int k = 0; k < 60 && (TLMainBids::Manual_Bid_Waiting(number) || TLMainBids::Bid_Request_Running(number)); ++k)
+        for (int k = 0; k < 60 && (TLMainBids::Manual_Bid_Waiting(number) || TLMainBids::Bid_Request_Running(number));
+             ++k)
             tick();
         tick(2);
     }
@@ -195,7 +197,9 @@ struct Road {
     // States in which a refusal must be told (in a box, the status line or the log).
     unsigned told;
     // Items other than S the road may change by a move of their own when S's is refused.
-    std::function<std::vector<std::string>(BidState)> othersMayChange = [](BidState) { return std::vector<std::string>{}; };
+    std::function<std::vector<std::string>(BidState)> othersMayChange = [](BidState) {
+        return std::vector<std::string>{};
+    };
     // The end of S in a running state, by its state.
     std::function<long(BidState)> runningEnd = [](BidState) { return 3600L; };
     // S as the road leaves it (the list; the store on disk for a restore).
@@ -215,7 +219,8 @@ std::optional<AuctionItem> inList(const std::string& number) {
 
 // The file an import or restore takes in: the list as it stands, with S armed anew at 99.00.
 std::string fileWithSArmedAnew() {
-    std::vector<AuctionItem> items(TLMainItems::Items.begin() + 1, TLMainItems::Items.begin() + 1 + TLMainItems::ItemCount);
+    std::vector<AuctionItem> items(TLMainItems::Items.begin() + 1,
+                                   TLMainItems::Items.begin() + 1 + TLMainItems::ItemCount);
     for (AuctionItem& it : items) {
         if (it.ItemNumber != kS) continue;
         it.MaxBid = "99.00";
@@ -245,23 +250,32 @@ std::vector<Road> BidLifeTest::roads() {
     };
     const unsigned dialogTold = kAllStates;
     return {
-        {"Set Bid, one row", none,
+        {"Set Bid, one row",
+         none,
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "20")) f->OKBid_Click();
          },
-         kSetUp, [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); }, dialogTold, {}, {},
+         kSetUp,
+         [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); },
+         dialogTold,
+         {},
+         {},
          list},
-        {"Set Bid, several rows", [](BidLifeTest& t, BidState) { t.plain(kP); },
+        {"Set Bid, several rows",
+         [](BidLifeTest& t, BidState) { t.plain(kP); },
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS, kP}, kP, "20")) f->OKBid_Click();
          },
-         kSetUp, [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); }, dialogTold,
+         kSetUp,
+         [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); },
+         dialogTold,
          [](BidState s) {
              // The other row is armed, unless a request under way refuses the whole command.
              return s == BidState::Validating || s == BidState::Placing ? std::vector<std::string>{}
-                                                                          : std::vector<std::string>{kP};
+                                                                        : std::vector<std::string>{kP};
          },
-         {}, list},
+         {},
+         list},
         {"Bid Now",
          [](BidLifeTest& t, BidState) {
              t.serve();
@@ -274,33 +288,58 @@ std::vector<Road> BidLifeTest::roads() {
          },
          kSetUp,
          [](const AuctionItem&, const AuctionItem& a) { return a.BidStatus == "Bid Placed" && a.MaxBid == "20.00"; },
-         dialogTold, {}, {}, list},
-        {"Cancel Bid", none,
+         dialogTold,
+         {},
+         {},
+         list},
+        {"Cancel Bid",
+         none,
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "")) f->CancelBid_Click();
          },
          kSetUp | bit(BidState::Closed),
-         [](const AuctionItem&, const AuctionItem& a) { return a.MaxBid.empty() && a.BidTimeSecs == 0 && a.BidStatus.empty(); },
-         dialogTold, {}, {}, list},
-        {"Clear group", group,
+         [](const AuctionItem&, const AuctionItem& a) {
+             return a.MaxBid.empty() && a.BidTimeSecs == 0 && a.BidStatus.empty();
+         },
+         dialogTold,
+         {},
+         {},
+         list},
+        {"Clear group",
+         group,
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "")) f->cmdClrGrp_Click();
          },
-         kSetUp | bit(BidState::Closed), [](const AuctionItem&, const AuctionItem& a) { return a.BidGroup.empty(); },
-         dialogTold, {}, {}, list},
-        {"Import", none,
+         kSetUp | bit(BidState::Closed),
+         [](const AuctionItem&, const AuctionItem& a) { return a.BidGroup.empty(); },
+         dialogTold,
+         {},
+         {},
+         list},
+        {"Import",
+         none,
          [](BidLifeTest& t, BidState) {
              t.data.write("import.dat", fileWithSArmedAnew());
              t.desktop.choice = t.data.path("import.dat");
              Maintenance::MnuTitleImportItems_Click();
          },
-         kSetUp, [](const AuctionItem&, const AuctionItem& a) { return a.MaxBid == "99.00"; }, kAllStates, {}, {}, list},
-        {"Restore", none,
+         kSetUp,
+         [](const AuctionItem&, const AuctionItem& a) { return a.MaxBid == "99.00"; },
+         kAllStates,
+         {},
+         {},
+         list},
+        {"Restore",
+         none,
          [](BidLifeTest& t, BidState) {
              t.data.write("Backup/" + std::string(TLMainItems::kItemStoreFile), fileWithSArmedAnew());
              Maintenance::MnuTitleRestore_Click();
          },
-         kSetUp, [](const AuctionItem&, const AuctionItem& a) { return a.MaxBid == "99.00"; }, kAllStates, {}, {},
+         kSetUp,
+         [](const AuctionItem&, const AuctionItem& a) { return a.MaxBid == "99.00"; },
+         kAllStates,
+         {},
+         {},
          [](BidLifeTest& t) -> std::optional<AuctionItem> {
              // The program closes after a restore: its next start reads the store on the disk.
              for (const AuctionItem& it : TLMainItems::Item_Store_Items(t.data.read(TLMainItems::kItemStoreFile)))
@@ -328,10 +367,12 @@ std::vector<Road> BidLifeTest::roads() {
          bit(BidState::Placing) | bit(BidState::Placed) | bit(BidState::Ended),
          [](BidState s) {
              // A bid out and awaiting its result keeps the group's rule: the new member is refused too.
-             return s == BidState::Placing || s == BidState::Placed || s == BidState::Ended ? std::vector<std::string>{}
-                                                                                            : std::vector<std::string>{kT};
+             return s == BidState::Placing || s == BidState::Placed || s == BidState::Ended
+                        ? std::vector<std::string>{}
+                        : std::vector<std::string>{kT};
          },
-         {}, list},
+         {},
+         list},
         {"Group cancel (the group's result cannot be counted)",
          [](BidLifeTest& t, BidState) {
              TLMainItems::Items[1].BidGroup = "Cups";
@@ -348,8 +389,13 @@ std::vector<Road> BidLifeTest::roads() {
              modBidGroups::Check_Group_Win();
          },
          bit(BidState::Armed) | bit(BidState::Validating) | bit(BidState::Validated) | bit(BidState::Closed),
-         [](const AuctionItem&, const AuctionItem& a) { return a.BidGroup == "[Cancelled]-Cups" && a.BidTimeSecs == 0; },
-         bit(BidState::Placing), {}, {}, list},
+         [](const AuctionItem&, const AuctionItem& a) {
+             return a.BidGroup == "[Cancelled]-Cups" && a.BidTimeSecs == 0;
+         },
+         bit(BidState::Placing),
+         {},
+         {},
+         list},
         {"Scheduler",
          [](BidLifeTest& t, BidState) {
              t.serve();
@@ -359,20 +405,28 @@ std::vector<Road> BidLifeTest::roads() {
          },
          [](BidLifeTest& t, BidState) { t.tick(6); },
          bit(BidState::Armed) | bit(BidState::Validated) | bit(BidState::Ended),
-         [](const AuctionItem& b, const AuctionItem& a) { return a.BidStatus != b.BidStatus; }, 0, {},
+         [](const AuctionItem& b, const AuctionItem& a) { return a.BidStatus != b.BidStatus; },
+         0,
+         {},
          [](BidState s) {
              // Due now: the last minute of an armed bid, the second of a validated one.
              return s == BidState::Armed ? 50L : s == BidState::Validated ? 8L : 3600L;
          },
          list},
-        {"Result update", [](BidLifeTest& t, BidState) { t.ended(kS, kUser, "US 11.00"); },
+        {"Result update",
+         [](BidLifeTest& t, BidState) { t.ended(kS, kUser, "US 11.00"); },
          [](BidLifeTest& t, BidState) {
              TLMainBids::UpdateBid(kS, TLMainState::BusyHold(), nullptr);
              t.tick(4);
          },
          bit(BidState::Refused) | bit(BidState::Ended),
-         [](const AuctionItem& b, const AuctionItem& a) { return a != b && a.ResultDone == "1" && a.BidStatus == "Completed"; },
-         kAllStates & ~(bit(BidState::Refused) | bit(BidState::Ended)), {}, {}, list},
+         [](const AuctionItem& b, const AuctionItem& a) {
+             return a != b && a.ResultDone == "1" && a.BidStatus == "Completed";
+         },
+         kAllStates & ~(bit(BidState::Refused) | bit(BidState::Ended)),
+         {},
+         {},
+         list},
         {"Outbid verdict",
          [](BidLifeTest& t, BidState) {
              TLMainItems::Items[1].CurrentPrice = "US 20.00";
@@ -380,7 +434,11 @@ std::vector<Road> BidLifeTest::roads() {
              (void)t;
          },
          [](BidLifeTest&, BidState) { TLMainItems::Update_Bid_Status(1, 1, true); },
-         bit(BidState::Armed), [](const AuctionItem&, const AuctionItem& a) { return a.BidStatus == "OutBid"; }, 0, {}, {},
+         bit(BidState::Armed),
+         [](const AuctionItem&, const AuctionItem& a) { return a.BidStatus == "OutBid"; },
+         0,
+         {},
+         {},
          list},
     };
 }
@@ -415,16 +473,18 @@ TEST_F(BidLifeTest, EveryRoadMakesOnlyTheMovesTheBidsStateAllows) {
 
             // Refused: every item as it was (the road's own moves on other items aside).
             EXPECT_EQ(*after, before.front()) << opLog();
-            const std::vector<std::string> others = road.othersMayChange ? road.othersMayChange(state)
-                                                                         : std::vector<std::string>{};
+            const std::vector<std::string> others =
+                road.othersMayChange ? road.othersMayChange(state) : std::vector<std::string>{};
             for (const AuctionItem& was : before) {
-                if (was.ItemNumber == kS || std::find(others.begin(), others.end(), was.ItemNumber) != others.end()) continue;
+                if (was.ItemNumber == kS || std::find(others.begin(), others.end(), was.ItemNumber) != others.end())
+                    continue;
                 EXPECT_EQ(inList(was.ItemNumber), std::optional<AuctionItem>(was)) << was.ItemNumber;
             }
             if (std::string(road.name) == "Restore" && exits == 0)
                 EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), storeBefore);
             if (road.told & bit(state)) {
-                bool told = !boxes.shown().empty() || opLog().find("Bid Move Refused - Item " + std::string(kS)) != std::string::npos;
+                bool told = !boxes.shown().empty() ||
+                            opLog().find("Bid Move Refused - Item " + std::string(kS)) != std::string::npos;
                 for (const std::string& line : statuses()) told = told || line == TLMainItems::kBusyDownload;
                 EXPECT_TRUE(told) << opLog();
             }
@@ -439,10 +499,10 @@ TEST(BidLifeTable, ABidThatIsOutTakesNoMoveOfTheSetUpOrTheGroup) {
     for (BidState s : kStates) {
         if (!TLMainItems::Bid_Is_Out(s)) continue;
         for (BidMove m : {BidMove::Arm, BidMove::Change, BidMove::Disarm, BidMove::GroupJoin, BidMove::GroupLeave,
-                          BidMove::GroupRule, BidMove::GroupCancel, BidMove::Hold, BidMove::Pending, BidMove::Validating,
-                          BidMove::Outbid, BidMove::ClosingRead, BidMove::DebugResult})
-            EXPECT_FALSE(TLMainItems::Bid_Move_Allowed(m, s)) << TLMainItems::Bid_Move_Name(m) << " from "
-                                                              << TLMainItems::Bid_State_Name(s);
+                          BidMove::GroupRule, BidMove::GroupCancel, BidMove::Hold, BidMove::Pending,
+                          BidMove::Validating, BidMove::Outbid, BidMove::ClosingRead, BidMove::DebugResult})
+            EXPECT_FALSE(TLMainItems::Bid_Move_Allowed(m, s))
+                << TLMainItems::Bid_Move_Name(m) << " from " << TLMainItems::Bid_State_Name(s);
     }
     EXPECT_TRUE(TLMainItems::Bid_Move_Allowed(BidMove::Placed, BidState::Placing));
     EXPECT_TRUE(TLMainItems::Bid_Move_Allowed(BidMove::ResultRead, BidState::Ended));
@@ -520,16 +580,18 @@ TEST_F(BidLifeTest, ARestoreOfABackupFromBeforeTheBidsKeepsWhatTheyCameTo) {
     ASSERT_EQ(exits, 1);
     ASSERT_GE(boxes.shown().size(), 1u);
     const std::string asked = boxes.shown()[0].text;
-    EXPECT_NE(asked.find("Warning! 10 items keep their bids and results as this list has them"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Warning! 10 items keep their bids and results as this list has them"), std::string::npos)
+        << asked;
     EXPECT_NE(asked.find("Teapot 110000000110 (110000000110) - Result Recorded"), std::string::npos) << asked;
     EXPECT_NE(asked.find("... and 5 more"), std::string::npos) << asked;
     EXPECT_NE(asked.find("The backup was saved "), std::string::npos) << asked;
     EXPECT_NE(asked.find(", 1 day 2 hours ago."), std::string::npos) << asked;
-    EXPECT_TRUE(logged("Backup Files Restore - 10 Bids Kept As This List Has Them: Teapot 110000000110 (110000000110); "
-                       "Teapot 110000000111 (110000000111); Teapot 110000000112 (110000000112); Teapot 110000000113 "
-                       "(110000000113); Teapot 110000000114 (110000000114); Teapot 110000000115 (110000000115); Teapot "
-                       "110000000116 (110000000116); Teapot 110000000117 (110000000117); Teapot 110000000118 "
-                       "(110000000118); Teapot 110000000119 (110000000119)"))
+    EXPECT_TRUE(
+        logged("Backup Files Restore - 10 Bids Kept As This List Has Them: Teapot 110000000110 (110000000110); "
+               "Teapot 110000000111 (110000000111); Teapot 110000000112 (110000000112); Teapot 110000000113 "
+               "(110000000113); Teapot 110000000114 (110000000114); Teapot 110000000115 (110000000115); Teapot "
+               "110000000116 (110000000116); Teapot 110000000117 (110000000117); Teapot 110000000118 "
+               "(110000000118); Teapot 110000000119 (110000000119)"))
         << opLog();
 
     // The next start reads the restored store.
@@ -570,9 +632,10 @@ TEST_F(BidLifeTest, SetBidOnTwoRowsLeavesAPlacedBidAndItsResultComes) {
     closeDialog();
     EXPECT_EQ(item(x), placedBid);
     EXPECT_TRUE(armedWith(item(y), "25.00", 15));
-    ASSERT_EQ(boxes.texts(), std::vector<std::string>{
-                                 "Error! This item is left as it is:\r\n\r\n    The auction of item 110000000001 has ended: its "
-                                 "bid's result is awaited.\r\n\r\nThe others were changed."});
+    ASSERT_EQ(boxes.texts(),
+              std::vector<std::string>{
+                  "Error! This item is left as it is:\r\n\r\n    The auction of item 110000000001 has ended: its "
+                  "bid's result is awaited.\r\n\r\nThe others were changed."});
 
     for (int k = 0; k < 4 * 10 && item(x).BidStatus != "Completed"; ++k) tick();
     EXPECT_EQ(item(x).BidStatus, "Completed");
@@ -609,11 +672,12 @@ TEST_F(BidLifeTest, AGroupNeverCancelsABidThatIsOutAndNamesEndsTooClose) {
     closeDialog();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, TLMainBids::kGroupEndsTooCloseTitle);
-    EXPECT_EQ(boxes.shown()[0].text,
-              "Warning! The bids of group \"G12\" end too close together for the result of one to be known before the "
-              "next goes out:\r\n\r\n    Teapot 110000000002 (110000000002) bids 4 seconds after Teapot 110000000001 "
-              "(110000000001) ends\r\n\r\nA result is counted only when it comes at least 10 seconds before the group's "
-              "next bid, so these bids may all go out and all may win.");
+    EXPECT_EQ(
+        boxes.shown()[0].text,
+        "Warning! The bids of group \"G12\" end too close together for the result of one to be known before the "
+        "next goes out:\r\n\r\n    Teapot 110000000002 (110000000002) bids 4 seconds after Teapot 110000000001 "
+        "(110000000001) ends\r\n\r\nA result is counted only when it comes at least 10 seconds before the group's "
+        "next bid, so these bids may all go out and all may win.");
     EXPECT_EQ(item(ia).GroupNeed, 1);
     EXPECT_EQ(item(ib).BidGroup, "G12");
 

@@ -52,12 +52,15 @@ bool storedStatus(const E2EProgram& e, const std::string& number, const std::str
 // A visible window whose title matches, other than `notThis` (0 when none came in time).
 qulonglong waitForAnotherWindow(const E2EProgram& e, const QString& titleRegex, qulonglong notThis, int timeoutMs) {
     qulonglong found = 0;
-    waitUntil([&] {
-        bool ok = false;
-        for (const QString& id : e.input.run({"search", "--onlyvisible", "--name", titleRegex}, &ok).split('\n'))
-            if (id.trimmed().toULongLong() != 0 && id.trimmed().toULongLong() != notThis) found = id.trimmed().toULongLong();
-        return found != 0;
-    }, timeoutMs);
+    waitUntil(
+        [&] {
+            bool ok = false;
+            for (const QString& id : e.input.run({"search", "--onlyvisible", "--name", titleRegex}, &ok).split('\n'))
+                if (id.trimmed().toULongLong() != 0 && id.trimmed().toULongLong() != notThis)
+                    found = id.trimmed().toULongLong();
+            return found != 0;
+        },
+        timeoutMs);
     return found;
 }
 
@@ -125,8 +128,8 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
     ASSERT_TRUE(e.x.running()) << e.x.error();
     const std::string placed = "140000000021", other = "140000000022";
     const long placedLeft = 45;
-    e.writeItems({{"140000000021", "Nikon F2 body", placedLeft, 0, "Bid Placed"},
-                  {"140000000022", "Canon F-1 body", 3 * 3600}});
+    e.writeItems(
+        {{"140000000021", "Nikon F2 body", placedLeft, 0, "Bid Placed"}, {"140000000022", "Canon F-1 body", 3 * 3600}});
     e.writeConfig("Sound=0\r\nLastUser=buyer1\r\n", "\r\n[Users]\r\nbuyer1=secret\r\n");
     const WonPages result(e.fake, placed, "Nikon F2 body", "US $130.00");
 
@@ -137,10 +140,12 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
     ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
     e.input.key(main, "shift+Down");  // the first two rows
     QPoint button{-1, -1};
-    waitUntil([&] {
-        button = Find_Bid_Button(e.input.grab(main));
-        return button.x() >= 0;
-    }, 10000);
+    waitUntil(
+        [&] {
+            button = Find_Bid_Button(e.input.grab(main));
+            return button.x() >= 0;
+        },
+        10000);
     ASSERT_GE(button.x(), 0);
     e.input.click(main, button.x(), button.y());
     const qulonglong dialog = e.input.waitForWindow("^Bid Setup - Multiple Items Selected", 15000);

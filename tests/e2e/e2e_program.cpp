@@ -238,8 +238,8 @@ std::vector<std::string> E2EProgram::storedItemNumbers() const {
 }
 
 std::vector<TLMainItems::AuctionItem> E2EProgram::storedItems() const {
-    return data.exists(TLMainItems::kItemStoreFile) ? TLMainItems::Item_Store_Items(data.read(TLMainItems::kItemStoreFile))
-                                                    : std::vector<TLMainItems::AuctionItem>{};
+    if (!data.exists(TLMainItems::kItemStoreFile)) return {};
+    return TLMainItems::Item_Store_Items(data.read(TLMainItems::kItemStoreFile));
 }
 
 QPoint Find_Bid_Button(const QImage& shot) {
