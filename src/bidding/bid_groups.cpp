@@ -130,7 +130,8 @@ void Check_Group_Win() {
     if (p->GroupWins >= p->GroupNeed) {
         for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
             const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-            if (it.ControlGroup == g && vb::EqualText(it.UserID, u)) TLMainItems::Hold_Bid(k, false);
+            if (it.ControlGroup != g || !vb::EqualText(it.UserID, u)) continue;
+            if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, false);
         }
         // A cancel is claimed only for the bids it disarms: one already out is read and told as
         // what it was.
@@ -237,10 +238,8 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
         if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k)))
             TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
     for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
-    for (int k : membersOf(G, user)) {
-        const TLMainItems::BidState state = TLMainItems::Bid_State(k);
-        if (C.empty() || !TLMainItems::Bid_Is_Out(state)) TLMainItems::Hold_Bid(k, !C.empty());
-    }
+    for (int k : membersOf(G, user))
+        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, !C.empty());
     return true;
 }
 

@@ -41,7 +41,7 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::GroupWin, kAll);
     set(M::GroupCancel, bit(S::Armed) | bit(S::Validating) | bit(S::Validated) | bit(S::Closed));
     set(M::Hold, kSetUp | bit(S::Validating) | bit(S::Closed));
-    set(M::Release, kAll);
+    set(M::Release, kSetUp | bit(S::Validating) | bit(S::Closed));  // a bid that is out is held by nothing
     set(M::Pending, bit(S::Armed));
     set(M::Reopen, bit(S::Armed) | bit(S::Closed));
     set(M::Validating, kSetUp);

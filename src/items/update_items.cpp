@@ -76,7 +76,8 @@ void UpdateItems() {
         if (item->EndTime == kNoEndDate) continue;
         Get_Remaining_Secs(i);
         const bool ended = RemainingKnown && RemainingSecs <= 0;
-        if (ended && item->ResultDone == "1") continue;  // refreshed once after its end already
+        // Refreshed once after its end already, or its bid's result is recorded by the result update.
+        if (ended && (item->ResultDone == "1" || Bid_State(i) == BidState::ResultRead)) continue;
 
         const std::string itemCategory = item->Category;
         if (const int row = Row_Of_Item(i)) itemGrid().clickRow(row, false);  // the details follow
