@@ -1,6 +1,7 @@
 #include "items/bid_life.h"
 
 #include <array>
+#include <iterator>
 #include <unordered_set>
 
 #include "foundation/logs.h"
@@ -65,34 +66,16 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
 // The set-up moves are made only on an auction that still runs.
 bool needsRunningAuction(M move) { return move == M::Arm || move == M::Change || move == M::GroupJoin; }
 
-constexpr const char* kStateNames[kBidStateCount] = {"None",    "Armed",  "Validating", "Validated", "Refused",
-                                                     "Placing", "Placed", "Ended",      "Closed",    "Result Read"};
-constexpr const char* kMoveNames[kBidMoveCount] = {"Arm",
-                                                   "Change",
-                                                   "Disarm",
-                                                   "Group Join",
-                                                   "Group Leave",
-                                                   "Group Rule",
-                                                   "Group Win",
-                                                   "Group Cancel",
-                                                   "Hold",
-                                                   "Release",
-                                                   "Pending",
-                                                   "Reopen",
-                                                   "Validating",
-                                                   "Validated",
-                                                   "Validation Failed",
-                                                   "Validation Discarded",
-                                                   "Placing",
-                                                   "Placed",
-                                                   "Placing Ended",
-                                                   "Restored After Start",
-                                                   "Ended",
-                                                   "Result Read",
-                                                   "Result Failed",
-                                                   "Outbid",
-                                                   "Closing Read",
-                                                   "Debug Result"};
+constexpr const char* kStateNames[] = {"None",   "Armed",  "Validating", "Validated", "Refused",
+                                       "Placing", "Placed", "Ended",      "Closed",    "Result Read"};
+static_assert(std::size(kStateNames) == kBidStateCount, "a name for every state");
+constexpr const char* kMoveNames[] = {
+    "Arm",          "Change",      "Disarm",      "Group Join",           "Group Leave",       "Group Rule",
+    "Group Win",    "Group Cancel", "Hold",       "Release",              "Pending",           "Reopen",
+    "Validating",   "Validated",   "Validation Failed", "Validation Discarded", "Placing",     "Placed",
+    "Placing Ended", "Restored After Start", "Ended", "Result Read",       "Result Failed",     "Outbid",
+    "Closing Read", "Debug Result"};
+static_assert(std::size(kMoveNames) == kBidMoveCount, "a name for every move");
 
 // Why the item's bid can't take `move` in `state`, in the user's words.
 std::string reasonOf(const AuctionItem& item, BidState state) {
