@@ -480,8 +480,9 @@ TEST_F(BidLifeTest, EveryRoadMakesOnlyTheMovesTheBidsStateAllows) {
                     continue;
                 EXPECT_EQ(inList(was.ItemNumber), std::optional<AuctionItem>(was)) << was.ItemNumber;
             }
-            if (std::string(road.name) == "Restore" && exits == 0)
+            if (std::string(road.name) == "Restore" && exits == 0) {
                 EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), storeBefore);
+            }
             if (road.told & bit(state)) {
                 bool told = !boxes.shown().empty() ||
                             opLog().find("Bid Move Refused - Item " + std::string(kS)) != std::string::npos;
