@@ -162,6 +162,16 @@ std::string Time_Zone_Record_Path(const std::string& listFile) { return listFile
 
 std::string List_Time_Zone() { return platform::userTimeZone().id().toStdString(); }
 
+QTimeZone Written_Time_Zone(const std::string& listFile, std::string_view listBytes) {
+    Record record;
+    if (readRecord(Time_Zone_Record_Path(listFile), record) != Found::Read) return platform::userTimeZone();
+    const std::string written =
+        record.forBytes && (record.size != listBytes.size() || record.crc != crcOf(listBytes)) ? record.otherwise
+                                                                                               : record.zone;
+    const QTimeZone zone(QByteArray::fromStdString(written));
+    return !written.empty() && zone.isValid() ? zone : platform::userTimeZone();
+}
+
 void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     std::unique_lock<std::mutex> lock(storeMutex());
     StoreZone& s = store();

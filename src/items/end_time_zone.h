@@ -20,6 +20,8 @@
 // beside the list.
 #pragma once
 
+#include <QTimeZone>
+
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,10 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes);
 // The zone the list's end times are written in now (the program's zone): a save takes it with the
 // list's bytes.
 std::string List_Time_Zone();
+
+// The zone the end times of the list file `listFile` (its bytes `listBytes`) are written in, as the
+// record beside it says; the program's zone when it says nothing that reads.
+QTimeZone Written_Time_Zone(const std::string& listFile, std::string_view listBytes);
 
 // Around each save of the item store, on the thread that writes it (the disk thread), with the
 // zone its bytes are written in: before the bytes go to the disk, and after, with whether they did.

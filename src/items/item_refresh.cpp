@@ -12,6 +12,7 @@
 #include "foundation/startup.h"
 #include "foundation/small_routines.h"
 #include "foundation/vb.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "platform/clock.h"
@@ -108,7 +109,7 @@ bool Settle_No_Item_Page(int index, const std::string& html) {
         Pass_Over_No_Item_Page(number);
         return false;
     }
-    item->ResultDone = "1";
+    Mark_Closing_Read(index);
     modTLMain::Write_Op_Log("Item " + number + kRemovedEndedNote);
     if (const int row = Row_Of_Item(index)) itemGrid().refreshItemRow(row);
     return true;

@@ -59,6 +59,9 @@ qint64 Program_Now_Secs();
 // The end-time text of a moment, as its own zone's wall clock shows it: the display date format,
 // two blanks, and "hh:mm:ss" or "hh:mm:ss am/pm".
 std::string End_Time_Text(const QDateTime& t, bool twelveHour);
+// The end time `endTime`, read in zone `from`, written as the same moment in zone `to` (in its own
+// twelve- or 24-hour form); a text that names no moment ("No End Date") is returned as it is.
+std::string End_Time_In_Zone(const std::string& endTime, const QTimeZone& from, const QTimeZone& to);
 
 // Takes up a change of the system's time zone (its name or its offset; daylight saving within a
 // zone changes neither): every item's end text is written again as the same moment in the new

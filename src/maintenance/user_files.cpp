@@ -228,7 +228,22 @@ void MnuTitleRestore_Click() {
         return;
     if (!mayClose() || TLMainItems::Refuse_When_Items_Busy()) return;  // a bid started while the questions waited
     const fs::path before = dataPath("Backup/before-restore");
-    const std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
+    std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
+    // The restored list never arms a bid that is out, nor replaces a result this list holds: those
+    // items keep their bids and results as this list has them.
+    const fs::path restoredStore = dataPath(TLMainItems::kItemStoreFile);
+    std::string ignored;
+    if (const std::optional<std::string> restored = readableItemStore(restoredStore.string(), ignored)) {
+        std::vector<std::string> kept;
+        const std::string bytes = Store_Bytes_Keeping_Running_Bids(restoredStore.string(), *restored, &kept);
+        if (!kept.empty()) {
+            if (modTLMain::Save_Whole_File(restoredStore.string(), bytes))
+                modTLMain::Write_Op_Log("Backup Files Restore - " + std::to_string(kept.size()) +
+                                        " Bids Kept As This List Has Them: " + joined(kept));
+            else
+                failures.push_back(restoredStore.string() + ": can't be written.");
+        }
+    }
     if (!failures.empty()) modTLMain::Write_Error_Log("Restore: " + joined(failures));
     modTLMain::Write_Op_Log("Backup Files Restored");
     MsgBox("Your user files have been restored. Restart program after exit.", vbOKOnly | vbInformation, "Restore");
@@ -269,7 +284,7 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
-    if (!May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), ListDoor::Import)) return;
+    if (!May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), ListDoor::Import, chosen)) return;
     const fs::path store = dataPath(TLMainItems::kItemStoreFile);
     const fs::path before = dataPath("Backup/before-import.dat");
     std::error_code ec;
@@ -280,14 +295,20 @@ void MnuTitleImportItems_Click() {
         return;
     }
     if (kept) TLMainItems::Copy_Time_Zone_Record(store.string(), before.string());
-    // The bytes checked are the bytes taken in.
-    if (!modTLMain::Save_Whole_File(store.string(), *bytes)) {
+    // The bytes checked are the bytes taken in, with the bids this list keeps (out, ended or told)
+    // as this list has them: the import never arms a bid that is out, nor replaces a result.
+    std::vector<std::string> keptBids;
+    const std::string taken = Store_Bytes_Keeping_Running_Bids(chosen, *bytes, &keptBids);
+    if (!modTLMain::Save_Whole_File(store.string(), taken)) {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + store.string() + ": can't be written.");
         return;
     }
     // Its end times are read in the zone the file was written in, when that is recorded beside it.
     TLMainItems::Copy_Time_Zone_Record(chosen, store.string());
     TLMainItems::Load_Auction_Items();
+    if (!keptBids.empty())
+        modTLMain::Write_Op_Log("Auction Items Import - " + std::to_string(keptBids.size()) +
+                                " Bids Kept As The List Had Them: " + joined(keptBids));
 
     std::vector<std::string> names = modTLC::Get_Section_Keys("Categories");
     int added = 0;

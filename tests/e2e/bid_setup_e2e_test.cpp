@@ -16,16 +16,6 @@ using namespace testsupport;
 
 namespace {
 
-// The toolbar's first button (Setup Bid) shows an orange gavel: the first orange pixel from the top.
-QPoint findBidButton(const QImage& shot) {
-    for (int y = 0; y < std::min(shot.height(), 120); ++y)
-        for (int x = 0; x < std::min(shot.width(), 120); ++x) {
-            const QColor c(shot.pixel(x, y));
-            if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 110) return {x + 2, y + 2};
-        }
-    return {-1, -1};
-}
-
 TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
@@ -54,7 +44,7 @@ TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     QPoint button{-1, -1};
     waitUntil([&] {
-        button = findBidButton(e.input.grab(main));
+        button = Find_Bid_Button(e.input.grab(main));
         return button.x() >= 0;
     }, 10000);
     ASSERT_GE(button.x(), 0);

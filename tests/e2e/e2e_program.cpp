@@ -74,11 +74,10 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
         a.Category = "General";
         a.UserID = "buyer1";
         a.AfterBidOptions = "0";
+        a.Quantity = "1";
         a.BidTimeSecs = i.bidTimeSecs;
-        if (i.bidTimeSecs > 0) {
-            a.MaxBid = "150.00";
-            a.Quantity = "1";
-        }
+        a.BidStatus = i.bidStatus;
+        if (i.bidTimeSecs > 0 || !a.BidStatus.empty()) a.MaxBid = "150.00";
         TLMainItems::Append_Item(a);
     }
     TLMainItems::Save_Auction_Items();
@@ -237,6 +236,20 @@ std::vector<std::string> E2EProgram::storedItemNumbers() const {
     std::vector<std::string> numbers;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) numbers.push_back(TLMainItems::Items[static_cast<size_t>(i)].ItemNumber);
     return numbers;
+}
+
+std::vector<TLMainItems::AuctionItem> E2EProgram::storedItems() const {
+    if (!data.exists(TLMainItems::kItemStoreFile)) return {};
+    return TLMainItems::Item_Store_Items(data.read(TLMainItems::kItemStoreFile));
+}
+
+QPoint Find_Bid_Button(const QImage& shot) {
+    for (int y = 0; y < std::min(shot.height(), 120); ++y)
+        for (int x = 0; x < std::min(shot.width(), 120); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 110) return {x + 2, y + 2};
+        }
+    return {-1, -1};
 }
 
 std::string E2EProgram::storedConfig() const {

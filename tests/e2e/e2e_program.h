@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <string>
 #include <vector>
 
 #include "fake_service.h"
+#include "items/auction_item.h"
 #include "fake_service_time.h"
 #include "installed_program.h"
 #include "temp_data_folder.h"
@@ -20,7 +22,12 @@ struct E2EItem {
     const char* title;
     long secondsLeft;
     int bidTimeSecs = 0;  // a bid armed this many seconds before the end (0: none)
+    const char* bidStatus = "";  // the bid's status ("Bid Placed": its bid went out, at 150.00)
 };
+
+// Where the toolbar's first button (Setup Bid, an orange gavel) is on the main window's picture:
+// the first orange pixel from the top; {-1,-1} when there is none.
+QPoint Find_Bid_Button(const QImage& shot);
 
 // The selected cell of the main window's picture: the longest run of one saturated blue along a
 // line (the program starts with the first row's description selected); empty when there is none.
@@ -85,6 +92,8 @@ struct E2EProgram {
 
     // What the program left in its files.
     std::vector<std::string> storedItemNumbers() const;
+    // The item store's records as the program left them on the disk (read, not loaded).
+    std::vector<TLMainItems::AuctionItem> storedItems() const;
     std::string storedConfig() const;  // deciphered text, "" when it does not read
 };
 

@@ -130,4 +130,36 @@ TEST_F(ListZoneDoorsTest, ABackupRestoredInAnotherZoneKeepsItsEndMoments) {
     expectSameMoment();
 }
 
+// An item the file lacks whose result is still awaited is kept whole from the running list: its end,
+// written in this run's zone, is still the same moment once the file is read in the zone it was
+// written in.
+TEST_F(ListZoneDoorsTest, AnItemKeptFromTheRunningListKeepsItsEndMomentThroughAnImportFromAnotherZone) {
+    saveInBerlin();
+    saveDialog.choice = data.home() + "/exported.dat";
+    duty.Menu_Command("MnuFileExportItems");
+    ASSERT_EQ(status.status, "Auction Items Exported....");
+
+    runInNewYork();
+    Load_Auction_Items();
+    AuctionItem placed;
+    placed.ItemNumber = "2002";
+    placed.UserID = "bob";
+    placed.MaxBid = "25.00";
+    placed.Quantity = "1";
+    placed.BidStatus = "Bid Placed";
+    const QDateTime placedEnd = time.clock.now().addSecs(-20);
+    placed.EndTime = End_Time_Text(placedEnd.toTimeZone(platform::userTimeZone()), false);
+    Append_Item(placed);
+    ASSERT_TRUE(Save_Auction_Items());
+
+    desktop.choice = saveDialog.choice;
+    boxes.answer(platform::vbYes);  // the question names the item kept
+    duty.Menu_Command("MnuFileImportItems");
+    ASSERT_EQ(ItemCount, 2);
+    const AuctionItem& kept = Items[Items[1].ItemNumber == "2002" ? 1 : 2];
+    ASSERT_EQ(kept.ItemNumber, "2002");
+    EXPECT_EQ(kept.BidStatus, "Bid Placed");
+    EXPECT_EQ(End_Moment_Ms(kept.EndTime), placedEnd.toMSecsSinceEpoch()) << kept.EndTime.str();
+}
+
 }  // namespace
