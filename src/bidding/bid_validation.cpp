@@ -490,13 +490,17 @@ void Place_Bid(int index) {
     status("Placing Bid for User " + user + " - Item " + number);
     log("Placing Bid for User " + user + " - Item " + number);
     const std::string confirm = item->ConfirmRequest;
-    if (confirm.empty()) {
-        // Nothing to post: the bid cannot be placed.
-        const std::string error = "Error! Empty Confirm Request - Item " + number;
+    // A bid that can't be placed: the reason is told, the bid ends never placed (by `end`), and the
+    // list is saved.
+    const auto notPlaced = [&](const std::string& error, std::string (*end)(int)) {
         log(error);
         status(error);
-        TLMainItems::Validation_Failed(index);
+        end(index);
         TLMainItems::Save_Auction_Items();
+    };
+    if (confirm.empty()) {
+        // Nothing to post.
+        notPlaced("Error! Empty Confirm Request - Item " + number, TLMainItems::Validation_Failed);
         return;
     }
     if (!TLMainItems::Start_Placing(index).empty()) return;
@@ -508,11 +512,7 @@ void Place_Bid(int index) {
     // result instead of bidding again. A bid no disk could mark is never sent, so no start can send
     // it a second time: it ends as a bid never placed.
     if (!TLMainItems::Mark_Bid_In_Flight(*item)) {
-        const std::string error = "Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number;
-        log(error);
-        status(error);
-        TLMainItems::Placing_Ended(index);
-        TLMainItems::Save_Auction_Items();
+        notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number, TLMainItems::Placing_Ended);
         return;
     }
     auto run = newRun(*item);
