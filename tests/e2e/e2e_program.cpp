@@ -186,14 +186,14 @@ qulonglong E2EProgram::openAlarmSettings(qulonglong main) {
     if (cell.isEmpty()) return 0;
     // "A" and "Item #" lie left of the description, 250 and 1350 twips wide.
     input.click(main, cell.left() * 125 / 1600, cell.center().y(), 3);
-    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$", 10000);
+    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$");
 }
 
 qulonglong E2EProgram::openSetup(qulonglong main) {
     input.key(main, "alt+h");
     input.run({"key", "--delay", "120", "Down", "Return"});
-    const qulonglong dialog = input.waitForWindow("^Tolvane Rerode II Setup$", 15000);
-    return dialog != 0 && waitUntil([&] { return input.activeWindow() == dialog; }, 10000) ? dialog : 0;
+    const qulonglong dialog = input.waitForWindow("^Tolvane Rerode II Setup$");
+    return dialog != 0 && waitUntil([&] { return input.activeWindow() == dialog; }, kStateDeadlineMs) ? dialog : 0;
 }
 
 bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool byEnter) {
@@ -201,7 +201,7 @@ bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool by
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return false;
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");  // the number typed takes the place of what the box shows
@@ -218,7 +218,7 @@ std::string E2EProgram::itemNumberBoxText(qulonglong main) {
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return "(no item-number box)";
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");

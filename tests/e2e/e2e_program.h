@@ -63,12 +63,12 @@ struct E2EProgram {
     RunningProgram start();
 
     // The program's main window (its title names the user and category), other than `notThis`.
-    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = 20000);
+    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = kStateDeadlineMs);
     // Help -> Setup by its keys on the main window: the options dialog, once it has the keyboard
     // (0 when it did not come, or did not take the keyboard).
     qulonglong openSetup(qulonglong main);
     // The selected cell of the main window (see Selected_Cell), once it shows; empty when none came.
-    QRect waitForSelectedCell(qulonglong main, int timeoutMs = 10000);
+    QRect waitForSelectedCell(qulonglong main, int timeoutMs = kStateDeadlineMs);
     // The alarm settings, by a right click in column "A" of the selected row (the first row's
     // description is selected at start; column "A" is the narrow first one, left of "Item #"); 0
     // when they did not come.

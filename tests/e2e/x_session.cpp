@@ -42,7 +42,7 @@ XServer::XServer() {
     }
     // The server writes the display number it took to our stdout (descriptor 1).
     m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-    if (!m_server.waitForStarted(10000)) {
+    if (!m_server.waitForStarted(kStateDeadlineMs)) {
         m_error = "Xvfb did not start";
         return;
     }
@@ -51,7 +51,7 @@ XServer::XServer() {
         m_server.waitForReadyRead(50);
         out += m_server.readAllStandardOutput();
         return out.contains('\n') || m_server.state() != QProcess::Running;
-    }, 15000);
+    }, kStateDeadlineMs);
     const QString number = QString::fromLatin1(out).trimmed();
     if (!ok || number.isEmpty()) {
         m_error = "Xvfb gave no display: " + m_server.readAllStandardError().toStdString();
@@ -75,7 +75,7 @@ DesktopProgram::DesktopProgram(const XServer& x, const QString& program, const Q
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000)) m_error = program.toStdString() + " did not start";
+    if (!m_process.waitForStarted(kStateDeadlineMs)) m_error = program.toStdString() + " did not start";
 }
 
 DesktopProgram::~DesktopProgram() { End_Process(m_process); }
@@ -129,7 +129,7 @@ QString XInput::run(const QStringList& args, bool* ok) const {
     env.insert("DISPLAY", m_display);
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
-    const bool finished = p.waitForStarted(5000) && p.waitForFinished(10000);
+    const bool finished = p.waitForStarted(kStateDeadlineMs) && p.waitForFinished(kStateDeadlineMs);
     if (!finished) {
         p.kill();
         p.waitForFinished(2000);
@@ -384,7 +384,7 @@ RunningProgram::RunningProgram(const XServer& x, const TempDataFolder& data, con
     m_process.setProcessEnvironment(Program_Environment(x, data, installed, connectTo, caFile));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(installed.program, {});
-    m_process.waitForStarted(10000);
+    m_process.waitForStarted(kStateDeadlineMs);
 }
 
 RunningProgram::~RunningProgram() {
