@@ -36,16 +36,20 @@ int Scroll_Arrow_Pixels(const QImage& dialog, double scale) {
 }
 
 // The window's picture once the program has drawn it and it has settled: text on it (not the
-// plain background the window system fills a window with before the program draws), and the
-// same in two grabs in a row. Null when that never comes within the deadline.
+// plain background the window system fills a window with before the program draws), and the same
+// in three grabs in a row, each taken once the program has caught up with what it was sent (so
+// never a moment of a program the machine held up). Null when that never comes within the deadline.
 QImage Settled_Picture(const XInput& input, qulonglong window) {
-    QImage before, now = input.grab(window);
+    QImage last;
+    int same = 0;
     const bool settled = waitUntil([&] {
-        before = now;
-        now = input.grab(window);
-        return !now.isNull() && now == before && Dark_Pixels(now, now.rect()) > 100;
+        if (!input.caughtUp(window)) return false;
+        const QImage now = input.grab(window);
+        same = !now.isNull() && now == last && Dark_Pixels(now, now.rect()) > 100 ? same + 1 : 0;
+        last = now;
+        return same >= 2;
     }, kStateDeadlineMs);
-    return settled ? now : QImage();
+    return settled ? last : QImage();
 }
 
 // `now`, of a window made smaller, is drawn for its new size: its foot shows text (the buttons,

@@ -103,6 +103,11 @@ public:
     std::string selectionText(const char* selection, int timeoutMs = kStateDeadlineMs) const;
     // Asks the window to close as its close box does.
     void closeBox(qulonglong window) const;
+    // True once the program behind the window has handled what the X server sent it before this
+    // call, and what that set going: it answered two pings in a row (_NET_WM_PING, as window
+    // managers ask whether a program still answers). A picture grabbed after this and the same as
+    // one grabbed before it is the program's last word, not a moment of a program the machine held up.
+    bool caughtUp(qulonglong window, int timeoutMs = kStateDeadlineMs) const;
     // A picture of the window as the screen shows it (null when it cannot be read).
     QImage grab(qulonglong window) const;
     // The whole screen as it shows, window frames and title bars included.
