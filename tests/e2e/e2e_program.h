@@ -22,6 +22,12 @@ struct E2EItem {
     int bidTimeSecs = 0;  // a bid armed this many seconds before the end (0: none)
 };
 
+// The window titled `title` (exactly), opened by menu keys typed on `main`, once it has the keyboard
+// and its program has caught up with it; 0 when that never comes. When the window manager kept the
+// keyboard on `main` because the machine was too slow for the keys (the new window's time is older
+// than the main window's last key), the window is clicked into focus as a user would.
+qulonglong Take_Keyboard_After_Menu_Keys(const XInput& input, const QString& title, qulonglong main);
+
 // The selected cell of the main window's picture: the longest run of one saturated blue along a
 // line (the program starts with the first row's description selected); empty when there is none.
 QRect Selected_Cell(const QImage& shot);

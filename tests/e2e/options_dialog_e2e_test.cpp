@@ -25,27 +25,30 @@ int Dark_Pixels(const QImage& picture, const QRect& part) {
     return dark;
 }
 
-// The dark pixels of the scroll bar's arrows beside the pages: the band of `dialog` from its right
-// edge to about 30 of its own pixels in (at `scale`), clear of the last tab's caption, down to
-// about 45 pixels above its foot, clear of the buttons. Without a scroll bar the band holds only
-// the background and the pages' light frame.
-int Scroll_Arrow_Pixels(const QImage& dialog, double scale) {
+// Where a scroll bar beside the pages shows: the band of `dialog` from its right edge to about 30 of
+// its own pixels in (at `scale`), clear of the last tab's caption, down to about 45 pixels above its
+// foot, clear of the buttons. Without a scroll bar the band holds only the background and the
+// pages' light frame; the dark pixels there are the scroll bar's arrows.
+QRect Scroll_Bar_Band(const QImage& dialog, double scale) {
     const int left = dialog.width() - static_cast<int>(30 * scale);
     const int bottom = dialog.height() - static_cast<int>(45 * scale);
-    return Dark_Pixels(dialog, QRect(QPoint(std::max(0, left), 0), QPoint(dialog.width() - 1, bottom - 1)));
+    return QRect(QPoint(std::max(0, left), 0), QPoint(dialog.width() - 1, bottom - 1));
 }
+int Scroll_Arrow_Pixels(const QImage& dialog, double scale) { return Dark_Pixels(dialog, Scroll_Bar_Band(dialog, scale)); }
 
 // The window's picture once the program has drawn it and it has settled: text on it (not the
 // plain background the window system fills a window with before the program draws), and the same
-// in three grabs in a row, each taken once the program has caught up with what it was sent (so
-// never a moment of a program the machine held up). Null when that never comes within the deadline.
-QImage Settled_Picture(const XInput& input, qulonglong window) {
+// `part` (a blinking text cursor elsewhere aside) in three grabs in a row, each taken once the
+// program has caught up with what it was sent (so never a moment of a program the machine held
+// up). Null when that never comes within the deadline.
+QImage Settled_Picture(const XInput& input, qulonglong window, const std::function<QRect(const QImage&)>& part) {
     QImage last;
     int same = 0;
     const bool settled = waitUntil([&] {
         if (!input.caughtUp(window)) return false;
         const QImage now = input.grab(window);
-        same = !now.isNull() && now == last && Dark_Pixels(now, now.rect()) > 100 ? same + 1 : 0;
+        const bool drawn = !now.isNull() && Dark_Pixels(now, now.rect()) > 100;
+        same = drawn && now.size() == last.size() && now.copy(part(now)) == last.copy(part(last)) ? same + 1 : 0;
         last = now;
         return same >= 2;
     }, kStateDeadlineMs);
@@ -213,7 +216,8 @@ TEST(OptionsDialog, AtAFractionalScaleThePagesShowWithoutAScrollBar) {
         ASSERT_NE(dialog, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
 
         const double factor = QString(scale).toDouble();
-        const QImage opened = Settled_Picture(e.input, dialog);
+        const auto band = [&](const QImage& picture) { return Scroll_Bar_Band(picture, factor); };
+        const QImage opened = Settled_Picture(e.input, dialog, band);
         ASSERT_FALSE(opened.isNull()) << "the dialog was not drawn";
         EXPECT_EQ(Scroll_Arrow_Pixels(opened, factor), 0) << "a scroll bar beside the tabs";
 
@@ -225,7 +229,7 @@ TEST(OptionsDialog, AtAFractionalScaleThePagesShowWithoutAScrollBar) {
             << "the dialog kept its height";
         ASSERT_TRUE(waitUntil([&] { return Redrawn(opened, e.input.grab(dialog)); }, kStateDeadlineMs))
             << "the dialog was not drawn again at its new size";
-        const int smaller = Scroll_Arrow_Pixels(Settled_Picture(e.input, dialog), factor);
+        const int smaller = Scroll_Arrow_Pixels(Settled_Picture(e.input, dialog, band), factor);
         EXPECT_GT(smaller, 0) << "a dialog smaller than its pages scrolls them";
     }
 }

@@ -94,10 +94,12 @@ protected:
         // Off the rows (a pointer resting on a row makes it the selected one), then down the list.
         moveTo({e.input.geometry(main).width() - 20, 10});
         for (int k = 1; k < row; ++k) e.input.key(main, "Down");
-        const int firstRowTop = cell.top();
+        // Rows lie at least a cell's height apart: the row reached once the selection is that far
+        // down, and not a row short of it while the last keys are still on their way.
+        const int firstRowTop = cell.top(), rowHeight = cell.height();
         return waitUntil([&] {
             cell = Selected_Cell(e.input.grab(main));
-            return cell.top() > firstRowTop + (row - 2) * 12;
+            return !cell.isEmpty() && cell.top() >= firstRowTop + (row - 1) * rowHeight;
         }, kStateDeadlineMs);
     }
     // True when the photo stays for `ms` (the hover timer ticks every 100 ms).

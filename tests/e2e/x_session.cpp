@@ -258,6 +258,15 @@ QMargins XInput::frameExtents(qulonglong window) const {
     return QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
 }
 
+QString XInput::windowName(qulonglong window) const { return run({"getwindowname", QString::number(window)}); }
+
+qulonglong XInput::userTime(qulonglong window) const {
+    const std::vector<qulonglong> keeper = Window_Property(m_display, window, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+    const qulonglong from = keeper.empty() ? window : keeper.front();
+    const std::vector<qulonglong> time = Window_Property(m_display, from, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+    return time.empty() ? 0 : time.front();
+}
+
 qulonglong XInput::activeWindow() const {
     const std::vector<qulonglong> active = Root_Window_List(m_display, "_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active.front();
@@ -347,9 +356,13 @@ bool XInput::caughtUp(qulonglong window, int timeoutMs) const {
         ev.data.data32[0] = ping;
         ev.data.data32[1] = round;  // the ping's time stamp, which the answer carries back
         ev.data.data32[2] = ev.window;
-        free(xcb_request_check(c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT,
-                                                         reinterpret_cast<const char*>(&ev))));
+        xcb_generic_error_t* gone = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev)));
         answered = false;
+        if (gone) {  // the window is gone: nothing will answer
+            free(gone);
+            break;
+        }
         while (!answered && waited.elapsed() < timeoutMs) {
             xcb_generic_event_t* e = xcb_poll_for_event(c);
             if (!e) {

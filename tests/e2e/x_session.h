@@ -96,6 +96,11 @@ public:
     // title bar above and, along the foot of a window it lets the user resize, its handle; empty
     // when it says nothing.
     QMargins frameExtents(qulonglong window) const;
+    // The window's title ("" when it has none or is gone).
+    QString windowName(qulonglong window) const;
+    // The time of the user's last key or click in the window as its program tells the window
+    // manager (_NET_WM_USER_TIME, through _NET_WM_USER_TIME_WINDOW where it keeps it); 0 when none.
+    qulonglong userTime(qulonglong window) const;
     // The window that has the keyboard, as the window manager says (0: none).
     qulonglong activeWindow() const;
     // The text an X selection ("CLIPBOARD", "PRIMARY") holds, as its owner hands it over;
