@@ -11,6 +11,7 @@
 #include "foundation/startup.h"
 #include "foundation/startup_windows.h"
 #include "maintenance/maintenance_duty.h"
+#include "mainwindow/browser_views.h"
 #include "mainwindow/splash.h"
 #include "mainwindow/tl_main.h"
 #include "options/new_setup.h"
@@ -34,6 +35,7 @@ void showMainWindow() {
 void Start() {
     NewSetup::SetShowMainWindow(showMainWindow);
     Setup::Register_Options_Link();
+    TLMainBrowser::Take_Help_Duty();
     Maintenance::Register_Maintenance();
     TLMainAccount::Register_Account_Tools();
     ClockPower::Register_Clock_And_Power();

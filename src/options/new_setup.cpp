@@ -22,8 +22,8 @@
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
-#include "mainwindow/browser_views.h"
 #include "options/new_setup_checks.h"
+#include "options/setup_links.h"
 #include "options/users.h"
 #include "platform/message_box.h"
 #include "platform/window_routines.h"
@@ -79,7 +79,7 @@ NewSetup::NewSetup() {
     setWindowTitle("Tolvane Rerode II New Installation Setup");
     // The last page says "Type F1 or Help menu to view": F1 opens the help page here too.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [] { TLMainBrowser::MnuTitleHelp_Click(); });
+            [] { SetupLinks::setupLink<SetupLinks::Help>().showHelp(""); });
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 5; ++i) {
         Step[i] = new QFrame(this);

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QShortcut>
+#include <QUrl>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -31,6 +33,7 @@
 #include "platform/locale_info.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
+#include "recording_browser_openers.h"
 #include "scripted_boxes.h"
 #include "service/cookie_jar.h"
 #include "temp_data_folder.h"
@@ -137,6 +140,30 @@ TEST_F(StartupTest, TheWizardsCloseBoxLeavesNoWindowlessProcess) {
     EXPECT_TRUE(TLMain::instance().isVisible());
     EXPECT_EQ(modTLMain::FirstRunSetup, 0);
     EXPECT_NE(plainConfig(data).find("Sound=0\r\n"), std::string::npos);
+}
+
+// At a first start the wizard shows before the main window loads; F1 in it still opens the help
+// page in the program's browser, from its top.
+TEST_F(StartupTest, AtAFirstStartF1InTheWizardOpensTheHelpPage) {
+    TempDataFolder data;
+    data.write("Help/TLIIHelp.Htm", "<html><body><a name=\"Options\">Options</a></body></html>");
+    FakeTime time;
+    ScriptedMessageBoxes boxes;
+    RecordingBrowserOpeners openers;
+    programstart::Start();
+    time.advanceMs(50);
+    ASSERT_TRUE(NewSetup::loaded());
+    ASSERT_TRUE(NewSetup::instance().isVisible());
+    ASSERT_FALSE(TLMain::loaded());
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : NewSetup::instance().findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_F1)) f1 = s;
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
+    const std::string page = QUrl::fromLocalFile(QString::fromStdString(data.path("Help/TLIIHelp.Htm")))
+                                 .toString(QUrl::FullyEncoded)
+                                 .toStdString();
+    EXPECT_EQ(openers.navigated, std::vector<std::string>{page});
 }
 
 // The lock is held but nobody answers: this start gives up after its tries and touches nothing.

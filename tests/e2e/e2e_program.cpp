@@ -189,14 +189,35 @@ qulonglong E2EProgram::openAlarmSettings(qulonglong main) {
     if (cell.isEmpty()) return 0;
     // "A" and "Item #" lie left of the description, 250 and 1350 twips wide.
     input.click(main, cell.left() * 125 / 1600, cell.center().y(), 3);
-    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$", 10000);
+    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$");
+}
+
+qulonglong Take_Keyboard_After_Menu_Keys(const XInput& input, const QString& title, qulonglong main) {
+    // The window of that title with the keyboard, once its program has caught up with it (so not a
+    // first window the program has since made anew).
+    const auto holder = [&]() -> qulonglong {
+        const qulonglong active = input.activeWindow();
+        const bool settled = active != 0 && input.windowName(active) == title && input.caughtUp(active, 5000);
+        return settled && input.activeWindow() == active ? active : 0;
+    };
+    qulonglong found = 0;
+    if (waitUntil([&] { return (found = holder()) != 0; }, kStateDeadlineMs / 6)) return found;
+    // Menu keys typed ahead of a program the machine holds up reach the main window itself, which
+    // then tells the window manager of a later key than the time Qt stamps the new window with (the
+    // key that opened the menu); the window manager, keeping other programs from taking the
+    // keyboard, leaves it where it is. The user clicks the window, and so does this. For any other
+    // reason the window is left without the keyboard, and the caller fails.
+    const qulonglong shown = input.waitForWindow("^" + title + "$");
+    if (shown != 0 && input.userTime(shown) < input.userTime(main))
+        input.run({"windowactivate", "--sync", QString::number(shown)});
+    return waitUntil([&] { return (found = holder()) != 0; }, kStateDeadlineMs) ? found : 0;
 }
 
 qulonglong E2EProgram::openSetup(qulonglong main) {
     input.key(main, "alt+h");
     input.run({"key", "--delay", "120", "Down", "Return"});
-    const qulonglong dialog = input.waitForWindow("^Tolvane Rerode II Setup$", 15000);
-    return dialog != 0 && waitUntil([&] { return input.activeWindow() == dialog; }, 10000) ? dialog : 0;
+    const QString title = "Tolvane Rerode II Setup";
+    return input.waitForWindow("^" + title + "$") != 0 ? Take_Keyboard_After_Menu_Keys(input, title, main) : 0;
 }
 
 bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool byEnter) {
@@ -204,7 +225,7 @@ bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool by
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return false;
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");  // the number typed takes the place of what the box shows
@@ -221,7 +242,7 @@ std::string E2EProgram::itemNumberBoxText(qulonglong main) {
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return "(no item-number box)";
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");

@@ -29,6 +29,12 @@ struct E2EItem {
 // the first orange pixel from the top; {-1,-1} when there is none.
 QPoint Find_Bid_Button(const QImage& shot);
 
+// The window titled `title` (exactly), opened by menu keys typed on `main`, once it has the keyboard
+// and its program has caught up with it; 0 when that never comes. When the window manager kept the
+// keyboard on `main` because the machine was too slow for the keys (the new window's time is older
+// than the main window's last key), the window is clicked into focus as a user would.
+qulonglong Take_Keyboard_After_Menu_Keys(const XInput& input, const QString& title, qulonglong main);
+
 // The selected cell of the main window's picture: the longest run of one saturated blue along a
 // line (the program starts with the first row's description selected); empty when there is none.
 QRect Selected_Cell(const QImage& shot);
@@ -72,12 +78,12 @@ struct E2EProgram {
     RunningProgram start();
 
     // The program's main window (its title names the user and category), other than `notThis`.
-    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = 20000);
+    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = kStateDeadlineMs);
     // Help -> Setup by its keys on the main window: the options dialog, once it has the keyboard
     // (0 when it did not come, or did not take the keyboard).
     qulonglong openSetup(qulonglong main);
     // The selected cell of the main window (see Selected_Cell), once it shows; empty when none came.
-    QRect waitForSelectedCell(qulonglong main, int timeoutMs = 10000);
+    QRect waitForSelectedCell(qulonglong main, int timeoutMs = kStateDeadlineMs);
     // The alarm settings, by a right click in column "A" of the selected row (the first row's
     // description is selected at start; column "A" is the narrow first one, left of "Item #"); 0
     // when they did not come.
