@@ -18,6 +18,7 @@
 #include "items/item_window_links.h"
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
+#include "platform/test_resets.h"
 #include "service/page_parser.h"
 
 namespace TLMainItems {
@@ -369,3 +370,9 @@ void ResetItemGridForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetItemGridForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetItemGridForTests",
+    [] { TLMainItems::ResetItemGridForTests(); });
+}  // namespace
