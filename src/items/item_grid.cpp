@@ -367,6 +367,9 @@ void ResetItemGridForTests() {
     FeedbackLinks.clear();
     SellerFeedbackRows = 0;
     SellerFeedbackItems.clear();
+    // The rows the grid shows, whose item numbers the row table follows (Item_Of_Row).
+    ItemGrid().Clear();
+    ItemGrid().setRows(1);
 }
 
 }  // namespace TLMainItems
