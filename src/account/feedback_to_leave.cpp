@@ -13,6 +13,7 @@
 #include "items/item_grid_link.h"
 #include "items/item_grid_model.h"
 #include "items/item_window_links.h"
+#include "platform/test_resets.h"
 #include "service/national_sites.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
@@ -298,3 +299,9 @@ void Show_Feedback_To_Leave() {
 void ResetFeedbackToLeaveForTests() { FeedbackList.assign(1, FeedbackEntry{}); }
 
 }  // namespace modFeedback
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetFeedbackToLeaveForTestsReset(platform::ResetFloor::Rooms, "modFeedback::ResetFeedbackToLeaveForTests",
+    [] { modFeedback::ResetFeedbackToLeaveForTests(); });
+}  // namespace

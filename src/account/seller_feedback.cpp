@@ -29,6 +29,7 @@
 #include "items/item_window_links.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
 #include "service/page_parser.h"
@@ -546,3 +547,9 @@ void ResetSellerFeedbackForTests() {
 }
 
 }  // namespace modFeedback
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetSellerFeedbackForTestsReset(platform::ResetFloor::Rooms, "modFeedback::ResetSellerFeedbackForTests",
+    [] { modFeedback::ResetSellerFeedbackForTests(); });
+}  // namespace

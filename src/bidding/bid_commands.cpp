@@ -29,6 +29,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace TLMainBids {
@@ -582,3 +583,9 @@ void BidForm::cmdClrGrp_Click() {
     TLMainItems::Save_Auction_Items();
     TLMainItems::itemGrid().loadItemGrid();
 }
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidCommandsForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetBidCommandsForTests",
+    [] { TLMainBids::ResetBidCommandsForTests(); });
+}  // namespace

@@ -21,6 +21,7 @@
 #include "items/bid_status.h"
 #include "items/item_store.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace modTLMain {
@@ -461,3 +462,9 @@ void ResetBidEmailForTests() {
 }
 
 }  // namespace TLMainBids
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidEmailForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetBidEmailForTests",
+    [] { TLMainBids::ResetBidEmailForTests(); });
+}  // namespace

@@ -28,6 +28,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace TLMainBids {
@@ -475,3 +476,9 @@ void ResetBidEngineForTests() {
 }
 
 }  // namespace TLMainBids
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidEngineForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetBidEngineForTests",
+    [] { TLMainBids::ResetBidEngineForTests(); });
+}  // namespace

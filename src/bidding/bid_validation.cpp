@@ -28,6 +28,7 @@
 #include "items/remaining_time.h"
 #include "items/stored_amounts.h"
 #include "platform/locale_info.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
@@ -554,3 +555,9 @@ void ResetBidRequestsForTests() {
 }
 
 }  // namespace TLMainBids
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidRequestsForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetBidRequestsForTests",
+    [] { TLMainBids::ResetBidRequestsForTests(); });
+}  // namespace

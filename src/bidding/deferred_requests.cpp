@@ -7,6 +7,7 @@
 #include "foundation/busy_holds.h"
 #include "foundation/main_window_link.h"
 #include "items/auction_item.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace TLMainBids {
@@ -125,3 +126,9 @@ void ResetDeferredRequestsForTests() {
 }
 
 }  // namespace TLMainBids
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetDeferredRequestsForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetDeferredRequestsForTests",
+    [] { TLMainBids::ResetDeferredRequestsForTests(); });
+}  // namespace

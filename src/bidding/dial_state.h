@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/test_resets.h"
+
 namespace modRAS {
 
 // Settings: the dial type (0 the system's default connection, 1 a phone-book entry, 2 an always-on
@@ -55,5 +57,9 @@ inline void ResetDialStateForTests() {
     OwnConnection.clear();
     ConnectionName.clear();
 }
+
+// Tests put these back to their start (tests/support/global_state_guard.h).
+inline const platform::TestReset kDialStateReset(platform::ResetFloor::Bidding, "modRAS::ResetDialStateForTests",
+    [] { ResetDialStateForTests(); });
 
 }  // namespace modRAS

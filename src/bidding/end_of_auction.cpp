@@ -18,6 +18,7 @@
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
+#include "platform/test_resets.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
 #include "service/page_globals.h"
@@ -336,3 +337,9 @@ void ResetEndOfAuctionForTests() {
 }
 
 }  // namespace TLMainBids
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetEndOfAuctionForTestsReset(platform::ResetFloor::Bidding, "TLMainBids::ResetEndOfAuctionForTests",
+    [] { TLMainBids::ResetEndOfAuctionForTests(); });
+}  // namespace

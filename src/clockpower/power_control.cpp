@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/login_manager.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "platform/wake_alarm.h"
 #include "service/http_request.h"
@@ -321,3 +322,9 @@ PowerKeeper& powerKeeper() {
 }
 
 }  // namespace modPwrCtrl
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetPowerForTestsReset(platform::ResetFloor::Rooms, "modPwrCtrl::ResetPowerForTests",
+    [] { modPwrCtrl::ResetPowerForTests(); });
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "mainwindow/tl_main.h"
+#include "platform/test_resets.h"
 
 namespace ClockPower {
 namespace {
@@ -54,3 +55,10 @@ WindowParts& windowParts() {
 void setWindowPartsForTests(WindowParts* parts) { g_override = parts; }
 
 }  // namespace ClockPower
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetWindowPartsForTestsReset(platform::ResetFloor::Rooms, "ClockPower::setWindowPartsForTests",
+    [] { ClockPower::setWindowPartsForTests(nullptr); },
+    [] { return ClockPower::g_override != nullptr; });
+}  // namespace

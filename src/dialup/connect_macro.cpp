@@ -14,6 +14,7 @@
 #include "foundation/whole_file.h"
 #include "foundation/startup.h"
 #include "platform/input_journal.h"
+#include "platform/test_resets.h"
 
 namespace SysHook {
 namespace {
@@ -213,3 +214,9 @@ void ResetForTests() {
 }
 
 }  // namespace SysHook
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Rooms, "SysHook::ResetForTests",
+    [] { SysHook::ResetForTests(); });
+}  // namespace

@@ -12,6 +12,7 @@
 #include "items/auction_item.h"
 #include "items/remaining_time.h"
 #include "platform/dialup_network.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace modRAS {
@@ -309,3 +310,9 @@ void ResetSequenceForTests() {
 }
 
 }  // namespace modRAS
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetSequenceForTestsReset(platform::ResetFloor::Rooms, "modRAS::ResetSequenceForTests",
+    [] { modRAS::ResetSequenceForTests(); });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "foundation/busy_holds.h"
+#include "platform/test_resets.h"
 
 #include <map>
 
@@ -65,3 +66,9 @@ void ResetBusyHoldsForTests() {
 }
 
 }  // namespace TLMainState
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBusyHoldsForTestsReset(platform::ResetFloor::Foundation, "TLMainState::ResetBusyHoldsForTests",
+    [] { TLMainState::ResetBusyHoldsForTests(); });
+}  // namespace

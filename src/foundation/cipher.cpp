@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace modAHM {
@@ -61,3 +62,10 @@ std::vector<unsigned char> String_To_Bytes(const std::string& text) {
 void SetProviderAvailableForTests(bool on) { g_providerAvailable = on; }
 
 }  // namespace modAHM
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetProviderAvailableForTestsReset(platform::ResetFloor::Foundation, "modAHM::SetProviderAvailableForTests",
+    [] { modAHM::SetProviderAvailableForTests(true); },
+    [] { return !modAHM::g_providerAvailable; });
+}  // namespace

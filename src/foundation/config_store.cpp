@@ -13,6 +13,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 namespace modTLC {
 
@@ -415,3 +416,9 @@ void ResetForTests() {
 }
 
 }  // namespace modTLC
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Foundation, "modTLC::ResetForTests",
+    [] { modTLC::ResetForTests(); });
+}  // namespace

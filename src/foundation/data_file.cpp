@@ -17,6 +17,7 @@
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "platform/test_resets.h"
 
 namespace modTLMain {
 namespace {
@@ -441,3 +442,9 @@ void ResetDataFilesForTests() {
 }
 
 }  // namespace modTLMain
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetDataFilesForTestsReset(platform::ResetFloor::Foundation, "modTLMain::ResetDataFilesForTests",
+    [] { modTLMain::ResetDataFilesForTests(); });
+}  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/window_subclass.h"
 #include "platform/desktop_files.h"
 #include "platform/file_version.h"
+#include "platform/test_resets.h"
 
 namespace modDebug {
 namespace {
@@ -220,3 +221,9 @@ void ResetForTests() {
 }
 
 }  // namespace modDebug
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Foundation, "modDebug::ResetForTests",
+    [] { modDebug::ResetForTests(); });
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "foundation/vb.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 namespace modTLMain {
 namespace {
@@ -165,3 +166,9 @@ void ResetLocaleDatesForTests() {
 }
 
 }  // namespace modTLMain
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetLocaleDatesForTestsReset(platform::ResetFloor::Foundation, "modTLMain::ResetLocaleDatesForTests",
+    [] { modTLMain::ResetLocaleDatesForTests(); });
+}  // namespace

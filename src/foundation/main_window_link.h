@@ -18,6 +18,7 @@
 #include <type_traits>
 
 #include "foundation/duty_links.h"
+#include "platform/test_resets.h"
 
 class QWidget;
 
@@ -44,6 +45,10 @@ inline std::string UpdateVersionReply;  // the version text the update server la
 inline std::string SiteCurrency;        // [Locale] Currency as the main window's load read it
 
 void ResetForTests();
+// The globals above are inline: their reset is registered here, so every program that reads them has it.
+inline const platform::TestReset kResetForTestsReset(platform::ResetFloor::Foundation,
+                                             "TLMainState::ResetForTests",
+    [] { ResetForTests(); });
 
 }  // namespace TLMainState
 

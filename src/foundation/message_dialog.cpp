@@ -17,6 +17,7 @@
 #include "foundation/small_routines.h"
 #include "foundation/vb.h"
 #include "platform/dialog_keys.h"
+#include "platform/test_resets.h"
 #include "platform/window_routines.h"
 
 namespace {
@@ -483,3 +484,10 @@ std::string Messages::buttonCaption(int n) const {
 bool Messages::checked() const { return Check1->isChecked(); }
 double Messages::messageFontSize() const { return labMsg->font().pointSizeF(); }
 bool Messages::messageBold() const { return labMsg->font().bold(); }
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetAnswerHookForTestsReset(platform::ResetFloor::Foundation, "Messages::SetAnswerHookForTests",
+    [] { Messages::SetAnswerHookForTests({}); },
+    [] { return static_cast<bool>(answerHook()); });
+}  // namespace

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/test_resets.h"
+
 namespace TLMainState {
 
 // [Options] AutoAdd as the clipboard watch reads it: copied item numbers are added (-1) or not (0)
@@ -34,6 +36,10 @@ inline int32_t ColumnToAdjust = 0;
 inline std::string MacroKeyboardLayout;
 
 void ResetOptionsStateForTests();
+// The globals above are inline: their reset is registered here, so every program that reads them has it.
+inline const platform::TestReset kResetOptionsStateForTestsReset(platform::ResetFloor::Foundation,
+                                             "TLMainState::ResetOptionsStateForTests",
+    [] { ResetOptionsStateForTests(); });
 
 }  // namespace TLMainState
 

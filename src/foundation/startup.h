@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/test_resets.h"
+
 namespace modTLMain {
 
 // Process-wide values prepared at start (they live for the life of the process).
@@ -34,5 +36,9 @@ void Check_Versions();
 void End_Single_Instance();
 
 void ResetStartupForTests();
+// The globals above are inline: their reset is registered here, so every program that reads them has it.
+inline const platform::TestReset kResetStartupForTestsReset(platform::ResetFloor::Foundation,
+                                             "modTLMain::ResetStartupForTests",
+    [] { ResetStartupForTests(); });
 
 }  // namespace modTLMain

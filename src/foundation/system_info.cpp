@@ -8,6 +8,7 @@
 #include "foundation/logs.h"
 #include "foundation/vb.h"
 #include "platform/system_facts.h"
+#include "platform/test_resets.h"
 
 namespace modWinInfo {
 namespace {
@@ -190,3 +191,9 @@ void ResetForTests() {
 }
 
 }  // namespace modWinInfo
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Foundation, "modWinInfo::ResetForTests",
+    [] { modWinInfo::ResetForTests(); });
+}  // namespace

@@ -6,6 +6,7 @@
 #include <QSessionManager>
 
 #include "foundation/window_subclass.h"
+#include "platform/test_resets.h"
 
 namespace modPwrCtrl {
 namespace {
@@ -77,3 +78,10 @@ void setSystemNoticesForTests(SystemNotices* s) { g_override = s; }
 }  // namespace modPwrCtrl
 
 #include "system_notices.moc"
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetSystemNoticesForTestsReset(platform::ResetFloor::Foundation, "modPwrCtrl::setSystemNoticesForTests",
+    [] { modPwrCtrl::setSystemNoticesForTests(nullptr); },
+    [] { return modPwrCtrl::g_override != nullptr; });
+}  // namespace

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/test_resets.h"
+
 namespace UserState {
 
 inline std::string CurrentUserID;  // the auction-service user in use; "" = no user
@@ -17,5 +19,9 @@ inline void ResetForTests() {
     SignInTest = 0;
     TimeFormat12 = 0;
 }
+
+// Tests put these back to their start (tests/support/global_state_guard.h).
+inline const platform::TestReset kUserStateReset(platform::ResetFloor::Foundation, "UserState::ResetForTests",
+    [] { ResetForTests(); });
 
 }  // namespace UserState

@@ -15,6 +15,7 @@
 #include "foundation/system_notices.h"
 #include "foundation/vb.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 #include "platform/tray.h"
 
 namespace modPwrCtrl {
@@ -179,3 +180,9 @@ void ResetForTests() {
 }
 
 }  // namespace modPwrCtrl
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Foundation, "modPwrCtrl::ResetForTests",
+    [] { modPwrCtrl::ResetForTests(); });
+}  // namespace

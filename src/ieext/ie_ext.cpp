@@ -6,6 +6,7 @@
 #include "ieext/hand_over.h"
 #include "platform/clipboard.h"
 #include "platform/file_names.h"
+#include "platform/test_resets.h"
 
 namespace ieext {
 namespace {
@@ -100,3 +101,10 @@ std::string IEExt::EnsureProgramRunning(const std::string& /*caption*/, const st
 }
 
 }  // namespace ieext
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetProgramPresenceForTestsReset(platform::ResetFloor::Rooms, "ieext::setProgramPresenceForTests",
+    [] { ieext::setProgramPresenceForTests(nullptr); },
+    [] { return ieext::g_testLauncher != nullptr; });
+}  // namespace

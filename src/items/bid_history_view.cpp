@@ -9,6 +9,7 @@
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
 #include "items/item_photo.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -114,3 +115,9 @@ void ResetBidHistoryForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidHistoryForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetBidHistoryForTests",
+    [] { TLMainItems::ResetBidHistoryForTests(); });
+}  // namespace

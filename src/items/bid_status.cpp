@@ -12,6 +12,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "items/stored_amounts.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -137,3 +138,9 @@ bool Config_True(const std::string& section, const std::string& key, bool def) {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidStatusForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetBidStatusForTests",
+    [] { TLMainItems::ResetBidStatusForTests(); });
+}  // namespace

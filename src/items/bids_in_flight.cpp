@@ -23,6 +23,7 @@
 #include "items/bid_outcome.h"
 #include "items/item_store.h"
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -509,3 +510,9 @@ void ResetBidsInFlightForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetBidsInFlightForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetBidsInFlightForTests",
+    [] { TLMainItems::ResetBidsInFlightForTests(); });
+}  // namespace

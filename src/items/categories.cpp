@@ -18,6 +18,7 @@
 #include "items/items_guard.h"
 #include "platform/input_box.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -160,3 +161,9 @@ void ResetCategoriesForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetCategoriesForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetCategoriesForTests",
+    [] { TLMainItems::ResetCategoriesForTests(); });
+}  // namespace

@@ -17,6 +17,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -260,3 +261,9 @@ void ResetEndTimeZoneForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetEndTimeZoneForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetEndTimeZoneForTests",
+    [] { TLMainItems::ResetEndTimeZoneForTests(); });
+}  // namespace

@@ -18,6 +18,7 @@
 #include "items/item_window_links.h"
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
+#include "platform/test_resets.h"
 #include "service/page_parser.h"
 
 namespace TLMainItems {
@@ -366,6 +367,15 @@ void ResetItemGridForTests() {
     FeedbackLinks.clear();
     SellerFeedbackRows = 0;
     SellerFeedbackItems.clear();
+    // The rows the grid shows, whose item numbers the row table follows (Item_Of_Row).
+    ItemGrid().Clear();
+    ItemGrid().setRows(1);
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetItemGridForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetItemGridForTests",
+    [] { TLMainItems::ResetItemGridForTests(); });
+}  // namespace

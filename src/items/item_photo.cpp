@@ -7,6 +7,7 @@
 #include "foundation/whole_file.h"
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -113,3 +114,9 @@ void ResetItemPhotoForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetItemPhotoForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetItemPhotoForTests",
+    [] { TLMainItems::ResetItemPhotoForTests(); });
+}  // namespace

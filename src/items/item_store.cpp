@@ -20,6 +20,7 @@
 #include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 
 namespace TLMainItems {
@@ -563,3 +564,9 @@ void ResetItemStoreForTests() {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetItemStoreForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetItemStoreForTests",
+    [] { TLMainItems::ResetItemStoreForTests(); });
+}  // namespace

@@ -6,6 +6,7 @@
 #include "items/item_sort.h"
 #include "items/item_store.h"
 #include "items/items_guard.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -53,3 +54,9 @@ void ItemGrid_HeaderClick(int Col) {
 void ResetSortCommandsForTests() { g_lastHeaderKey = -1; }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetSortCommandsForTestsReset(platform::ResetFloor::Items, "TLMainItems::ResetSortCommandsForTests",
+    [] { TLMainItems::ResetSortCommandsForTests(); });
+}  // namespace

@@ -27,6 +27,7 @@
 #include "platform/file_version.h"
 #include "platform/message_box.h"
 #include "platform/program_launcher.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/http_request.h"
 #include "service/sign_in.h"
@@ -446,3 +447,12 @@ void ResetProgramUpdateForTests() {
 }
 
 }  // namespace Maintenance
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetUpdateExitForTestsReset(platform::ResetFloor::Rooms, "Maintenance::setUpdateExitForTests",
+    [] { Maintenance::setUpdateExitForTests({}); },
+    [] { return static_cast<bool>(Maintenance::g_exit); });
+const platform::TestReset kResetProgramUpdateForTestsReset(platform::ResetFloor::Rooms, "Maintenance::ResetProgramUpdateForTests",
+    [] { Maintenance::ResetProgramUpdateForTests(); });
+}  // namespace

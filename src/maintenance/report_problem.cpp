@@ -25,6 +25,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/file_names.h"
+#include "platform/test_resets.h"
 #include "service/http_request.h"
 
 namespace modReportProblem {
@@ -359,3 +360,9 @@ void ResetForTests() {
 }
 
 }  // namespace modReportProblem
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Rooms, "modReportProblem::ResetForTests",
+    [] { modReportProblem::ResetForTests(); });
+}  // namespace

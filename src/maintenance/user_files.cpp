@@ -26,6 +26,7 @@
 #include "platform/desktop_files.h"
 #include "platform/message_box.h"
 #include "platform/save_dialog.h"
+#include "platform/test_resets.h"
 
 namespace Maintenance {
 namespace {
@@ -335,3 +336,10 @@ void MnuTitleImportItems_Click() {
 void setRestoreExitForTests(std::function<bool()> exitWithoutSaving) { g_restoreExit = std::move(exitWithoutSaving); }
 
 }  // namespace Maintenance
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetRestoreExitForTestsReset(platform::ResetFloor::Rooms, "Maintenance::setRestoreExitForTests",
+    [] { Maintenance::setRestoreExitForTests({}); },
+    [] { return static_cast<bool>(Maintenance::g_restoreExit); });
+}  // namespace

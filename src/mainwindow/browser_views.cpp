@@ -22,6 +22,7 @@
 #include "options/setup_links.h"
 #include "platform/desktop_files.h"
 #include "platform/message_box.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
 #include "service/service_query.h"
@@ -301,3 +302,12 @@ void Take_Bid_Results_View() {
 void ResetForTests() { AltBrowserCommand.clear(); }
 
 }  // namespace TLMainBrowser
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetOpenersForTestsReset(platform::ResetFloor::Rooms, "TLMainBrowser::setOpenersForTests",
+    [] { TLMainBrowser::setOpenersForTests(nullptr); },
+    [] { return TLMainBrowser::g_override != nullptr; });
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Rooms, "TLMainBrowser::ResetForTests",
+    [] { TLMainBrowser::ResetForTests(); });
+}  // namespace

@@ -50,6 +50,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/file_version.h"
+#include "platform/test_resets.h"
 #include "service/national_sites.h"
 #include "service/wininet.h"
 
@@ -416,3 +417,9 @@ int Key_Code(int qtKey) {
 }
 
 }  // namespace TLMainKeys
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetMainWindowStateForTestsReset(platform::ResetFloor::Rooms, "TLMainState::ResetMainWindowStateForTests",
+    [] { TLMainState::ResetMainWindowStateForTests(); });
+}  // namespace

@@ -10,6 +10,7 @@
 #include "foundation/locale_dates.h"
 #include "items/item_grid.h"
 #include "platform/locale_info.h"
+#include "platform/test_resets.h"
 #include "platform/time_zone_info.h"
 
 namespace TLMainServices {
@@ -64,3 +65,13 @@ std::string Autostart_Folder() {
 }
 
 }  // namespace TLMainServices
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetCommandLineForTestsReset(platform::ResetFloor::Rooms, "TLMainServices::setCommandLineForTests",
+    [] { TLMainServices::setCommandLineForTests(nullptr); },
+    [] { return TLMainServices::g_arguments != nullptr; });
+const platform::TestReset kSetTimeZoneQueryForTestsReset(platform::ResetFloor::Rooms, "TLMainServices::setTimeZoneQueryForTests",
+    [] { TLMainServices::setTimeZoneQueryForTests({}); },
+    [] { return static_cast<bool>(TLMainServices::g_timeZoneQuery); });
+}  // namespace

@@ -20,6 +20,7 @@
 #include "platform/dialog_keys.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "platform/window_routines.h"
 
@@ -183,3 +184,10 @@ void Login::closeEvent(QCloseEvent* e) {
     e->ignore();
     ExitCmd_Click();
 }
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetShowHookForTestsReset(platform::ResetFloor::Rooms, "Login::SetShowHookForTests",
+    [] { Login::SetShowHookForTests({}); },
+    [] { return static_cast<bool>(showHook()); });
+}  // namespace

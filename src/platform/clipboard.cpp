@@ -1,4 +1,5 @@
 #include "platform/clipboard.h"
+#include "platform/test_resets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -67,3 +68,10 @@ Clipboard& clipboard() {
 void setClipboardForTests(Clipboard* c) { g_override = c; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetClipboardForTestsReset(platform::ResetFloor::Platform, "platform::setClipboardForTests",
+    [] { platform::setClipboardForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

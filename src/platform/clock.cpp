@@ -1,4 +1,5 @@
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 #include <QElapsedTimer>
 #include <ctime>
@@ -55,3 +56,10 @@ Clock& clock() {
 void setClockForTests(Clock* c) { g_override = c; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetClockForTestsReset(platform::ResetFloor::Platform, "platform::setClockForTests",
+    [] { platform::setClockForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/desktop_files.h"
+#include "platform/test_resets.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -65,3 +66,10 @@ DesktopFiles& desktopFiles() {
 void setDesktopFilesForTests(DesktopFiles* d) { g_override = d; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetDesktopFilesForTestsReset(platform::ResetFloor::Platform, "platform::setDesktopFilesForTests",
+    [] { platform::setDesktopFilesForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

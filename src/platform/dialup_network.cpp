@@ -1,4 +1,5 @@
 #include "platform/dialup_network.h"
+#include "platform/test_resets.h"
 
 #include <QFile>
 #include <QPointer>
@@ -303,3 +304,10 @@ DialupNetwork& dialupNetwork() {
 void setDialupNetworkForTests(DialupNetwork* network) { g_network = network; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetDialupNetworkForTestsReset(platform::ResetFloor::Platform, "platform::setDialupNetworkForTests",
+    [] { platform::setDialupNetworkForTests(nullptr); },
+    [] { return platform::g_network != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/file_version.h"
+#include "platform/test_resets.h"
 
 #include <QFile>
 
@@ -53,3 +54,10 @@ std::string readFileVersion(const std::string& path) {
 }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetProgramVersionForTestsReset(platform::ResetFloor::Platform, "platform::setProgramVersionForTests",
+    [] { platform::setProgramVersionForTests(""); },
+    [] { return platform::programVersion() != TOLVANE_PROGRAM_VERSION; });
+}  // namespace

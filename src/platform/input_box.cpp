@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 
+#include "platform/test_resets.h"
 #include "platform/window_routines.h"
 
 namespace platform {
@@ -51,3 +52,10 @@ std::string PasswordBox(const std::string& prompt, const std::string& title) {
 }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetInputBoxesForTestsReset(platform::ResetFloor::Platform, "platform::setInputBoxesForTests",
+    [] { platform::setInputBoxesForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

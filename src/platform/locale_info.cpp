@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 namespace platform {
 namespace {
@@ -103,3 +104,13 @@ QString longTimePattern() {
 }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetUserLocaleForTestsReset(platform::ResetFloor::Platform, "platform::setUserLocaleForTests",
+    [] { platform::setUserLocaleForTests(""); },
+    [] { return !platform::g_locale.empty(); });
+const platform::TestReset kSetTimeZoneForTestsReset(platform::ResetFloor::Platform, "platform::setTimeZoneForTests",
+    [] { platform::setTimeZoneForTests(QByteArray()); },
+    [] { return !platform::g_zone.isEmpty(); });
+}  // namespace

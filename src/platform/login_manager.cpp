@@ -1,4 +1,5 @@
 #include "platform/login_manager.h"
+#include "platform/test_resets.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -85,3 +86,10 @@ LoginManager& loginManager() {
 void setLoginManagerForTests(LoginManager* m) { g_override = m; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetLoginManagerForTestsReset(platform::ResetFloor::Platform, "platform::setLoginManagerForTests",
+    [] { platform::setLoginManagerForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "platform/test_resets.h"
 #include "platform/window_routines.h"
 
 namespace platform {
@@ -73,3 +74,10 @@ int MsgBox(const std::string& text, int style, const std::string& title) {
 }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetMessageBoxesForTestsReset(platform::ResetFloor::Platform, "platform::setMessageBoxesForTests",
+    [] { platform::setMessageBoxesForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

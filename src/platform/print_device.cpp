@@ -1,4 +1,5 @@
 #include "platform/print_device.h"
+#include "platform/test_resets.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -67,3 +68,10 @@ std::unique_ptr<PrintDevice> openPrintDevice(const std::string& pdfPath) {
 void setPrintDeviceFactoryForTests(std::unique_ptr<PrintDevice> (*factory)()) { g_factory = factory; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetPrintDeviceFactoryForTestsReset(platform::ResetFloor::Platform, "platform::setPrintDeviceFactoryForTests",
+    [] { platform::setPrintDeviceFactoryForTests(nullptr); },
+    [] { return platform::g_factory != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/process.h"
+#include "platform/test_resets.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,3 +34,10 @@ void exitProcess(int code) {
 void setExitHookForTests(std::function<void(int)> h) { hook() = std::move(h); }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetExitHookForTestsReset(platform::ResetFloor::Platform, "platform::setExitHookForTests",
+    [] { platform::setExitHookForTests({}); },
+    [] { return static_cast<bool>(platform::hook()); });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/program_launcher.h"
+#include "platform/test_resets.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -28,3 +29,10 @@ ProgramLauncher& programLauncher() {
 void setProgramLauncherForTests(ProgramLauncher* l) { g_override = l; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetProgramLauncherForTestsReset(platform::ResetFloor::Platform, "platform::setProgramLauncherForTests",
+    [] { platform::setProgramLauncherForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/save_dialog.h"
+#include "platform/test_resets.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -41,3 +42,10 @@ SaveDialog& saveDialog() {
 void setSaveDialogForTests(SaveDialog* d) { g_test = d; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetSaveDialogForTestsReset(platform::ResetFloor::Platform, "platform::setSaveDialogForTests",
+    [] { platform::setSaveDialogForTests(nullptr); },
+    [] { return platform::g_test != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/sound_player.h"
+#include "platform/test_resets.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -48,3 +49,10 @@ SoundPlayer& soundPlayer() {
 void setSoundPlayerForTests(SoundPlayer* player) { g_override = player; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetSoundPlayerForTestsReset(platform::ResetFloor::Platform, "platform::setSoundPlayerForTests",
+    [] { platform::setSoundPlayerForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

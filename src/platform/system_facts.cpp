@@ -1,4 +1,5 @@
 #include "platform/system_facts.h"
+#include "platform/test_resets.h"
 
 #include <grp.h>
 #include <sys/sysinfo.h>
@@ -73,3 +74,10 @@ SystemFacts& systemFacts() {
 void setSystemFactsForTests(SystemFacts* f) { g_override = f; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetSystemFactsForTestsReset(platform::ResetFloor::Platform, "platform::setSystemFactsForTests",
+    [] { platform::setSystemFactsForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

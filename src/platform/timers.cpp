@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/test_resets.h"
 
 namespace platform {
 namespace {
@@ -155,3 +156,10 @@ void Timer::apply() {
 }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetTimerServiceForTestsReset(platform::ResetFloor::Platform, "platform::setTimerServiceForTests",
+    [] { platform::setTimerServiceForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

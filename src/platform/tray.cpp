@@ -1,4 +1,5 @@
 #include "platform/tray.h"
+#include "platform/test_resets.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -73,3 +74,10 @@ TrayIcon& trayIcon() {
 void setTrayIconForTests(TrayIcon* t) { g_override = t; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetTrayIconForTestsReset(platform::ResetFloor::Platform, "platform::setTrayIconForTests",
+    [] { platform::setTrayIconForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

@@ -1,4 +1,5 @@
 #include "platform/wake_alarm.h"
+#include "platform/test_resets.h"
 
 #include <QDateTime>
 #include <cerrno>
@@ -133,3 +134,10 @@ WakeAlarm& wakeAlarm() {
 void setWakeAlarmForTests(WakeAlarm* a) { g_override = a; }
 
 }  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetWakeAlarmForTestsReset(platform::ResetFloor::Platform, "platform::setWakeAlarmForTests",
+    [] { platform::setWakeAlarmForTests(nullptr); },
+    [] { return platform::g_override != nullptr; });
+}  // namespace

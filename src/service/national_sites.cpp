@@ -6,6 +6,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
+#include "platform/test_resets.h"
 
 namespace modTLMain {
 namespace {
@@ -228,3 +229,9 @@ void ResetNationalSitesForTests() {
 }
 
 }  // namespace modTLMain
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetNationalSitesForTestsReset(platform::ResetFloor::Service, "modTLMain::ResetNationalSitesForTests",
+    [] { modTLMain::ResetNationalSitesForTests(); });
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/vb.h"
+#include "platform/test_resets.h"
 #include "service/page_parser_internal.h"
 #include "service/page_text.h"
 
@@ -372,3 +373,9 @@ std::string Get_Watch_Number(std::string_view Text, long& Start, long MaxScan) {
 }
 
 }  // namespace modTLMain
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Service, "modPageParser::ResetForTests",
+    [] { modPageParser::ResetForTests(); });
+}  // namespace

@@ -12,6 +12,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
+#include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/http_transport.h"
 
@@ -227,3 +228,9 @@ std::string Http_Query_Header(long InfoLevel, long& Index) {
 }
 
 }  // namespace modWinInet
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kResetForTestsReset(platform::ResetFloor::Service, "modWinInet::ResetForTests",
+    [] { modWinInet::ResetForTests(); });
+}  // namespace

@@ -23,6 +23,7 @@
 #include "foundation/locale_dates.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/item_grid.h"
 #include "items/item_grid_link.h"
@@ -45,7 +46,7 @@ using namespace testsupport;
 
 namespace {
 
-class DebugMenuTest : public ::testing::Test {
+class DebugMenuTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

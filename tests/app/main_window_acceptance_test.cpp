@@ -22,6 +22,7 @@
 #include "composed_program.h"
 #include "fake_clock.h"
 #include "fake_tray.h"
+#include "global_state_guard.h"
 #include "installed_program.h"
 #include "foundation/cipher.h"
 #include "foundation/config_store.h"
@@ -77,16 +78,13 @@ void writeItemList(const TempDataFolder& data, const QDateTime& now) {
     data.write("tl2cf.dat", modAHM::Crypt_String(kConfig, modTLC::Config_Phrase(), true));
 }
 
-class MainWindowAcceptance : public ::testing::Test {
+class MainWindowAcceptance : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
         platform::setUserLocaleForTests("en_US");
     }
     void TearDown() override {
         Unload_Composed_Program();
-        platform::setUserLocaleForTests("");
     }
 };
 

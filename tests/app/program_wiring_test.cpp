@@ -30,6 +30,7 @@
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
+#include "global_state_guard.h"
 #include "items/grid_clicks.h"
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
@@ -69,18 +70,15 @@ const char* const kConfig =
 class ArmableWakeAlarm final : public platform::WakeAlarm {
 public:
     ArmableWakeAlarm() { platform::setWakeAlarmForTests(this); }
-    ~ArmableWakeAlarm() override { platform::setWakeAlarmForTests(nullptr); }
+    ~ArmableWakeAlarm() override {}
     bool arm(qint64) override { return true; }
     void cancel() override {}
     bool expired() override { return false; }
 };
 
-class ProgramWiring : public ::testing::Test {
+class ProgramWiring : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        TLMainItems::ResetItemStoreForTests();
         platform::setUserLocaleForTests("en_US");
         modTLMain::DataFolder = data.dataFolder();
         data.write("tl2cf.dat", modAHM::Crypt_String(kConfig, modTLC::Config_Phrase(), true));

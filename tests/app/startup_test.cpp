@@ -23,6 +23,7 @@
 #include "app/program_application.h"
 #include "app/program_start.h"
 #include "fake_clock.h"
+#include "global_state_guard.h"
 #include "installed_program.h"
 #include "foundation/cipher.h"
 #include "foundation/config_store.h"
@@ -42,15 +43,10 @@ using namespace testsupport;
 
 namespace {
 
-class StartupTest : public ::testing::Test {
+class StartupTest : public testsupport::Guarded_Test {
 protected:
-    void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-    }
     void TearDown() override {
         Unload_Composed_Program();
-        platform::setUserLocaleForTests("");
     }
     std::string plainConfig(const TempDataFolder& d) {
         return modAHM::Crypt_String(d.read("tl2cf.dat"), modTLC::Config_Phrase(), false);

@@ -9,14 +9,13 @@
 
 #include "bidding/alarm_form.h"
 #include "foundation/config_store.h"
+#include "global_state_guard.h"
 #include "scripted_boxes.h"
 
 namespace {
 
-class AlarmFormTest : public ::testing::Test {
+class AlarmFormTest : public testsupport::Guarded_Test {
 protected:
-    void SetUp() override { modTLC::ResetForTests(); }
-    void TearDown() override { modTLC::ResetForTests(); }
     testsupport::ScriptedMessageBoxes boxes;
 };
 

@@ -22,6 +22,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/stored_text.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
@@ -36,7 +37,7 @@ using testsupport::FakeSmtpOptions;
 using testsupport::waitReal;
 
 
-class BidEmailTest : public ::testing::Test {
+class BidEmailTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

@@ -31,6 +31,7 @@
 #include "foundation/startup.h"
 #include "foundation/system_info.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
@@ -52,7 +53,7 @@ namespace testsupport {
 // The main window's duties the bid engine uses.
 class BidWindow final : public RecordingStatusLine, public RecordingSounds, public RecordingMenus {};
 
-class BidTest : public ::testing::Test {
+class BidTest : public testsupport::Guarded_Test {
 protected:
     static constexpr const char* kUser = "bob";
 

@@ -45,8 +45,6 @@ protected:
     void TearDown() override {
         if (BidForm* f = BidForm::Current()) f->Exit_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TLMainBids::ResetBidCommandsForTests();
-        platform::setUserLocaleForTests("");
         BidTest::TearDown();
     }
 

@@ -84,8 +84,6 @@ protected:
     }
     void TearDown() override {
         closeDialog();
-        Maintenance::setRestoreExitForTests(nullptr);
-        TLMainBids::ResetBidCommandsForTests();
         BidTest::TearDown();
     }
     static void closeDialog() {

@@ -19,7 +19,6 @@ protected:
     }
     void TearDown() override {
         TLMain::unloadForTests();
-        TLMainBids::ResetBidEmailForTests();
         BidTest::TearDown();
     }
 };

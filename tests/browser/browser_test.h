@@ -18,6 +18,7 @@
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "temp_data_folder.h"
 
@@ -25,20 +26,12 @@ namespace browsertest {
 
 inline constexpr qint64 kWaitMs = 60000;
 
-class BrowserTest : public ::testing::Test {
+class BrowserTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         UserState::ResetForTests();
         modTLMain::ResetBrowserForTests();
-    }
-    void TearDown() override {
-        modTLMain::ResetBrowserForTests();
-        UserState::ResetForTests();
-        modTLC::ResetForTests();
-        modTLMain::ResetStartupForTests();
     }
 
     // Waits until no tab of the browser is loading.

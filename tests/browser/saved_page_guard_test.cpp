@@ -17,6 +17,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "global_state_guard.h"
 #include "browser/automation_browser.h"
 #include "browser/browser_link.h"
 #include "browser_fakes.h"
@@ -358,6 +359,7 @@ TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
 // every recipient (a list too long for the box is cut and counted), and only a yes hands the
 // desktop the recipients, the subject and the body.
 TEST(MailToOffer, TheProgramAsksAboutEveryRecipientAndHandsOnOnlyTheMail) {
+    testsupport::Global_State_Guard guard;  // the desktop and the boxes below set seams
     testsupport::TempDataFolder data;
     const std::string dataFolderBefore = modTLMain::DataFolder;
     modTLMain::DataFolder = data.dataFolder();

@@ -25,6 +25,7 @@
 #include "foundation/startup.h"
 #include "foundation/system_info.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
@@ -41,7 +42,7 @@ namespace testsupport {
 class RecordingWindowParts final : public ClockPower::WindowParts {
 public:
     RecordingWindowParts() { ClockPower::setWindowPartsForTests(this); }
-    ~RecordingWindowParts() override { ClockPower::setWindowPartsForTests(nullptr); }
+    ~RecordingWindowParts() override {}
     bool inputEnabled() const override { return input; }
     void setInputEnabled(bool on) override {
         input = on;
@@ -74,7 +75,7 @@ public:
 class FakeWakeAlarm final : public platform::WakeAlarm {
 public:
     FakeWakeAlarm() { platform::setWakeAlarmForTests(this); }
-    ~FakeWakeAlarm() override { platform::setWakeAlarmForTests(nullptr); }
+    ~FakeWakeAlarm() override {}
     bool arm(qint64 utcMs) override {
         armedAt.push_back(utcMs);
         if (!works) return false;
@@ -99,7 +100,7 @@ public:
 class ScriptedLoginManager final : public platform::LoginManager {
 public:
     ScriptedLoginManager() { platform::setLoginManagerForTests(this); }
-    ~ScriptedLoginManager() override { platform::setLoginManagerForTests(nullptr); }
+    ~ScriptedLoginManager() override {}
     void sleep(bool standby, Done done) override {
         requests.push_back(standby);
         done(code, description);
@@ -117,7 +118,7 @@ public:
     int pokes = 0;
 };
 
-class ClockPowerTest : public ::testing::Test {
+class ClockPowerTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

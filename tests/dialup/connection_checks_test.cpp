@@ -13,7 +13,6 @@ namespace {
 class Checks : public DialupFixture {
 protected:
     void TearDown() override {
-        modWinInet::ResetForTests();
         DialupFixture::TearDown();
     }
     // The web server's port 80 goes to `port` on this machine.

@@ -19,6 +19,7 @@
 #include "foundation/config_store.h"
 #include "foundation/locale_dates.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
@@ -36,7 +37,7 @@ namespace dialtest {
 class FakeNetwork final : public platform::DialupNetwork {
 public:
     FakeNetwork() { platform::setDialupNetworkForTests(this); }
-    ~FakeNetwork() override { platform::setDialupNetworkForTests(nullptr); }
+    ~FakeNetwork() override {}
 
     void listEntries(std::function<void(int, std::vector<platform::DialEntry>)> done) override {
         done(listCode, entries);
@@ -90,7 +91,7 @@ public:
 class FakeJournal final : public platform::InputJournal {
 public:
     FakeJournal() { platform::setInputJournalForTests(this); }
-    ~FakeJournal() override { platform::setInputJournalForTests(nullptr); }
+    ~FakeJournal() override {}
     bool available() override { return isAvailable; }
     bool startRecording(std::function<void(const platform::JournalEvent&)> onEvent) override {
         recorder = std::move(onEvent);
@@ -139,7 +140,7 @@ public:
     std::vector<int> pictures;
 };
 
-class DialupFixture : public ::testing::Test {
+class DialupFixture : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "global_state_guard.h"
 #include "platform/dialup_network.h"
 
 namespace {
@@ -37,7 +38,7 @@ esac
 exit 0
 )SH";
 
-class Nmcli : public ::testing::Test {
+class Nmcli : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());

@@ -16,7 +16,6 @@ protected:
     }
     void TearDown() override {
         TLMainBids::setBidLink<TLMainBids::AutoDialer>(nullptr);
-        TLMainBids::ResetBidEngineForTests();
         DialupFixture::TearDown();
     }
     // Runs the scheduler's ticks (four a second) and every timer for `ms`.

@@ -5,6 +5,7 @@
 
 #include "foundation/busy_holds.h"
 #include "foundation/main_window_link.h"
+#include "global_state_guard.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(BusyHolds, TheFlagClearsOnlyWhenTheLastHolderEndsInAnyOrder) {
 }
 
 TEST(BusyHolds, AHoldMovesOnWithItsWorkAndEndsWithIt) {
-    TLMainState::ResetForTests();
+    testsupport::Global_State_Guard guard;
     {
         TLMainState::BusyHold filed(TLMainState::UpdateBusy);
         TLMainState::BusyHold work = std::move(filed);

@@ -6,6 +6,7 @@
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
 #include "fake_clock.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "temp_data_folder.h"
 
@@ -14,18 +15,11 @@ using testsupport::TempDataFolder;
 
 namespace {
 
-class ConfigStoreTest : public ::testing::Test {
+class ConfigStoreTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         modAHM::SetProviderAvailableForTests(true);
-    }
-    void TearDown() override {
-        modAHM::SetProviderAvailableForTests(true);
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
     }
     // Writes the plain text enciphered, as the program keeps it.
     void writeConfig(const std::string& plain, const std::string& name = "tl2cf.dat") {

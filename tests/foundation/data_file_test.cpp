@@ -21,17 +21,16 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/whole_file.h"
+#include "global_state_guard.h"
 #include "temp_data_folder.h"
 
 using namespace testsupport;
 
 namespace {
 
-class DataFileTest : public ::testing::Test {
+class DataFileTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLMain::ResetDataFilesForTests();
         modTLMain::DataFolder = data.dataFolder();
         QFile f(outside.filePath("outside.txt"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -39,8 +38,6 @@ protected:
     }
     void TearDown() override {
         Messages::UnloadShared();
-        modTLMain::ResetDataFilesForTests();
-        modTLMain::ResetStartupForTests();
     }
     std::string log(const char* name) const { return data.exists(name) ? data.read(name) : std::string(); }
     static size_t count(const std::string& text, const std::string& part) {

@@ -11,6 +11,7 @@
 #include "foundation/debug_tools.h"
 #include "foundation/startup.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "recording_main_window.h"
 #include "temp_data_folder.h"
 
@@ -19,22 +20,10 @@ using TLMainLink::MenuItem;
 
 namespace {
 
-class DebugToolsTest : public ::testing::Test {
+class DebugToolsTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
-        modDebug::ResetForTests();
-        modPwrCtrl::ResetForTests();
-        modAHM::SetProviderAvailableForTests(true);
         modTLMain::DataFolder = data.dataFolder();
-    }
-    void TearDown() override {
-        modDebug::ResetForTests();
-        modPwrCtrl::ResetForTests();
-        modTLC::ResetForTests();
-        modTLMain::ResetStartupForTests();
     }
     void makeDebugFolder() { QDir().mkpath(QString::fromStdString(data.path("Debug"))); }
     std::string debugValue(const char* key) { return modTLC::Get_Config_Value("Debug", key, "(none)"); }

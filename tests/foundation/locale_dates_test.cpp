@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/locale_dates.h"
+#include "global_state_guard.h"
 #include "platform/locale_ids.h"
 #include "platform/locale_info.h"
 #include "support/fake_clock.h"
@@ -10,13 +11,8 @@ namespace {
 using platform::SystemTime;
 
 // A user locale and time zone for one test, and a clock in the given year.
-class LocaleDates : public ::testing::Test {
+class LocaleDates : public testsupport::Guarded_Test {
 protected:
-    void TearDown() override {
-        platform::setUserLocaleForTests("");
-        platform::setTimeZoneForTests({});
-        modTLMain::ResetLocaleDatesForTests();
-    }
     void use(const char* locale, const char* zone = "UTC") {
         platform::setUserLocaleForTests(locale);
         platform::setTimeZoneForTests(zone);

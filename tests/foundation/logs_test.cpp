@@ -10,6 +10,7 @@
 #include "foundation/guarded_step.h"
 #include "foundation/logs.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "recording_main_window.h"
 #include "scripted_boxes.h"
 #include "temp_data_folder.h"
@@ -21,15 +22,10 @@ namespace {
 // The status line and the log box that the log viewers fill.
 class RecordingWindow : public RecordingStatusLine, public RecordingLogBox {};
 
-class LogsTest : public ::testing::Test {
+class LogsTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        TLMainState::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
-    }
-    void TearDown() override {
-        modTLMain::ResetStartupForTests();
     }
     TempDataFolder data;
     FakeTime time;

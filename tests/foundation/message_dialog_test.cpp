@@ -16,6 +16,7 @@
 #include "fake_clock.h"
 #include "foundation/message_dialog.h"
 #include "foundation/vb.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "platform/window_routines.h"
 
@@ -24,7 +25,7 @@ using Args = Messages::Args;
 
 namespace {
 
-class MessagesTest : public ::testing::Test {
+class MessagesTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         time.timers.setRealSliceMs(0);

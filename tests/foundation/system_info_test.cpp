@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "foundation/system_info.h"
+#include "global_state_guard.h"
 #include "support/fake_system_facts.h"
 
 namespace {
 
-class SystemInfo : public ::testing::Test {
+class SystemInfo : public testsupport::Guarded_Test {
 protected:
-    void TearDown() override { modWinInfo::ResetForTests(); }
     testsupport::FakeSystemFacts facts;
 };
 

@@ -13,6 +13,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/window_process.h"
+#include "global_state_guard.h"
 #include "platform/process.h"
 #include "platform/timers.h"
 #include "platform/window_routines.h"
@@ -27,10 +28,9 @@ struct ProcessEnded {
     int code;
 };
 
-class WindowProcessTest : public ::testing::Test {
+class WindowProcessTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        TLMainState::ResetForTests();
         platform::setExitHookForTests([](int code) { throw ProcessEnded{code}; });
     }
     void TearDown() override {

@@ -12,6 +12,7 @@
 #include "foundation/startup.h"
 #include "foundation/sys_tray.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "recording_main_window.h"
 #include "temp_data_folder.h"
 
@@ -19,19 +20,15 @@ using namespace testsupport;
 
 namespace {
 
-class WindowSubclassTest : public ::testing::Test {
+class WindowSubclassTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        TLMainState::ResetForTests();
-        modPwrCtrl::ResetForTests();
         modClock::WakeupArmed = 0;
         modTLMain::DataFolder = data.dataFolder();
     }
     void TearDown() override {
         modPwrCtrl::ResetForTests();
         modClock::WakeupArmed = 0;
-        modTLMain::ResetStartupForTests();
     }
     // Lets the queued tray messages reach the window.
     void deliver() { QCoreApplication::sendPostedEvents(&window); }

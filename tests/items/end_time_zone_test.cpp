@@ -23,7 +23,6 @@ const std::string kRecord = std::string(kItemStoreFile) + ".zone";
 class EndTimeZoneTest : public testsupport::ItemsTest {
 protected:
     void TearDown() override {
-        platform::setTimeZoneForTests({});
         ItemsTest::TearDown();
     }
 

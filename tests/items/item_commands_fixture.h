@@ -39,7 +39,6 @@ protected:
     }
     void TearDown() override {
         resetCommands();
-        platform::setUserLocaleForTests("");
         ItemsTest::TearDown();
     }
     static void resetCommands() {

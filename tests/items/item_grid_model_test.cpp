@@ -53,7 +53,6 @@ protected:
         service.useForClient();
     }
     void TearDown() override {
-        modWinInet::ResetForTests();
         ItemGridTest::TearDown();
     }
     // The item numbers down the grid, and each row's own item as the grid shows it.

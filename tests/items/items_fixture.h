@@ -14,6 +14,7 @@
 #include "foundation/locale_dates.h"
 #include "foundation/startup.h"
 #include "foundation/system_info.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -27,7 +28,7 @@
 
 namespace testsupport {
 
-class ItemsTest : public ::testing::Test {
+class ItemsTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

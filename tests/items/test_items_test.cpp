@@ -13,8 +13,6 @@ namespace {
 class TestItemsTest : public ItemsTest {
 protected:
     void TearDown() override {
-        Messages::SetAnswerHookForTests({});
-        modDebug::ResetForTests();
         ItemsTest::TearDown();
     }
     // The next prompt is answered with `text`; the prompt's own text is kept.

@@ -8,6 +8,7 @@
 
 #include "fake_clock.h"
 #include "foundation/main_window_link.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/item_grid.h"
@@ -45,11 +46,9 @@ AuctionItem item(std::string number, std::string title, std::string ends, std::s
     return it;
 }
 
-class ItemListExportTest : public ::testing::Test {
+class ItemListExportTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        TLMainState::ResetForTests();
-        ResetCategoriesForTests();
         Items = {AuctionItem{},
                  item("110001", "Brass lamp", "06/01/2026 13:00:00", "3", "25.00", "US $20.50", "Free", "for the hall",
                       "lampseller (12) 100%", "b***r", "Home", "alice"),
@@ -67,7 +66,6 @@ protected:
         Items = std::vector<AuctionItem>(1);
         ItemCount = 0;
         GridRowCount = 0;
-        ResetCategoriesForTests();
     }
     std::string out(const std::string& name) const { return (dir.path() + "/" + QString::fromStdString(name)).toStdString(); }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "foundation/main_window_link.h"
+#include "global_state_guard.h"
 #include "items/categories.h"
 #include "items/item_grid.h"
 #include "maintenance/maintenance_duty.h"
@@ -19,11 +20,9 @@ namespace {
 using namespace TLMainItems;
 using testsupport::RecordingPrintDevice;
 
-class ItemPrintingTest : public ::testing::Test {
+class ItemPrintingTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        TLMainState::ResetForTests();
-        ResetCategoriesForTests();
         Items = std::vector<AuctionItem>(1);
         ItemCount = 0;
         for (int i = 1; i <= 3; ++i) {
@@ -48,7 +47,6 @@ protected:
         GridRowCount = 0;
         ItemOrder = {0};
         SelectedRow = 0;
-        ResetCategoriesForTests();
     }
     testsupport::RecordingStatusLine status;
     testsupport::ScriptedMessageBoxes boxes;

@@ -15,6 +15,7 @@
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
 #include "foundation/whole_file.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/item_store.h"
@@ -31,7 +32,7 @@ namespace {
 
 using namespace TLMainItems;
 
-class ListZoneDoorsTest : public ::testing::Test {
+class ListZoneDoorsTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();
@@ -44,12 +45,6 @@ protected:
             ++exits;
             return true;
         });
-    }
-    void TearDown() override {
-        Maintenance::setRestoreExitForTests(nullptr);
-        platform::setTimeZoneForTests({});
-        ResetItemStoreForTests();
-        ResetCategoriesForTests();
     }
 
     // A run in Berlin saves a list of one item ending in 59 minutes.

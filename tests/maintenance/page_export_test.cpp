@@ -6,6 +6,7 @@
 #include "fake_picture_server.h"
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "items/item_grid.h"
 #include "maintenance/maintenance_duty.h"
 #include "recording_main_window.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-class PageExportTest : public ::testing::Test {
+class PageExportTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();

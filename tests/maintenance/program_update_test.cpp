@@ -23,6 +23,7 @@
 #include "foundation/startup.h"
 #include "foundation/system_info.h"
 #include "foundation/zlib_codec.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "maintenance/maintenance_duty.h"
 #include "mainwindow/update_server.h"
@@ -42,7 +43,7 @@ using File = FakeUpdateServer::UpdateFile;
 
 constexpr int kCriticalStyle = 16 + 4096;
 
-class ProgramUpdateTest : public ::testing::Test {
+class ProgramUpdateTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();

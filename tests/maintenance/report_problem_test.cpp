@@ -11,6 +11,7 @@
 #include "foundation/config_store.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "mainwindow/update_server.h"
@@ -38,7 +39,7 @@ public:
     void connectedState(std::function<void(bool, std::string)> done) override { done(online, online ? name : ""); }
 };
 
-class ReportProblemTest : public ::testing::Test {
+class ReportProblemTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();

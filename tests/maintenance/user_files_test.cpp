@@ -13,6 +13,7 @@
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
 #include "foundation/whole_file.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/item_store.h"
@@ -28,7 +29,7 @@ namespace {
 using namespace TLMainItems;
 using Maintenance::ListDoor;
 
-class UserFilesTest : public ::testing::Test {
+class UserFilesTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();
@@ -46,7 +47,6 @@ protected:
         Maintenance::setRestoreExitForTests(nullptr);
         Items = std::vector<AuctionItem>(1);
         ItemCount = 0;
-        ResetCategoriesForTests();
     }
     static void storeItems(std::initializer_list<std::pair<const char*, const char*>> numberAndCategory) {
         Items = std::vector<AuctionItem>(1);

@@ -14,6 +14,7 @@
 #include "browser/browser_link.h"
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "mainwindow/browser_views.h"
 #include "platform/timers.h"
 #include "scripted_boxes.h"
@@ -36,18 +37,15 @@ QWidget* Window_Titled(const QString& title) {
     return nullptr;
 }
 
-class BrowserLibrary : public ::testing::Test {
+class BrowserLibrary : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLC::ResetForTests();
-        TLMainBrowser::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         data.write("Saved Items/5BR.html", "<html><head><title>Bid Results 5</title></head><body>High bidder</body></html>");
     }
     void TearDown() override {
         BrowserLink::Set_Browser_Library_For_Tests("");
         if (QPointer<QWidget> w = Window_Titled("Bid Results 5")) delete w.data();
-        modTLC::ResetForTests();
     }
 
     TempDataFolder data;

@@ -10,6 +10,7 @@
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/test_items.h"
 #include "mainwindow/browser_views.h"
 #include "recording_browser_openers.h"
@@ -22,19 +23,10 @@ namespace views = TLMainBrowser;
 
 namespace {
 
-class BrowserViews : public ::testing::Test {
+class BrowserViews : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
-        views::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
-    }
-    void TearDown() override {
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
     }
     void altBrowser(const char* on, const char* path = "/usr/bin/true") {
         modTLC::Set_Config_Value("Options", "AltBrowser", on);

@@ -23,6 +23,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/categories.h"
 #include "items/comment_window.h"
 #include "items/grid_clicks.h"
@@ -42,7 +43,7 @@ using namespace TLMainItemsView;
 
 namespace {
 
-class ItemGridViewTest : public ::testing::Test {
+class ItemGridViewTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

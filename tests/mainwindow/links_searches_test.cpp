@@ -17,6 +17,7 @@
 #include "foundation/debug_tools.h"
 #include "foundation/startup.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "mainwindow/add_link.h"
 #include "mainwindow/browser_views.h"
 #include "mainwindow/links_searches.h"
@@ -48,12 +49,9 @@ std::vector<Entry> entries(const std::vector<QAction*>& list) {
     return out;
 }
 
-class LinksAndSearches : public ::testing::Test {
+class LinksAndSearches : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
-        TLMainBrowser::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         links::AddLinkMode = "Link";
         menus = new LinksMenus(&window);
@@ -61,7 +59,6 @@ protected:
     void TearDown() override {
         if (AddLink* d = AddLink::loaded()) d->cmdCancel_Click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        modTLC::ResetForTests();
     }
     void set(const char* section, const char* key, const char* value) { modTLC::Set_Config_Value(section, key, value); }
     void load() {
@@ -328,7 +325,7 @@ TEST_F(LinksAndSearches, TextDroppedOnTheAddressBoxBecomesItsText) {
 
 // The main window carries the two menus in its menu bar and fills them at its load.
 TEST_F(LinksAndSearches, TheMainWindowShowsTheMenusFilledAtItsLoad) {
-    modAHM::SetProviderAvailableForTests(true);
+    testsupport::Global_State_Guard guard;
     FakeTime time;
     FakeTrayIcon tray;
     FakeSystemNotices notices;

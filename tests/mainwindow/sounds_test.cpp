@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "foundation/window_subclass.h"
 #include "mainwindow/sounds.h"
+#include "global_state_guard.h"
 #include "mainwindow/tl_main.h"
 #include "platform/sound_player.h"
 #include "recording_main_window.h"
@@ -25,10 +26,9 @@ using namespace testsupport;
 
 namespace {
 
-class Sounds : public ::testing::Test {
+class Sounds : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modAHM::SetProviderAvailableForTests(true);
         reset();
     }
     void TearDown() override {

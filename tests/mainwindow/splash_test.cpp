@@ -21,6 +21,7 @@
 #include "foundation/protected_texts.h"
 #include "foundation/startup.h"
 #include "mainwindow/splash.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "recording_main_window.h"
 #include "scripted_input_boxes.h"
@@ -38,13 +39,9 @@ Splash* openSplash() {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-class SplashWindow : public ::testing::Test {
+class SplashWindow : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modAHM::SetProviderAvailableForTests(true);
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        modDebug::ResetForTests();
         TLMainAbout::AboutMode = false;
         modTLMain::DataFolder = data.dataFolder();
     }

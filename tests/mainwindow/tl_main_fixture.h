@@ -32,6 +32,7 @@
 #include "foundation/system_info.h"
 #include "foundation/user_state.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/bid_history_view.h"
 #include "items/categories.h"
@@ -103,7 +104,7 @@ struct RecordingLaterParts final : TLMainServices::PowerAndDial,
     long offsetAfterSync = 0;
 };
 
-class TLMainTest : public ::testing::Test {
+class TLMainTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

@@ -18,6 +18,7 @@
 #include "foundation/locale_dates.h"
 #include "foundation/startup.h"
 #include "foundation/window_subclass.h"
+#include "global_state_guard.h"
 #include "mainwindow/program_icons.h"
 #include "mainwindow/tl_main.h"
 #include "platform/locale_info.h"
@@ -31,10 +32,9 @@ using TLMainLink::MenuItem;
 
 namespace {
 
-class MainWindowLoad : public ::testing::Test {
+class MainWindowLoad : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modAHM::SetProviderAvailableForTests(true);
         reset();
     }
     void TearDown() override {

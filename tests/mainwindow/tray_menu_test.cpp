@@ -10,6 +10,7 @@
 #include "foundation/config_store.h"
 #include "foundation/main_window_link.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/categories.h"
 #include "items/item_window_links.h"
 #include "mainwindow/tray_menu.h"
@@ -30,12 +31,9 @@ public:
     std::string caption;
 };
 
-class TrayMenu : public ::testing::Test {
+class TrayMenu : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
         TLMainState::AutoAddOn = 0;
         TLMainItems::ResetCategoriesForTests();
         TLMainItems::CategoryNames = {"Default"};
@@ -44,7 +42,6 @@ protected:
     }
     void TearDown() override {
         TLMainItems::setItemLink<TLMainItems::ItemWindow>(nullptr);
-        TLMainItems::ResetCategoriesForTests();
     }
 
     // Users alice (gated, password "Secret") and bob (no gate); bob is the last user.

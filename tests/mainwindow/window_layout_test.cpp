@@ -11,6 +11,7 @@
 #include "fake_tray.h"
 #include "foundation/config_store.h"
 #include "foundation/main_window_link.h"
+#include "global_state_guard.h"
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
 #include "mainwindow/window_layout.h"
@@ -21,11 +22,9 @@ using TLMainLayout::WindowLayout;
 namespace {
 
 // A window of 800 × 600 pixels (12000 × 9000 twips) with every control the layout places.
-class Layout : public ::testing::Test {
+class Layout : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLC::ResetForTests();
-        TLMainState::ResetForTests();
         TLMainState::PlacementSaveCountdown = 0;
         TLMainItems::ResetItemGridForTests();
         TLMainItems::setItemGridModel(&grid);
@@ -60,7 +59,6 @@ protected:
     }
     void TearDown() override {
         TLMainItems::setItemGridModel(nullptr);
-        TLMainItems::ResetItemGridForTests();
     }
 
     void setWidths(const std::vector<long>& widths) {

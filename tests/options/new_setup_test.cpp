@@ -72,8 +72,6 @@ protected:
         NewSetup::SetShowMainWindow({});
         SetupChecks::setClockCheck(nullptr);
         fake.stop();
-        modWinInet::ResetForTests();
-        TLMainState::ResetForTests();
         UsersFixture::TearDown();
     }
     static NewSetup& wizard() { return NewSetup::instance(); }

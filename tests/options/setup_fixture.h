@@ -19,6 +19,7 @@
 #include "foundation/options_state.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/item_grid_link.h"
 #include "options/setup_form.h"
 #include "options/setup_links.h"
@@ -96,7 +97,7 @@ public:
     std::vector<std::string> started;
 };
 
-class SetupFixture : public ::testing::Test {
+class SetupFixture : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         reset();

@@ -11,6 +11,7 @@
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/item_window_links.h"
@@ -52,12 +53,9 @@ public:
     std::string caption;
 };
 
-class UsersFixture : public ::testing::Test {
+class UsersFixture : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        UserState::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         TLMainItems::ResetCategoriesForTests();
         TLMainItems::CategoryNames = {"General"};
@@ -68,10 +66,6 @@ protected:
     void TearDown() override {
         TLMainItems::Items.assign(1, {});
         TLMainItems::ItemCount = 0;
-        TLMainItems::ResetCategoriesForTests();
-        UserState::ResetForTests();
-        modTLC::ResetForTests();
-        modTLMain::ResetStartupForTests();
     }
 
     // alice (gated) and bob, in that stored order, and the last user.

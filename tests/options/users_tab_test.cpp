@@ -534,8 +534,6 @@ protected:
     }
     void TearDown() override {
         fake.stop();
-        modWinInet::ResetForTests();
-        TLMainState::ResetForTests();
         UsersTabTest::TearDown();
     }
     testsupport::FakeTime time;

@@ -102,8 +102,6 @@ struct ProcessEnded {
 class LoginTest : public UsersFixture {
 protected:
     void TearDown() override {
-        Login::SetShowHookForTests({});
-        platform::setExitHookForTests({});
         UsersFixture::TearDown();
     }
     // Starts as the main window's load does, the test playing the user in the dialog.

@@ -11,6 +11,7 @@
 
 #include "fake_clock.h"
 #include "platform/single_instance.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 
 using platform::SingleInstance;
@@ -19,7 +20,7 @@ using Outcome = platform::SingleInstance::Outcome;
 namespace {
 
 // A private data folder and runtime folder for one test ($XDG_RUNTIME_DIR points there).
-class SingleInstanceTest : public ::testing::Test {
+class SingleInstanceTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         if (const char* r = std::getenv("XDG_RUNTIME_DIR")) oldRuntime = r;

@@ -7,6 +7,7 @@
 #include "fake_clock.h"
 #include "foundation/debug_tools.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "service/private_profile.h"
 #include "service/wininet.h"
 #include "temp_data_folder.h"
@@ -17,7 +18,7 @@ namespace pp = modPrivateProfile;
 
 namespace {
 
-class CookieJar : public ::testing::Test {
+class CookieJar : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();

@@ -13,6 +13,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "service/item_page.h"
 #include "service/sign_in.h"
@@ -24,12 +25,9 @@ namespace wi = modWinInet;
 
 namespace {
 
-class StartedRequests : public ::testing::Test {
+class StartedRequests : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        UserState::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         modTLMain::DefaultUserAgent = modTLMain::kDefaultUserAgent;
         modTLMain::FirstRunSetup = 0;
@@ -39,11 +37,6 @@ protected:
     }
     void TearDown() override {
         fake.stop();
-        wi::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
-        modTLC::ResetForTests();
-        modTLMain::ResetStartupForTests();
     }
 
     std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string(); }

@@ -12,6 +12,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "platform/locale_info.h"
 #include "recording_main_window.h"
 #include "service/item_page.h"
@@ -29,13 +30,9 @@ using testsupport::ItemPageContent;
 
 std::string itemHost(long site) { return modTLMain::National_Site(site)->itemHost; }
 
-class ItemPageDownload : public ::testing::Test {
+class ItemPageDownload : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modWinInet::ResetForTests();
-        TLMainState::ResetForTests();
-        modPageParser::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         modTLMain::DefaultUserAgent = modTLMain::kDefaultUserAgent;
         modTLMain::LocaleDateOrder = 0;
@@ -49,9 +46,6 @@ protected:
         TLMainState::ResetForTests();
         modPageParser::ResetForTests();
         modTLMain::DisplayDateFormat.clear();
-        platform::setUserLocaleForTests("");
-        platform::setTimeZoneForTests({});
-        modTLMain::ResetStartupForTests();
     }
     std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string(); }
 

@@ -4,18 +4,16 @@
 
 #include "foundation/config_store.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "recording_main_window.h"
 #include "service/national_sites.h"
 
 namespace {
 
-class NationalSites : public ::testing::Test {
+class NationalSites : public testsupport::Guarded_Test {
 protected:
-    void SetUp() override { modTLC::ResetForTests(); }
     void TearDown() override {
         modTLMain::FirstRunSetup = 0;
-        modTLMain::ResetNationalSitesForTests();
-        modTLC::ResetForTests();
     }
     static std::string locale(const char* key) { return modTLC::Get_Config_Value("Locale", key, "<none>"); }
     testsupport::RecordingToolbar window;

@@ -5,6 +5,7 @@
 #include "fake_item_pages.h"
 #include "foundation/locale_dates.h"
 #include "foundation/user_state.h"
+#include "global_state_guard.h"
 #include "platform/locale_info.h"
 #include "service/page_parser.h"
 
@@ -12,10 +13,9 @@ namespace {
 
 using namespace modPageParser;
 
-class TitleAndEnd : public ::testing::Test {
+class TitleAndEnd : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modPageParser::ResetForTests();
         modTLMain::LocaleDateOrder = 0;
         modTLMain::DisplayDateFormat = "mmm-dd-yy";
         UserState::TimeFormat12 = 0;
@@ -26,7 +26,6 @@ protected:
         modTLMain::LocaleDateOrder = 0;
         modTLMain::DisplayDateFormat.clear();
         UserState::TimeFormat12 = 0;
-        platform::setTimeZoneForTests({});
     }
     // A page with a title element and, in its text, the end line.
     static void page(const std::string& title, const std::string& text) {

@@ -4,20 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "global_state_guard.h"
 #include "platform/locale_info.h"
 #include "service/page_parser.h"
 
 namespace testsupport {
 
-class PageFinders : public ::testing::Test {
+class PageFinders : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modPageParser::ResetForTests();
         platform::setUserLocaleForTests("en_US");
-    }
-    void TearDown() override {
-        modPageParser::ResetForTests();
-        platform::setUserLocaleForTests("");
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include "foundation/vb.h"
 #include "service/page_parser.h"
+#include "global_state_guard.h"
 #include "service/page_parser_internal.h"
 
 namespace {
@@ -19,10 +20,8 @@ bool validUtf8(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUtf8() == QByteArray(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-class PageParserBase : public ::testing::Test {
+class PageParserBase : public testsupport::Guarded_Test {
 protected:
-    void SetUp() override { modPageParser::ResetForTests(); }
-    void TearDown() override { modPageParser::ResetForTests(); }
 };
 
 // ---- Cut point ----------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
+#include "global_state_guard.h"
 #include "platform/clock.h"
 #include "recording_main_window.h"
 #include "service/page_globals.h"
@@ -39,14 +40,9 @@ const std::string kSentForm =
     "&MfcISAPICommand=SignInWelcome&siteid=0&co_partnerId=2&UsingSSL=1&ru=&pp=&pa1=&pa2=&pa3=&i1=-1"
     "&pageType=-1&userid=bob&pass=se+cret%261&keepMeSignInOption=1";
 
-class SignInTest : public ::testing::Test {
+class SignInTest : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
-        modTLMain::ResetStartupForTests();
-        modTLC::ResetForTests();
-        modWinInet::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
         modTLMain::DataFolder = data.dataFolder();
         modTLMain::DefaultUserAgent = modTLMain::kDefaultUserAgent;
         modTLMain::LastSignInItem.clear();
@@ -58,11 +54,6 @@ protected:
     void TearDown() override {
         platform::setClockForTests(nullptr);
         modDebug::DebugOutput = false;
-        modWinInet::ResetForTests();
-        TLMainState::ResetForTests();
-        UserState::ResetForTests();
-        modTLC::ResetForTests();
-        modTLMain::ResetStartupForTests();
     }
 
     std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string(); }

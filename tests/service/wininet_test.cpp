@@ -14,6 +14,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
+#include "global_state_guard.h"
 #include "platform/timers.h"
 #include "recording_main_window.h"
 #include "service/private_profile.h"
@@ -27,7 +28,7 @@ namespace {
 
 const std::string kUA = "Mozilla/4.0 (compatible; MSIE 6.0; Win32)";
 
-class HttpClient : public ::testing::Test {
+class HttpClient : public testsupport::Guarded_Test {
 protected:
     void SetUp() override {
         modTLMain::DataFolder = data.dataFolder();
@@ -40,8 +41,6 @@ protected:
     }
     void TearDown() override {
         fake.stop();
-        wi::ResetForTests();
-        TLMainState::ResetForTests();
     }
 
     std::string opLog() const { return data.read("OperationLog.txt"); }

@@ -10,7 +10,10 @@ namespace testsupport {
 class FakeClipboard final : public platform::Clipboard {
 public:
     FakeClipboard() { platform::setClipboardForTests(this); }
-    ~FakeClipboard() override { platform::setClipboardForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~FakeClipboard() override {
+        if (&platform::clipboard() == this) platform::setClipboardForTests(nullptr);
+    }
 
     std::string text() const override { return m_text; }
     void setText(const std::string& text) override {

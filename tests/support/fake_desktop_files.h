@@ -15,7 +15,10 @@ public:
     struct Asked { std::string folder, filter, title; };
 
     FakeDesktopFiles() { platform::setDesktopFilesForTests(this); }
-    ~FakeDesktopFiles() override { platform::setDesktopFilesForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~FakeDesktopFiles() override {
+        if (&platform::desktopFiles() == this) platform::setDesktopFilesForTests(nullptr);
+    }
 
     void openFile(const std::string& path, std::function<void()> failed) override {
         opened.push_back(path);

@@ -12,7 +12,10 @@ namespace testsupport {
 class FakeSystemFacts final : public platform::SystemFacts {
 public:
     FakeSystemFacts() { platform::setSystemFactsForTests(this); }
-    ~FakeSystemFacts() override { platform::setSystemFactsForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~FakeSystemFacts() override {
+        if (&platform::systemFacts() == this) platform::setSystemFactsForTests(nullptr);
+    }
 
     std::map<std::string, std::string> files;
     std::optional<platform::MemoryStatus> memory;

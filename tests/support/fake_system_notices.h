@@ -10,7 +10,10 @@ namespace testsupport {
 class FakeSystemNotices final : public modPwrCtrl::SystemNotices {
 public:
     FakeSystemNotices() { modPwrCtrl::setSystemNoticesForTests(this); }
-    ~FakeSystemNotices() override { modPwrCtrl::setSystemNoticesForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~FakeSystemNotices() override {
+        if (&modPwrCtrl::systemNotices() == this) modPwrCtrl::setSystemNoticesForTests(nullptr);
+    }
 
     void start(Deliver deliver) override { m_deliver = std::move(deliver); }
     void stop() override { m_deliver = {}; }

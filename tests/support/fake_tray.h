@@ -16,7 +16,10 @@ public:
     struct Balloon { std::string title, text; int iconFlags; };
 
     FakeTrayIcon() { platform::setTrayIconForTests(this); }
-    ~FakeTrayIcon() override { platform::setTrayIconForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~FakeTrayIcon() override {
+        if (&platform::trayIcon() == this) platform::setTrayIconForTests(nullptr);
+    }
 
     void add(const QIcon& picture, const std::string& tip, std::function<void(int)> onMouse) override {
         calls.push_back("add");

@@ -14,7 +14,10 @@ public:
     struct Started { std::string program; std::vector<std::string> arguments; };
 
     RecordingBrowserOpeners() { TLMainBrowser::setOpenersForTests(this); }
-    ~RecordingBrowserOpeners() override { TLMainBrowser::setOpenersForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~RecordingBrowserOpeners() override {
+        if (&TLMainBrowser::openers() == this) TLMainBrowser::setOpenersForTests(nullptr);
+    }
 
     bool startProgram(const std::string& program, const std::vector<std::string>& arguments) override {
         started.push_back({program, arguments});

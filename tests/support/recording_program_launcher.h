@@ -14,7 +14,10 @@ public:
     struct Started { std::string program; std::vector<std::string> arguments; std::string workingFolder; };
 
     RecordingProgramLauncher() { platform::setProgramLauncherForTests(this); }
-    ~RecordingProgramLauncher() override { platform::setProgramLauncherForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~RecordingProgramLauncher() override {
+        if (&platform::programLauncher() == this) platform::setProgramLauncherForTests(nullptr);
+    }
 
     bool startDetached(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& workingFolder) override {

@@ -13,7 +13,10 @@ namespace testsupport {
 class RecordingSoundPlayer final : public platform::SoundPlayer {
 public:
     RecordingSoundPlayer() { platform::setSoundPlayerForTests(this); }
-    ~RecordingSoundPlayer() override { platform::setSoundPlayerForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~RecordingSoundPlayer() override {
+        if (&platform::soundPlayer() == this) platform::setSoundPlayerForTests(nullptr);
+    }
 
     void playWave(const std::string& path) override {
         played.push_back(path);

@@ -15,7 +15,10 @@ public:
     struct Shown { std::string text; int style; std::string title; };
 
     ScriptedMessageBoxes() { platform::setMessageBoxesForTests(this); }
-    ~ScriptedMessageBoxes() override { platform::setMessageBoxesForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~ScriptedMessageBoxes() override {
+        if (&platform::messageBoxes() == this) platform::setMessageBoxesForTests(nullptr);
+    }
 
     // Answers, in order; when the script runs out the first button is pressed.
     void answer(int result) { m_answers.push_back(result); }

@@ -18,7 +18,10 @@ public:
     };
 
     ScriptedInputBoxes() { platform::setInputBoxesForTests(this); }
-    ~ScriptedInputBoxes() override { platform::setInputBoxesForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~ScriptedInputBoxes() override {
+        if (&platform::inputBoxes() == this) platform::setInputBoxesForTests(nullptr);
+    }
 
     void answer(const std::string& text) { m_answers.push_back(text); }
     const std::vector<Asked>& asked() const { return m_asked; }

@@ -14,7 +14,10 @@ public:
     struct Asked { std::string title, filter, proposedName; };
 
     ScriptedSaveDialog() { platform::setSaveDialogForTests(this); }
-    ~ScriptedSaveDialog() override { platform::setSaveDialogForTests(nullptr); }
+    // A fake gone is never answered: the seam goes back to the real one unless another took it.
+    ~ScriptedSaveDialog() override {
+        if (&platform::saveDialog() == this) platform::setSaveDialogForTests(nullptr);
+    }
 
     platform::SaveAnswer chooseFileToSave(const std::string& title, const std::string& filter,
                                           const std::string& proposedName) override {

@@ -1,5 +1,6 @@
 // The main() of every test program: broken pipes ignored, offscreen windows, a fixed locale and
-// zone, a private data home, the disk's writes done at once.
+// zone, a private data home, the disk's writes done at once, and a test that leaves a seam set
+// failing by the seam's name.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,8 +9,28 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "foundation/disk_writes.h"
+#include "platform/test_resets.h"
+
+namespace {
+
+// A test double left in a seam would answer for the next test: the test that left it fails, and
+// the seams go back to the real things before the next one starts.
+class SeamCheck final : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const std::vector<std::string> left = platform::Seams_Still_Set();
+        if (left.empty()) return;
+        std::string names;
+        for (const std::string& n : left) names += " " + n;
+        ADD_FAILURE() << "the test left these seams set (a fixture derives from testsupport::Guarded_Test):" << names;
+        platform::Run_Test_Resets();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // The fake servers write to clients that may already have hung up, as the program does;
@@ -35,5 +56,6 @@ int main(int argc, char** argv) {
     // of the disk thread itself turn it on.
     modTLMain::Set_Disk_Writes_Inline(true);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new SeamCheck);
     return RUN_ALL_TESTS();
 }

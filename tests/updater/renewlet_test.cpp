@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "fake_clock.h"
+#include "global_state_guard.h"
 #include "platform/file_names.h"
 #include "platform/file_version.h"
 #include "updater/renewlet.h"
@@ -64,7 +65,7 @@ public:
     std::string startedContent;
 };
 
-class RenewletTest : public ::testing::Test {
+class RenewletTest : public testsupport::Guarded_Test {
 protected:
     std::string folder() const { return dir.path().toStdString() + "/"; }
     std::string program() const { return folder() + platform::kProgramFile; }

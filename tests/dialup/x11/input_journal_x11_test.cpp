@@ -14,12 +14,13 @@
 
 #include "dialup/connect_macro.h"
 #include "foundation/startup.h"
+#include "global_state_guard.h"
 #include "platform/input_journal.h"
 
 namespace {
 
 // One display server for the suite: the journal keeps its connection for the life of the process.
-class Xvfb : public ::testing::Test {
+class Xvfb : public testsupport::Guarded_Test {
 protected:
     static void SetUpTestSuite() {
         dir = new QTemporaryDir;
