@@ -5,7 +5,10 @@
 // Goal: every arrival inside its second (0 <= offset < 1000 ms); reported: best, median, mean and
 // worst offset. The same four bids beside 32,000 unarmed items (the list saved whole before the
 // run, as a program with such a list has it) arrive as early: their median offset within +2 ms of
-// the four bids' alone in the same run ("median_over_4_items_ms").
+// the four bids' alone in the same run ("median_over_4_items_ms"). The same four bids with the UI
+// thread held from 300 ms before each bid second for a second (a window being built, the browser
+// library loading, a sort of a long list) arrive as early: their median offset within +5 ms of the
+// four bids' alone in the same run ("median_over_quiet_ms").
 //
 // The second run does the same where the program may not set the PC clock and the fake service's
 // clock runs 7.4 s ahead of the PC's: the program takes its offset from a fake time server
@@ -25,6 +28,8 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
@@ -77,7 +82,8 @@ void appendUnarmedItems(int count, qint64 serviceNowMs) {
 // after `unarmed` unarmed items in the list. The counters tell how far into its bid second each
 // AcceptBid arrived.
 void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 aheadMs,
-                   const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0) {
+                   const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0,
+                   int busyMs = 0) {
     testsupport::TempDataFolder data;
     testsupport::FakeService fake;
     modTLMain::DataFolder = data.dataFolder();
@@ -118,6 +124,22 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     platform::Timer scanItems, requestHandler;
     TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
     TLMainBids::Enable_Bid_Scheduler();
+    // The UI thread held, without a turn of its event loop, across each bid second.
+    std::vector<std::unique_ptr<QTimer>> holds;
+    for (const Steady::time_point target : targets) {
+        if (busyMs <= 0) break;
+        auto hold = std::make_unique<QTimer>();
+        hold->setSingleShot(true);
+        hold->setTimerType(Qt::PreciseTimer);
+        QObject::connect(hold.get(), &QTimer::timeout, [busyMs] {
+            const Steady::time_point until = Steady::now() + std::chrono::milliseconds(busyMs);
+            while (Steady::now() < until) {
+            }
+        });
+        const auto lead = std::chrono::duration_cast<std::chrono::milliseconds>(target - Steady::now()).count() - 300;
+        hold->start(static_cast<int>(std::max<long long>(lead, 0)));
+        holds.push_back(std::move(hold));
+    }
     QElapsedTimer run;
     run.start();
     while (run.elapsed() < static_cast<qint64>(spanSecs) * 1000) {
@@ -149,7 +171,14 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     state.counters["median_offset_ms"] = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     state.counters["best_offset_ms"] = offsets.empty() ? 0 : offsets.front();
     const double median = offsets.empty() ? 0 : offsets[offsets.size() / 2];
-    if (unarmed == 0) {
+    if (busyMs > 0) {
+        if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
+            const double over = median - base->second;
+            state.counters["median_over_quiet_ms"] = over;
+            state.SetLabel(std::string(over <= 5.0 ? "within" : "OVER") + " +5 ms of " + std::to_string(items) +
+                           " items with the UI thread free");
+        }
+    } else if (unarmed == 0) {
         armedOnlyMedians()[items] = median;
     } else if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
         const double over = median - base->second;
@@ -162,16 +191,18 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     TLMainItems::ResetItemStoreForTests();
 }
 
-// Arguments: armed items, the run's seconds, unarmed items beside them.
+// Arguments: armed items, the run's seconds, unarmed items beside them, milliseconds the UI thread
+// is held from 300 ms before each bid second.
 void BM_BidSecondOnTheRealClock(benchmark::State& state) {
     for (auto _ : state)
         runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, {},
-                      static_cast<int>(state.range(2)));
+                      static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
 }
 BENCHMARK(BM_BidSecondOnTheRealClock)
-    ->Args({8, 120, 0})
-    ->Args({4, 60, 0})
-    ->Args({4, 60, 32000})
+    ->Args({8, 120, 0, 0})
+    ->Args({4, 60, 0, 0})
+    ->Args({4, 60, 32000, 0})
+    ->Args({4, 60, 0, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "bidding/armed_placing.h"
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
 #include "bidding/confirm_form.h"
@@ -328,6 +329,8 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         status("Bid Validated for Item " + number);
         log("Bid Validated for Item " + number + " - Bid Amount " + maxBid);
         paintValidatedRow(i);
+        // A timed bid's placing request waits on the sender for its second from now on.
+        if (item.BidTimeSecs > 0) Arm_Placing(i);
         end();
     }
 
@@ -444,11 +447,18 @@ std::string Bid_Result_Page_Path(const std::string& itemNumber) {
     return modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNumber, "BR.html");
 }
 
-bool Bid_Request_Running(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }
+// A run of the item's own (validation or placing) is under way.
+bool runOf(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }
+
+bool Bid_Request_Running(const std::string& itemNumber) {
+    return runOf(itemNumber) || Placing_Under_Way(itemNumber);
+}
 
 void Validate_Bid(int index) {
     AuctionItem* item = Item_At(index);
-    if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    if (!item || runOf(item->ItemNumber)) return;
+    // A placing armed by an earlier validation never leaves: this one's answer decides.
+    if (!Disarm_Placing(item->ItemNumber)) return;
     TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
 
@@ -478,7 +488,7 @@ void Validate_Bid(int index) {
 
 void Place_Bid(int index) {
     AuctionItem* item = Item_At(index);
-    if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    if (!item || runOf(item->ItemNumber)) return;
     TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
     const std::string user = item->UserID;
@@ -502,22 +512,19 @@ void Place_Bid(int index) {
     // start knows the bid may have gone out, and fetches the result instead of bidding again. Its
     // record alone, whatever the size of the list; the whole list is saved with the answer. When
     // the mark cannot be written, the whole list goes to the disk first.
-    if (!TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
+    // A timed bid's mark was written a moment before its second, when its request was made ready.
+    if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
     item = Item_At(index);
     if (!item) return;
     auto run = newRun(*item);
-    modWinInet::HttpRequestSpec spec;
-    spec.url = confirm;
-    spec.method = "POST";
-    spec.cookieUser = user;
-    spec.flags = kBidFlags;
-    spec.postData = confirm;
-    run->request = modWinInet::Start_Http_Request(
-        std::move(spec), bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
-        [run](modWinInet::HttpResult r) {
-            if (run->abandoned) return;
-            if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); })) run->end();
-        });
+    // The request left (or leaves now) from the sender's thread, whatever the UI thread was doing
+    // at the second; its answer comes back here to the placing's own continuation.
+    run->request = Start_Placing(index, bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
+                                 [run](modWinInet::HttpResult r) {
+                                     if (run->abandoned) return;
+                                     if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); }))
+                                         run->end();
+                                 });
 }
 
 void Restore_Bid_Statuses() {
@@ -544,6 +551,7 @@ void Restore_Bid_Statuses() {
 }
 
 void ResetBidRequestsForTests() {
+    ResetArmedPlacingsForTests();
     for (auto& [number, run] : runs()) {
         run->abandoned = true;
         run->pause.setEnabled(false);

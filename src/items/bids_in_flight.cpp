@@ -19,6 +19,7 @@ constexpr std::string_view kTag = "BidF";
 
 // The file may hold marks the last full save has not yet taken over.
 bool g_marksHeld = false;
+std::function<bool()> g_keepMarks;
 
 uint32_t crcOf(std::string_view bytes) { return static_cast<uint32_t>(ZLIB().GetCRC32(std::string(bytes))); }
 
@@ -119,7 +120,7 @@ void Apply_Bids_In_Flight() {
 }
 
 void Bids_In_Flight_Saved() {
-    if (!g_marksHeld) return;
+    if (!g_marksHeld || (g_keepMarks && g_keepMarks())) return;
     const std::string path = Bids_In_Flight_Path();
     if (modTLMain::Empty_File_Synced(path) || std::remove(path.c_str()) == 0) {
         g_marksHeld = false;
@@ -127,6 +128,8 @@ void Bids_In_Flight_Saved() {
     }
     modTLMain::Write_Error_Log("Bids In Flight File Not Emptied - " + path);
 }
+
+void Keep_Bid_Marks_While(std::function<bool()> needed) { g_keepMarks = std::move(needed); }
 
 void ResetBidsInFlightForTests() {
     g_marksHeld = false;

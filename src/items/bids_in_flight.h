@@ -13,6 +13,7 @@
 // not left. A mark that does not read is logged and skipped, and the marks around it still count.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "items/auction_item.h"
@@ -35,6 +36,10 @@ void Apply_Bids_In_Flight();
 
 // The whole list is on the disk: its marks are no longer needed. Run after each full save.
 void Bids_In_Flight_Saved();
+
+// While `needed` says so, a full save leaves the marks in place: a bid whose offer may leave, or has
+// left, before its item in the list says so (bidding/armed_placing.h).
+void Keep_Bid_Marks_While(std::function<bool()> needed);
 
 void ResetBidsInFlightForTests();
 

@@ -1,6 +1,9 @@
 #include "platform/clock.h"
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <ctime>
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -43,15 +46,50 @@ private:
     QElapsedTimer m_timer;
 };
 
-Clock* g_override = nullptr;
+// Set by tests on their thread; read by every thread that asks the time.
+std::atomic<Clock*> g_override{nullptr};
+
+struct Watchers {
+    std::mutex lock;
+    int next = 0;
+    std::map<int, std::function<void()>> byId;
+};
+Watchers& watchers() {
+    static auto* w = new Watchers();  // outlives every thread that watches
+    return *w;
+}
 
 }  // namespace
 
 Clock& clock() {
     static SystemClock real;
-    return g_override ? *g_override : real;
+    Clock* c = g_override.load();
+    return c ? *c : real;
 }
 
-void setClockForTests(Clock* c) { g_override = c; }
+void setClockForTests(Clock* c) {
+    g_override = c;
+    clockMoved();
+}
+
+int watchClockMoves(std::function<void()> watcher) {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId[++w.next] = std::move(watcher);
+    return w.next;
+}
+
+void unwatchClockMoves(int id) {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId.erase(id);
+}
+
+void clockMoved() {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (auto& [id, watcher] : w.byId)
+        if (watcher) watcher();
+}
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <functional>
 
 namespace platform {
 
@@ -15,7 +16,16 @@ public:
     virtual bool setSystemTime(const QDateTime& local) = 0;
 };
 
-Clock& clock();                    // the one the program uses
+Clock& clock();                    // the one the program uses (from any thread)
 void setClockForTests(Clock* c);   // nullptr puts the real clock back
+
+// Threads that sleep until a moment on the clock (the sender's, service/post_sender.h) learn when
+// a clock that is moved by hand (tests) has moved, so that they look at it again; the real clock
+// moves by itself and tells no one. A watcher is called on the thread that moved the clock and
+// must do no more than wake its own thread.
+int watchClockMoves(std::function<void()> watcher);
+void unwatchClockMoves(int id);
+// Called by a clock moved by hand after each move.
+void clockMoved();
 
 }  // namespace platform

@@ -66,7 +66,17 @@ struct Transfer {
 std::shared_ptr<Session> openSession(const std::string& userAgent);
 const std::string& sessionUserAgent(const Session& s);
 
-// Starts one hop's transfer. cookieHeader is the whole "Cookie: ..." line or "". Returns nullptr
+// Curl is set up for the process (once, from the UI thread, before any other thread uses it).
+bool curlReady();
+
+// One hop's transfer made ready to start, in no session: its handle holds everything the request
+// sends (cookieHeader is the whole "Cookie: ..." line or ""), read from the client's settings now,
+// so another thread may start it (service/post_sender.h). Returns nullptr only when curl cannot make
+// a handle; a transfer that fails at once comes back done.
+std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Hop& hop, bool exactPost,
+                                          const std::string& postBody, long flags, const std::string& cookieHeader,
+                                          bool keepBody);
+// Starts one hop's transfer in the session, made as prepareTransfer makes it. Returns nullptr
 // only when curl cannot make a handle; a transfer that fails at once comes back done.
 std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session, const Hop& hop, bool exactPost,
                                         const std::string& postBody, long flags, const std::string& cookieHeader,

@@ -14,6 +14,7 @@
 #include "foundation/vb.h"
 #include "platform/timers.h"
 #include "service/http_transport.h"
+#include "service/post_sender.h"
 
 namespace modWinInet {
 namespace {
@@ -69,6 +70,7 @@ TransportSettings& Settings() {
 
 void Close_Session() {
     Cancel_All_Requests();
+    sender::Stop();
     g_session.reset();
     hInternetSession = 0;
 }

@@ -5,7 +5,9 @@
 // itself, so a ten-second count-down runs in milliseconds. waitUntil() also lets
 // real events in (sockets of test servers), a few milliseconds of real time per step.
 // A fake server's thread may read now() while the test runs (a time server answering by the
-// fake clock); the time is set only from the test's thread, before the servers are asked.
+// fake clock); the time is set only from the test's thread, before the servers are asked. The
+// sender's thread (service/post_sender.h) reads only the tick, and is woken at each move, so a
+// request armed for a moment leaves when the test moves the clock there.
 #pragma once
 
 #include <QDateTime>
@@ -27,10 +29,18 @@ public:
         m_setCalls.push_back(local);
         if (!m_allowSet) return false;
         m_now = local.addMSecs(-m_tick.load());
+        platform::clockMoved();
         return true;
     }
-    void setNow(const QDateTime& t) { m_now = t.addMSecs(-m_tick.load()); }
-    void setTick(qint64 t) { m_tick = t; }
+    void setNow(const QDateTime& t) {
+        m_now = t.addMSecs(-m_tick.load());
+        platform::clockMoved();
+    }
+    // Moves the tick; threads that sleep until a moment on the clock look at it again.
+    void setTick(qint64 t) {
+        m_tick = t;
+        platform::clockMoved();
+    }
     void allowSetTime(bool on) { m_allowSet = on; }
     const std::vector<QDateTime>& setTimeCalls() const { return m_setCalls; }
 
