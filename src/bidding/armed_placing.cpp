@@ -220,6 +220,8 @@ modWinInet::HttpRequest Start_Placing(int index, modWinInet::Deadline deadline, 
         p.ready = true;
         p.request.allowToLeave(deadline);
     }
+    // From here the bid is out: the sender sends it now, if it has not, and nothing takes it back.
+    p.request.leaveNow();
     p.begun = true;
     if (p.reader->early) {
         modWinInet::HttpResult r = std::move(*p.reader->early);

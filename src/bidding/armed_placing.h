@@ -10,8 +10,8 @@
 //     it leaves at the second on its own, whether or not the UI thread is free then; and until the
 //     list says "Placing Bid" the full saves keep the mark;
 //   - at (or after) the second, the placing begins as it always has (Place_Bid: "Placing Bid", the
-//     log) and takes the request over: its answer, come or to come, is read by the placing's own
-//     continuation on the UI thread.
+//     log) and takes the request over: it has left, or leaves now, and nothing takes it back; its
+//     answer, come or to come, is read by the placing's own continuation on the UI thread.
 // A placing begun without a ready request (Bid Now, a validation that ended late) arms one then,
 // free to leave at once. One atomic hand-off decides between the sender's "left" and the UI
 // thread's "taken back": a request taken back never leaves, and one that left is never taken back

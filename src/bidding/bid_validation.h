@@ -21,7 +21,6 @@
 #pragma once
 
 #include <QtGlobal>
-#include <optional>
 #include <string>
 
 namespace TLMainBids {

@@ -280,7 +280,8 @@ void HttpRequest::Call::refreshCookies() {
     if (phase != Phase::Armed || !away || away->mayLeave.load() || away->fate.load() != sender::kArmed) return;
     const std::string before = armedCookie;
     std::unique_ptr<Transfer> again = prepareFirstSend();
-    if (again && armedCookie != before) sender::Replace_Transfer(away, std::move(again));
+    if (!again) armedCookie = before;  // the armed one stays as it is
+    else if (armedCookie != before) sender::Replace_Transfer(away, std::move(again));
 }
 
 // Counted in flight: running here, out on the sender, or about to leave (its moment has come).
@@ -686,6 +687,12 @@ bool ArmedRequest::takeBack() {
     return c && c->takeBack();
 }
 
+bool ArmedRequest::leaveNow() {
+    auto c = m_call.lock();
+    if (c && c->phase == HttpRequest::Call::Phase::Armed && c->away) return sender::Claim(c->away);
+    return left();
+}
+
 void ArmedRequest::refreshCookies() {
     if (auto c = m_call.lock()) c->refreshCookies();
 }
@@ -695,15 +702,7 @@ bool ArmedRequest::waiting() const {
     return c && c->phase == HttpRequest::Call::Phase::Armed && c->away && c->away->fate.load() == sender::kArmed;
 }
 
-bool ArmedRequest::left() const {
-    const auto* a = static_cast<const sender::Armed*>(m_away.get());
-    return a && a->fate.load() == sender::kLeft;
-}
-
-bool ArmedRequest::allowed() const {
-    const auto* a = static_cast<const sender::Armed*>(m_away.get());
-    return a && a->mayLeave.load();
-}
+bool ArmedRequest::left() const { return m_away && m_away->fate.load() == sender::kLeft; }
 
 HttpRequest ArmedRequest::request() const { return HttpRequest(m_call); }
 

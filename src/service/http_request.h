@@ -23,6 +23,10 @@
 
 namespace modWinInet {
 
+namespace sender {
+struct Armed;
+}
+
 // A point in time on platform::clock().tickMs(); none = no deadline of the caller's (the
 // client's own bounds still apply).
 struct Deadline {
@@ -119,11 +123,12 @@ HttpRequest Start_Http_Request(HttpRequestSpec spec, Deadline deadline, HttpDone
 // (a redirect, the body, the one resend of a send that never reached the server) it goes on as a
 // started request on the event loop, and `done` runs once with its result. A request taken back
 // before it left ends at once, and `done` never runs; cancel() of its request() ends it as any
-// request (a send out there is abandoned, and `done` runs with 12017).
+// request (a send out there is abandoned once its request is out whole, and `done` runs with
+// 12017).
 class ArmedRequest {
 public:
     ArmedRequest() = default;
-    ArmedRequest(std::weak_ptr<HttpRequest::Call> c, std::shared_ptr<void> away)
+    ArmedRequest(std::weak_ptr<HttpRequest::Call> c, std::shared_ptr<sender::Armed> away)
         : m_call(std::move(c)), m_away(std::move(away)) {}
     // It may leave once its moment comes; its deadline holds from now on.
     void allowToLeave(Deadline deadline);
@@ -132,16 +137,18 @@ public:
     // Takes it back: true when it never left and never will (`done` never runs); false when it
     // has left or has ended (its answer comes, or came).
     bool takeBack();
+    // It leaves now, whatever its moment: true when it has left (by this or earlier), false when it
+    // was taken back.
+    bool leaveNow();
     // While it may not leave yet: its first send carries the cookies of its user as they stand now.
     void refreshCookies();
     bool waiting() const;  // armed, neither left nor taken back
     bool left() const;
-    bool allowed() const;
     HttpRequest request() const;
 
 private:
     std::weak_ptr<HttpRequest::Call> m_call;
-    std::shared_ptr<void> m_away;  // the sender's record of it, which outlives the request
+    std::shared_ptr<sender::Armed> m_away;  // its place on the sender, which outlives the request
 };
 
 // Arms a request to leave at `momentTick` (platform::clock().tickMs()) once allowed.

@@ -232,9 +232,10 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
     return n;
 }
 
-int debugCallback(CURL*, curl_infotype type, char*, size_t, void* userp) {
+int debugCallback(CURL*, curl_infotype type, char*, size_t size, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
     if (type == CURLINFO_HEADER_OUT) t->requestSent = true;
+    if (type == CURLINFO_DATA_OUT) t->bodySent += size;
     return 0;
 }
 
@@ -410,6 +411,7 @@ std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Ho
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
+        t->postSize = postBody.size();
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, postBody.c_str());
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);

@@ -43,7 +43,9 @@ struct Transfer {
     std::vector<std::string> headerLines;  // of the current (last) response, each ending in CRLF
     long status = 0;
     bool headersDone = false;
-    bool requestSent = false;     // the request left for the server
+    bool requestSent = false;     // the request left for the server (its head)
+    size_t postSize = 0;          // the bytes of its form body
+    size_t bodySent = 0;          // of those, how many have gone
     std::string body;             // bytes received and not yet taken
     size_t bodyTaken = 0;
     bool done = false;
@@ -58,6 +60,8 @@ struct Transfer {
 
     ~Transfer();
     size_t available() const { return body.size() - bodyTaken; }
+    // The whole request, head and form body, has gone to the server.
+    bool requestOut() const { return requestSent && bodySent >= postSize; }
     // Takes up to n bytes of what came and is not yet taken.
     std::string take(size_t n);
 };

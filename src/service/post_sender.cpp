@@ -102,22 +102,32 @@ private:
                 stopping = m_stopping;
                 armed = m_armed;
             }
-            if (stopping) {
-                for (const auto& a : std::vector<std::shared_ptr<Armed>>(m_running)) end(a, Ending::Abandoned);
-                return;
-            }
             const qint64 now = platform::clock().tickMs();
             std::vector<std::shared_ptr<Armed>> stay;
             for (const auto& a : armed) {
-                if (a->fate.load() != kArmed) continue;  // taken back
+                const int fate = a->fate.load();
+                if (fate == kLeft) {  // claimed by the UI thread: it leaves now, even at the end
+                    leave(a, now);
+                    continue;
+                }
+                if (fate != kArmed || stopping) continue;  // taken back, or never to leave
                 if (!a->mayLeave.load() || a->momentTick.load() > now) {
                     stay.push_back(a);
                     continue;
                 }
                 int expected = kArmed;
-                if (a->fate.compare_exchange_strong(expected, kLeft)) leave(a, now);
+                if (a->fate.compare_exchange_strong(expected, kLeft) || expected == kLeft) leave(a, now);
             }
-            {
+            if (stopping) {
+                // What left is abandoned, each once its request is out (or its grace is over).
+                for (const auto& a : m_running) {
+                    if (a->abandonAsked.exchange(true)) continue;
+                    a->abandonedAt = std::chrono::steady_clock::now();
+                }
+                if (m_running.empty()) return;
+                std::lock_guard<std::mutex> hold(m_lock);
+                m_armed.clear();
+            } else {
                 std::lock_guard<std::mutex> hold(m_lock);
                 // Keep what was armed meanwhile, and what stays.
                 std::vector<std::shared_ptr<Armed>> kept = stay;
@@ -125,10 +135,13 @@ private:
                     if (std::find(armed.begin(), armed.end(), a) == armed.end()) kept.push_back(a);
                 m_armed.swap(kept);
             }
+            const auto realNow = std::chrono::steady_clock::now();
             for (const auto& a : std::vector<std::shared_ptr<Armed>>(m_running)) {
                 const Transfer& t = *a->transfer;
                 const qint64 deadline = a->deadlineTick.load();
-                if (a->abandonAsked.load()) end(a, Ending::Abandoned);
+                if (a->abandonAsked.load() &&
+                    (t.requestOut() || realNow - a->abandonedAt >= std::chrono::milliseconds(kAbandonGraceMs)))
+                    end(a, Ending::Abandoned);
                 else if (deadline > 0 && now >= deadline) end(a, Ending::TimedOut);
                 else if (a->stallMs > 0 && now - t.lastActivity > a->stallMs) end(a, Ending::TimedOut);
             }
@@ -196,6 +209,8 @@ private:
         for (const auto& a : m_running) {
             if (const qint64 d = a->deadlineTick.load(); d > 0) until(d);
             if (a->stallMs > 0) until(a->transfer->lastActivity + a->stallMs + 1);
+            // An abandoned one is looked at again soon: its grace runs on real time.
+            if (a->abandonAsked.load()) next = std::min<qint64>(next, 10);
         }
         long curlMs = -1;
         curl_multi_timeout(m_multi, &curlMs);
@@ -253,7 +268,15 @@ bool Take_Back(const std::shared_ptr<Armed>& a) {
     return a->fate.compare_exchange_strong(expected, kTakenBack) || expected == kTakenBack;
 }
 
+bool Claim(const std::shared_ptr<Armed>& a) {
+    int expected = kArmed;
+    const bool left = a->fate.compare_exchange_strong(expected, kLeft) || expected == kLeft;
+    if (left) sender().wake();
+    return left;
+}
+
 void Abandon(const std::shared_ptr<Armed>& a) {
+    a->abandonedAt = std::chrono::steady_clock::now();
     a->abandonAsked = true;
     sender().wake();
 }

@@ -6,11 +6,13 @@
 // with its moment, on platform::clock().tickMs(). It leaves once the moment has come and the UI
 // thread has allowed it to leave (what must be on the disk before it, is). Until then the UI
 // thread may move its moment or take it back. Whether it left or was taken back is decided once,
-// by one atomic hand-off (Fate): the sender's claim and the UI thread's take-back each try to move
-// it from Armed, and only one of them can. A request that left is sent once and never again from
-// here; when it ends (answered, failed, past its deadline, stalled or abandoned) its transfer goes
-// back to the UI thread through `ended`, which the sender calls on its own thread and which must
-// only hand the work over (post it to the UI thread's event loop).
+// by one atomic hand-off (Fate): a claim (the sender's at the moment, or the UI thread's when it
+// begins the placing) and a take-back each try to move it from Armed, and only one of them can.
+// A request that left is sent once, by the sender, and never again from here. Abandoned (a cancel,
+// the program's end), it is still seen out whole first, within a grace: once it left, the service
+// may as well have it. When it ends (answered, failed, past its deadline, stalled or abandoned) its
+// transfer goes back to the UI thread through `ended`, which the sender calls on its own thread
+// and which must only hand the work over (post it to the UI thread's event loop).
 //
 // The sender waits on the clock's tick: a clock that tests move by hand wakes it at each move
 // (platform::clockMoved), so a test drives its moments from the fake clock.
@@ -21,6 +23,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -40,6 +43,7 @@ struct Armed {
     std::atomic<qint64> momentTick{0};
     std::atomic<qint64> deadlineTick{0};   // 0: none
     std::atomic<bool> abandonAsked{false};
+    std::chrono::steady_clock::time_point abandonedAt;  // when it was asked (real time)
     long stallMs = 0;                      // a send with no sign of life for this long fails
     // The UI thread's until the claim; the sender's from the claim until `ended`; then the UI
     // thread's again (taken with Take_Transfer).
@@ -61,16 +65,21 @@ void Set_Deadline(const std::shared_ptr<Armed>& a, qint64 deadlineTick);
 // Takes it back: true when it will never leave (its transfer is the UI thread's again); false when
 // it has left (its `ended` comes).
 bool Take_Back(const std::shared_ptr<Armed>& a);
-// It left: end it now, as abandoned; its `ended` still comes.
+// Claims it for leaving now, whatever its moment (the UI thread begins its placing): true when it
+// has left, by this claim or an earlier one; false when it was taken back.
+bool Claim(const std::shared_ptr<Armed>& a);
+// It left: end it, as abandoned, once its request is out whole (or at once when that does not come
+// within kAbandonGraceMs); its `ended` still comes.
 void Abandon(const std::shared_ptr<Armed>& a);
+inline constexpr int kAbandonGraceMs = 2000;
 // The transfer back from the sender (after `ended`, or after a take-back).
 std::unique_ptr<transport::Transfer> Take_Transfer(const std::shared_ptr<Armed>& a);
 // Puts another prepared transfer in place of an armed one that may not leave yet (the UI thread's
 // own change; the sender never looks at a transfer it may not send).
 void Replace_Transfer(const std::shared_ptr<Armed>& a, std::unique_ptr<transport::Transfer> transfer);
 
-// Ends the sender: requests that left end as abandoned (their `ended` comes), armed ones are
-// dropped and never leave. The next Arm starts it again.
+// Ends the sender: requests that left end as abandoned, as Abandon ends them (their `ended`
+// comes), armed ones are dropped and never leave. The next Arm starts it again.
 void Stop();
 
 // Waits (real time, at most `maxMs`) until the sender has gone once round its loop from start to

@@ -72,7 +72,8 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     const int i = validatedByTheScheduler(number, 5, 40);
     EXPECT_EQ(TLMainBids::Armed_Placings(), 1u) << "armed at its validation";
     EXPECT_EQ(marks(), "") << "no mark at validation";
-    while (!TLMainBids::Placing_Marked(number) && remaining(i) > 5) tick();
+    const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
+    while (TLMainBids::Program_Now_Ms() < second - 750) tick();
     ASSERT_TRUE(TLMainBids::Placing_Marked(number)) << "made ready before its second";
     EXPECT_EQ(remaining(i), 6);
     EXPECT_EQ(item(i).BidStatus, "Bid Validated");
@@ -80,7 +81,6 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     EXPECT_NE(marks().find("Placing Bid"), std::string::npos);
 
     // Held: the clock passes the second while this thread does not return to its event loop.
-    const qint64 second = *TLMainBids::Bid_Second_Ms(i);
     time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
     ASSERT_TRUE(heldUntil([&] { return acceptCount() == 1; })) << "left while the UI thread was held";
     EXPECT_TRUE(markedAtArrival) << "the mark was on the disk before the offer left";

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 #include <chrono>
@@ -37,6 +39,20 @@ void waitTill(Steady::time_point at) {
     while (Steady::now() < at) std::this_thread::sleep_for(std::min<Steady::duration>(at - Steady::now(), std::chrono::milliseconds(2)));
 }
 
+// A point in the header of the column right of the selected cell: above the selected row (its
+// blue measured at the cell's right end, where no text stands) by half a row.
+QPoint Header_Right_Of(const QImage& shot, const QRect& cell) {
+    const int x = cell.right() - 2;
+    const auto selected = [&](int y) {
+        const QColor c(shot.pixel(x, y));
+        return c.blue() > c.red() + 60;
+    };
+    int top = cell.top(), bottom = cell.top();
+    while (top > 0 && selected(top - 1)) --top;
+    while (bottom + 1 < shot.height() && selected(bottom + 1)) ++bottom;
+    return {cell.right() + 12, top - (bottom - top + 1) / 2 - 1};
+}
+
 TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
@@ -66,6 +82,7 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
             if (k == 0) {
                 a.BidTimeSecs = kBidTime;
                 a.MaxBid = "150.00";
+                a.Quantity = "1";
             }
             TLMainItems::Append_Item(a);
         }
@@ -92,8 +109,10 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     const QRect cell = e.waitForSelectedCell(main, 30000);
     ASSERT_FALSE(cell.isEmpty()) << "no row selected";
+    const QPoint header = Header_Right_Of(e.input.grab(main), cell);
     // The validation, 30 seconds before the second.
-    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(number) >= 1; }, 60000)) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(number) >= 1; }, 60000))
+        << program.output() << e.data.read("OperationLog.txt");
     ASSERT_LT(Steady::now(), second - std::chrono::seconds(2)) << "the machine is too slow for this run's timeline";
 
     // Ready for the user's two commands: the pointer over the header of the column right of the
@@ -101,7 +120,7 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     const QString w = QString::number(main);
     e.input.run({"windowraise", w});
     e.input.run({"windowfocus", "--sync", w});
-    e.input.run({"mousemove", "--window", w, "--sync", QString::number(cell.right() + 12), QString::number(cell.top() - 5)});
+    e.input.run({"mousemove", "--window", w, "--sync", QString::number(header.x()), QString::number(header.y())});
     waitTill(second - std::chrono::milliseconds(450));
     e.input.run({"click", "1"});  // the sort of 32,000 items and its save
     waitTill(second - std::chrono::milliseconds(300));

@@ -20,6 +20,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "platform/timers.h"
+#include "service/cookie_jar.h"
 #include "service/post_sender.h"
 #include "service/wininet.h"
 #include "temp_data_folder.h"
@@ -116,6 +117,27 @@ TEST_F(ArmedRequests, ItLeavesAtItsMomentOnlyOnceAllowed) {
     EXPECT_EQ(wi::Requests_In_Flight(), 0u);
 }
 
+// Until it may leave, its first send takes up the cookies its user's jar holds by then (a session
+// cookie renewed after the validation); once it may leave, it is not touched.
+TEST_F(ArmedRequests, ItCarriesTheCookiesItsUserHoldsWhenItIsAllowed) {
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=first; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    wi::HttpRequestSpec spec = post("item=7");
+    spec.cookieUser = "bob";
+    int calls = 0;
+    wi::ArmedRequest a = wi::Arm_Http_Request(spec, time.clock.tickMs() + 100, wi::Deadline::none(),
+                                              [&](wi::HttpResult) { ++calls; });
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=second; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    a.refreshCookies();
+    a.allowToLeave(wi::Deadline::inMs(10000));
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=third; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    a.refreshCookies();
+    time.advanceMs(100);
+    pumpUntil([&] { return calls > 0; });
+    ASSERT_EQ(arrived("item=7"), 1u);
+    EXPECT_NE(fake.lastRequest().header("Cookie").find("nonce=second"), std::string::npos)
+        << fake.lastRequest().header("Cookie");
+}
+
 // The UI thread is held (it never returns to its event loop) while the moment comes: the request
 // leaves on time from the sender and each answer waits for the UI thread, where each continuation
 // reads its own.
@@ -179,8 +201,10 @@ TEST_F(ArmedRequests, LeavingAndTakingBackNeverBothWin) {
     std::printf("left %zu, taken back %zu of %d\n", left, kTrials - left, kTrials);
 }
 
-// A request that left and is cancelled is abandoned on the sender and told as cancelled once; the
-// session's close takes back those that have not left, and they never go.
+// A request that left and is cancelled is abandoned on the sender and told as cancelled once,
+// but only once its request is out whole: one claimed by the UI thread and cancelled at once still
+// reaches the service, once. The session's close takes back those that have not left, and they
+// never go.
 TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     fake.route("", "POST", "/accept?stall", [] {
         ScriptedResponse r = ScriptedResponse::ok("late");
@@ -207,6 +231,27 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     EXPECT_FALSE(stalled.ok);
     EXPECT_TRUE(stalled.cancelled);
     EXPECT_EQ(stalled.lastError, "12017");
+
+    fake.route("", "POST", "/accept?claimed", [] {
+        ScriptedResponse r = ScriptedResponse::ok("late");
+        r.fault = Fault::StallBeforeHeaders;
+        return r;
+    }());
+    int claimedCalls = 0;
+    wi::HttpResult claimed;
+    wi::ArmedRequest now = wi::Arm_Http_Request(post("claimed"), time.clock.tickMs() + 60000, wi::Deadline::inMs(90000),
+                                                [&](wi::HttpResult r) {
+                                                    ++claimedCalls;
+                                                    claimed = std::move(r);
+                                                });
+    now.allowToLeave(wi::Deadline::inMs(90000));
+    ASSERT_TRUE(now.leaveNow());
+    EXPECT_FALSE(now.takeBack()) << "claimed: never taken back";
+    now.request().cancel();
+    pumpUntil([&] { return claimedCalls > 0; });
+    EXPECT_EQ(claimedCalls, 1);
+    EXPECT_TRUE(claimed.cancelled);
+    EXPECT_EQ(arrived("claimed"), 1u) << "out whole before it was abandoned";
 
     wi::Close_Session();
     pumpUntil([&] { return homeCalls > 0; });
