@@ -1,3 +1,6 @@
+// armed_placing.cpp — the placing requests armed on the sender, one per item number, kept beside
+// the list: what each was armed with (to tell when its item no longer waits for it), where it
+// stands (armed, ready, begun), and the answer that came before its placing began.
 #include "bidding/armed_placing.h"
 
 #include <cstdlib>

@@ -447,8 +447,10 @@ std::string Bid_Result_Page_Path(const std::string& itemNumber) {
     return modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNumber, "BR.html");
 }
 
+namespace {
 // A run of the item's own (validation or placing) is under way.
 bool runOf(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }
+}  // namespace
 
 bool Bid_Request_Running(const std::string& itemNumber) {
     return runOf(itemNumber) || Placing_Under_Way(itemNumber);
@@ -511,8 +513,8 @@ void Place_Bid(int index) {
     // The item's mark is on disk before the offer leaves: however the program ends now, its next
     // start knows the bid may have gone out, and fetches the result instead of bidding again. Its
     // record alone, whatever the size of the list; the whole list is saved with the answer. When
-    // the mark cannot be written, the whole list goes to the disk first.
-    // A timed bid's mark was written a moment before its second, when its request was made ready.
+    // the mark cannot be written, the whole list goes to the disk first. A timed bid's mark was
+    // written a moment before its second, when its request was made ready to leave at it.
     if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
     item = Item_At(index);
     if (!item) return;

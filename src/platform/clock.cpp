@@ -2,9 +2,9 @@
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <mutex>
-#include <ctime>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/timex.h>
@@ -62,9 +62,9 @@ Watchers& watchers() {
 }  // namespace
 
 Clock& clock() {
-    static SystemClock real;
+    static auto* real = new SystemClock();  // never destroyed: the sender's thread may ask it at exit
     Clock* c = g_override.load();
-    return c ? *c : real;
+    return c ? *c : *real;
 }
 
 void setClockForTests(Clock* c) {
