@@ -35,8 +35,20 @@ constexpr qint64 kMomentSlackMs = 2;
 // Where the answer goes: the placing's continuation once it has begun; until then the answer
 // waits here (it may come while the UI thread is held, before the placing has begun).
 struct Reader {
+    std::string number;
+    std::optional<qint64> secondTick;  // the start of the bid's second, for a timed bid
     modWinInet::HttpDone done;
     std::optional<modWinInet::HttpResult> early;
+
+    void take(modWinInet::HttpResult r) {
+        // How far into its second the offer left, as the log tells it (not for a Bid Now that left
+        // before the second).
+        if (secondTick && r.leftAtTick > 0 && r.leftAtTick >= *secondTick)
+            modTLMain::Write_Op_Log("Bid Sent for Item " + number + " - " + std::to_string(r.leftAtTick - *secondTick) +
+                                    " ms Into Its Second");
+        if (done) done(std::move(r));
+        else early = std::move(r);
+    }
 };
 
 struct Placing {
@@ -95,6 +107,7 @@ bool stillFits(const std::string& number, Placing& p) {
 }
 
 void moveMoment(Placing& p) {
+    if (p.atMs) p.reader->secondTick = tickAt(p.atMs);
     const qint64 tick = tickAt(p.atMs);
     if (std::abs(tick - p.momentTick) < kMomentSlackMs) return;
     p.momentTick = tick;
@@ -140,11 +153,10 @@ Placing armNew(int index, std::optional<qint64> atMs, modWinInet::Deadline deadl
     p.indexHint = index;
     p.atMs = atMs;
     p.momentTick = tickAt(atMs);
+    p.reader->number = item.ItemNumber;
+    if (const auto second = Bid_Second_Ms(index)) p.reader->secondTick = tickAt(second);
     p.request = modWinInet::Arm_Http_Request(placingSpec(p.user, p.confirm), p.momentTick, deadline,
-                                             [reader = p.reader](modWinInet::HttpResult r) {
-                                                 if (reader->done) reader->done(std::move(r));
-                                                 else reader->early = std::move(r);
-                                             });
+                                             [reader = p.reader](modWinInet::HttpResult r) { reader->take(std::move(r)); });
     return p;
 }
 

@@ -254,6 +254,7 @@ void HttpRequest::Call::backFromSender() {
     transfer = sender::Take_Transfer(away);
     if (!transfer) return;
     transfer->session = session;
+    result.leftAtTick = away->leftAtTick;
     phase = Phase::Sending;
     openTrace();
     if (cancelWanted) {

@@ -85,6 +85,9 @@ struct HttpResult {
     std::string host;             // the host that gave the final answer
     bool timedOut = false;        // ended by the deadline or a stall bound (12002)
     bool cancelled = false;       // ended by cancel() or the session's close (12017)
+    // When the first send of an armed request left the sender (platform::clock().tickMs()); 0 for
+    // any other request, or one that never left.
+    qint64 leftAtTick = 0;
     // A proxy that failed the request, in a line that names it and what it said ("Proxy
     // Connection Failed - Proxy http://... - <why>"); "" when no proxy was at fault. The request
     // has logged it and shown it in the status line already.

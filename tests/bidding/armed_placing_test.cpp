@@ -95,6 +95,7 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     EXPECT_EQ(item(i).BidStatus, "Bid Placed");
     EXPECT_EQ(item(i).UnconfirmedBid, "");
     EXPECT_TRUE(logged("You are the current high bidder - See Bid Results")) << opLog();
+    EXPECT_TRUE(logged("Bid Sent for Item " + number + " - 5 ms Into Its Second")) << opLog();
     EXPECT_EQ(marks(), "") << "the list's save after the answer took the mark over";
     tick(8);
     EXPECT_EQ(acceptCount(), 1u) << "never sent again";
