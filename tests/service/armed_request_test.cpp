@@ -251,6 +251,8 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     pumpUntil([&] { return claimedCalls > 0; });
     EXPECT_EQ(claimedCalls, 1);
     EXPECT_TRUE(claimed.cancelled);
+    // Out whole before it was abandoned: the service reads it on its own thread, a moment later.
+    pumpUntil([&] { return arrived("claimed") > 0; });
     EXPECT_EQ(arrived("claimed"), 1u) << "out whole before it was abandoned";
 
     wi::Close_Session();
@@ -262,6 +264,7 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     pumpUntil([] { return false; }, 50);
     EXPECT_EQ(arrived("later"), 0u);
     EXPECT_EQ(arrived("stall"), 1u) << "never sent again";
+    EXPECT_EQ(arrived("claimed"), 1u) << "never sent again";
     fake.release();
 }
 
