@@ -58,6 +58,15 @@ Watchers& watchers() {
     static auto* w = new Watchers();  // outlives every thread that watches
     return *w;
 }
+struct Holds {
+    std::mutex lock;
+    int next = 0;
+    std::map<int, std::function<bool()>> byId;
+};
+Holds& holds() {
+    static auto* h = new Holds();
+    return *h;
+}
 
 }  // namespace
 
@@ -83,6 +92,27 @@ void unwatchClockMoves(int id) {
     Watchers& w = watchers();
     std::lock_guard<std::mutex> hold(w.lock);
     w.byId.erase(id);
+}
+
+int addClockHold(std::function<bool()> held) {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId[++w.next] = std::move(held);
+    return w.next;
+}
+
+void removeClockHold(int id) {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId.erase(id);
+}
+
+bool clockHeld() {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (auto& [id, held] : w.byId)
+        if (held && held()) return true;
+    return false;
 }
 
 void clockMoved() {

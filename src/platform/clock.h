@@ -28,4 +28,13 @@ void unwatchClockMoves(int id);
 // Called by a clock moved by hand after each move.
 void clockMoved();
 
+// Work of another thread on its way in real time that a clock moved by hand waits for before it
+// moves on: the sender's request, from its moment until it is out whole. The event loop's own
+// requests move only between the loop's turns, so a test's clock never runs ahead of them; this
+// keeps it from running ahead of the sender's. `held` is asked from the thread that moves the
+// clock.
+int addClockHold(std::function<bool()> held);
+void removeClockHold(int id);
+bool clockHeld();
+
 }  // namespace platform

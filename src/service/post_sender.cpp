@@ -36,14 +36,20 @@ class Sender {
 public:
     // Starts the thread when it does not run.
     void ensureRunning() {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_thread.joinable()) return;
-        m_multi = curl_multi_init();
-        if (!m_multi) return;
-        m_stopping = false;
-        CURLM* multi = m_multi;
+        CURLM* multi = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            if (m_thread.joinable()) return;
+            m_multi = curl_multi_init();
+            if (!m_multi) return;
+            m_stopping = false;
+            multi = m_multi;
+            m_thread = std::thread([this] { loop(); });
+        }
+        // Outside the lock: the clock's registries are asked under their own locks, which then take
+        // this one.
         m_watch = platform::watchClockMoves([multi] { curl_multi_wakeup(multi); });
-        m_thread = std::thread([this] { loop(); });
+        m_hold = platform::addClockHold([this] { return onItsWay(); });
     }
 
     void add(const std::shared_ptr<Armed>& a) {
@@ -85,11 +91,25 @@ public:
             thread = std::move(m_thread);
         }
         platform::unwatchClockMoves(m_watch);
+        platform::removeClockHold(m_hold);
         thread.join();
         std::lock_guard<std::mutex> hold(m_lock);
         curl_multi_cleanup(m_multi);
         m_multi = nullptr;
         m_armed.clear();
+    }
+
+    // A request is on its way: its moment has come and it may leave, or it has left and is not yet
+    // out whole.
+    bool onItsWay() {
+        if (m_outgoing.load() > 0) return true;
+        const qint64 now = platform::clock().tickMs();
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& a : m_armed) {
+            const int fate = a->fate.load();
+            if (fate == kLeft || (fate == kArmed && a->mayLeave.load() && a->momentTick.load() <= now)) return true;
+        }
+        return false;
     }
 
 private:
@@ -148,6 +168,8 @@ private:
             int still = 0;
             curl_multi_perform(m_multi, &still);
             int left = 0;
+            for (const auto& a : m_running)
+                if (a->transfer->requestOut()) release(*a);
             while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 const CURLcode result = msg->data.result;
@@ -169,6 +191,7 @@ private:
 
     void leave(const std::shared_ptr<Armed>& a, qint64 now) {
         a->leftAtTick = now;
+        ++m_outgoing;
         Transfer& t = *a->transfer;
         t.lastActivity = now;
         if (t.done || curl_multi_add_handle(m_multi, t.easy) != CURLM_OK) {
@@ -192,7 +215,14 @@ private:
         finish(a);
     }
 
-    static void finish(const std::shared_ptr<Armed>& a) {
+    void release(Armed& a) {
+        if (a.out) return;
+        a.out = true;
+        --m_outgoing;
+    }
+
+    void finish(const std::shared_ptr<Armed>& a) {
+        release(*a);
         if (a->ended) a->ended();
     }
 
@@ -223,6 +253,8 @@ private:
     std::thread m_thread;
     bool m_stopping = false;
     int m_watch = 0;
+    int m_hold = 0;
+    std::atomic<int> m_outgoing{0};  // left and not yet out whole
     long long m_turns = 0;  // rounds of the loop (m_lock)
     std::condition_variable m_turned;
     std::vector<std::shared_ptr<Armed>> m_armed;    // waiting for their moment (m_lock)

@@ -50,6 +50,7 @@ struct Armed {
     std::unique_ptr<transport::Transfer> transfer;
     std::function<void()> ended;
     qint64 leftAtTick = 0;  // when it left (the sender's clock tick)
+    bool out = false;       // its request is out whole, or it has ended (the sender's)
     Armed();
     ~Armed();
 };
