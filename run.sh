@@ -18,16 +18,10 @@ install -D -m 0644 help/TLIIHelp.Htm "$data/Help/TLIIHelp.Htm"
 share="${XDG_DATA_HOME:-$HOME/.local/share}"
 install -D -m 0644 src/mainwindow/icons/tolvane-rerode-ii.svg "$share/icons/hicolor/scalable/apps/tolvane-rerode-ii.svg"
 touch "$share/icons/hicolor"  # tells the desktop's icon cache to look again
-mkdir -p "$share/applications"
-printf '[Desktop Entry]\nType=Application\nName=Tolvane Rerode II\nGenericName=Auction Sniper\nComment=Bids on your eBay auction items seconds before they end\nExec="%s"\nIcon=tolvane-rerode-ii\nTerminal=false\nCategories=Network;Office;\nStartupWMClass=TolvaneRerodeII\n' \
-  "$data/TolvaneRerodeII" > "$share/applications/tolvane-rerode-ii.desktop"
+# The launcher in the desktop's application menu, and the Auto Run command's two autostart entries
+# (the desktop starts the program at log-in), each naming the program so that nothing in its
+# folder's path runs.
+source scripts/desktop_entries.sh
+write_desktop_entries "$data" "$share"
 if command -v update-desktop-database > /dev/null; then update-desktop-database -q "$share/applications" || true; fi
-# The Auto Run command's two autostart entries (the desktop starts the program at log-in).
-mkdir -p "$data/Startup"
-for mode in Norm Min; do
-  extra=""
-  [ "$mode" = Min ] && extra=" /MINIMIZED"
-  printf '[Desktop Entry]\nType=Application\nName=Tolvane Rerode II\nExec="%s"%s\nIcon=tolvane-rerode-ii\nX-GNOME-Autostart-enabled=true\n' \
-    "$data/TolvaneRerodeII" "$extra" > "$data/Startup/TL2Startup$mode.desktop"
-done
 exec "$data/TolvaneRerodeII" "$@"

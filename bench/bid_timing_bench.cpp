@@ -5,10 +5,16 @@
 // Goal: every arrival inside its second (0 <= offset < 1000 ms); reported: best, median, mean and
 // worst offset. The same four bids beside 32,000 unarmed items (the list saved whole before the
 // run, as a program with such a list has it) arrive as early: their median offset within +2 ms of
-// the four bids' alone in the same run ("median_over_4_items_ms"). The same four bids with the UI
-// thread held from 300 ms before each bid second for a second (a window being built, the browser
-// library loading, a sort of a long list) arrive as early: their median offset within +5 ms of the
-// four bids' alone in the same run ("median_over_quiet_ms").
+// the four bids' alone in the same run ("median_over_4_items_ms").
+//
+// Eight bids, alone and beside 32,000 unarmed items, on the quiet disk and with another program
+// writing hard to the file system of the data folder (direct writes of 1 MB blocks to a 256 MB file,
+// over and over, as "dd oflag=direct" does): the mark, the whole saves, the page dumps and the logs
+// must not hold the bid's second. The loaded median offset stays within +5 ms of the same bids' on
+// the quiet disk in the same run ("median_over_quiet_ms"), every one inside its second;
+// "writer_mb_s" tells how hard the writer wrote. The same eight bids with the UI thread held from
+// 300 ms before each bid second for a second (a window being built, the browser library loading, a
+// sort of a long list) arrive as early: their median offset within +5 ms of the quiet run's.
 //
 // The second run does the same where the program may not set the PC clock and the fake service's
 // clock runs 7.4 s ahead of the PC's: the program takes its offset from a fake time server
@@ -25,10 +31,15 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "bidding/bid_engine_links.h"
@@ -64,11 +75,68 @@ public:
     void Show_Missed_Bid(const std::string&) override {}
 };
 
+// The median offset of each run on the quiet disk, by its armed and unarmed items.
+std::map<std::pair<int, int>, double>& quietMedians() {
+    static std::map<std::pair<int, int>, double> m;
+    return m;
+}
+
 // The median offset of each run with only armed items, by their number.
 std::map<int, double>& armedOnlyMedians() {
     static std::map<int, double> m;
     return m;
 }
+
+// Another program's hard writing to the file system that holds `folder`, from construction to
+// destruction: direct 1 MB writes to a 256 MB file of its own, over and over.
+class DiskWriter {
+public:
+    explicit DiskWriter(const std::string& folder) : m_path(folder + "writer.bin") {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~DiskWriter() {
+        stop();
+        ::unlink(m_path.c_str());
+    }
+    void stop() {
+        m_stop = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    double mbPerSecond() const {
+        const double secs = std::chrono::duration<double>(m_end - m_start).count();
+        return secs > 0 ? static_cast<double>(m_written) / (1 << 20) / secs : 0;
+    }
+
+private:
+    void run() {
+        constexpr size_t kBlock = 1 << 20;
+        constexpr off_t kFile = 256LL << 20;
+        int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_DIRECT | O_CLOEXEC, 0600);
+        const bool direct = fd >= 0;
+        if (!direct) fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        void* block = nullptr;
+        if (fd < 0 || ::posix_memalign(&block, 4096, kBlock) != 0) return;
+        std::fill_n(static_cast<char*>(block), kBlock, 'w');
+        m_start = std::chrono::steady_clock::now();
+        off_t at = 0;
+        while (!m_stop) {
+            const ssize_t n = ::pwrite(fd, block, kBlock, at);
+            if (n <= 0) break;
+            if (!direct) ::fdatasync(fd);
+            m_written += static_cast<long long>(n);
+            at = (at + n) % kFile;
+        }
+        m_end = std::chrono::steady_clock::now();
+        std::free(block);
+        ::close(fd);
+    }
+
+    std::string m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    long long m_written = 0;
+    std::chrono::steady_clock::time_point m_start, m_end;
+};
 
 // `count` unarmed items ending in a week, with texts of the length a listing's have.
 void appendUnarmedItems(int count, qint64 serviceNowMs) {
@@ -83,7 +151,7 @@ void appendUnarmedItems(int count, qint64 serviceNowMs) {
 // AcceptBid arrived.
 void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 aheadMs,
                    const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0,
-                   int busyMs = 0) {
+                   bool loaded = false, int busyMs = 0) {
     testsupport::TempDataFolder data;
     testsupport::FakeService fake;
     modTLMain::DataFolder = data.dataFolder();
@@ -120,6 +188,8 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     }
 
     TLMainItems::Save_Auction_Items();
+    std::unique_ptr<DiskWriter> writer;
+    if (loaded) writer = std::make_unique<DiskWriter>(data.dataFolder());
 
     platform::Timer scanItems, requestHandler;
     TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
@@ -148,6 +218,11 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
         loop.exec();
     }
     TLMainBids::Detach_Bid_Timers();
+    if (writer) {
+        writer->stop();
+        state.counters["writer_mb_s"] = writer->mbPerSecond();
+        writer.reset();
+    }
 
     int inside = 0, sent = 0;
     double worst = 0, sum = 0;
@@ -171,13 +246,16 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     state.counters["median_offset_ms"] = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     state.counters["best_offset_ms"] = offsets.empty() ? 0 : offsets.front();
     const double median = offsets.empty() ? 0 : offsets[offsets.size() / 2];
-    if (busyMs > 0) {
-        if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
-            const double over = median - base->second;
-            state.counters["median_over_quiet_ms"] = over;
-            state.SetLabel(std::string(over <= 5.0 ? "within" : "OVER") + " +5 ms of " + std::to_string(items) +
-                           " items with the UI thread free");
-        }
+    if (!loaded && busyMs <= 0) {
+        quietMedians()[{items, unarmed}] = median;
+    } else if (const auto quiet = quietMedians().find({items, unarmed}); quiet != quietMedians().end()) {
+        const double over = median - quiet->second;
+        state.counters["median_over_quiet_ms"] = over;
+        state.SetLabel(std::string(over <= 5.0 && inside == items ? "within" : "OVER") + " +5 ms of " +
+                       (loaded ? "the quiet disk" : "the UI thread free") + ", all inside the second");
+    }
+    if (loaded || busyMs > 0) {
+        // compared with the quiet run above
     } else if (unarmed == 0) {
         armedOnlyMedians()[items] = median;
     } else if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
@@ -191,18 +269,24 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     TLMainItems::ResetItemStoreForTests();
 }
 
-// Arguments: armed items, the run's seconds, unarmed items beside them, milliseconds the UI thread
-// is held from 300 ms before each bid second.
+// Arguments: armed items, the run's seconds, unarmed items beside them, another program writing hard
+// to the same disk (1) or not (0), milliseconds the UI thread is held from 300 ms before each bid
+// second (a window busy at the bid second: the browser library loading, a sort of the list).
 void BM_BidSecondOnTheRealClock(benchmark::State& state) {
     for (auto _ : state)
         runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, {},
-                      static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
+                      static_cast<int>(state.range(2)), state.range(3) == 1, static_cast<int>(state.range(4)));
 }
 BENCHMARK(BM_BidSecondOnTheRealClock)
-    ->Args({8, 120, 0, 0})
-    ->Args({4, 60, 0, 0})
-    ->Args({4, 60, 32000, 0})
-    ->Args({4, 60, 0, 1000})
+    ->Args({8, 120, 0, 0, 0})
+    ->Args({4, 60, 0, 0, 0})
+    ->Args({4, 60, 32000, 0, 0})
+    ->Args({8, 90, 0, 0, 0})
+    ->Args({8, 90, 32000, 0, 0})
+    ->Args({8, 90, 0, 1, 0})
+    ->Args({8, 90, 32000, 1, 0})
+    ->Args({8, 90, 0, 0, 1000})
+    ->Args({8, 90, 32000, 0, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -1,19 +1,26 @@
 // The item store and the item sort on lists of realistic items: saving (the whole safe write, the
-// encoding alone, and the disk sync alone), loading, and sorting 10,000 items by each key.
-// Bounds: a save of 1,000 items in a few milliseconds; a sort of 10,000 items under 50 ms.
+// encoding alone, and the disk sync alone), loading, and sorting 10,000 items by each key; and a
+// load beside a damaged bid-marks file of 1 and 10 MB (the record tag repeated).
+// Bounds: a save of 1,000 items in a few milliseconds; a sort of 10,000 items under 50 ms; the
+// damaged marks file read in time linear in its size: 10 MB costs at most 1.5 times what 1 MB costs
+// per byte ("per_byte_over_1mb", in one run).
 #include <benchmark/benchmark.h>
 
 #include "qt_bench_main.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
+#include <chrono>
 #include <fcntl.h>
 #include <random>
 #include <unistd.h>
 
+#include "foundation/disk_writes.h"
 #include "foundation/locale_dates.h"
 #include "foundation/startup.h"
+#include "items/bids_in_flight.h"
 #include "items/item_sort.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -73,9 +80,11 @@ struct DataFolder {
 void BM_ItemStoreSave(benchmark::State& state) {
     DataFolder folder;
     useList(realisticItems(static_cast<int>(state.range(0))));
-    for (auto _ : state)
+    for (auto _ : state) {
         if (!Save_Auction_Items()) state.SkipWithError("save failed");
-    state.SetLabel("safe write with sync");
+        modTLMain::Wait_For_Disk_Writes();
+    }
+    state.SetLabel("safe write with sync, on the disk thread, to its end");
 }
 BENCHMARK(BM_ItemStoreSave)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
@@ -117,6 +126,40 @@ void BM_ItemStoreLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ItemStoreLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A list of 4 items beside a bid-marks file of state.range(0) MB of the record tag repeated, each
+// tag a mark that does not read: the load reads it once, names it once, and copies it aside once.
+void BM_DamagedMarksLoad(benchmark::State& state) {
+    static double perByteAt1Mb = 0;
+    DataFolder folder;
+    useList(realisticItems(4));
+    Save_Auction_Items();
+    std::string marks;
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    while (marks.size() < size) marks += "BidF";
+    QFile f(QString::fromStdString(modTLMain::DataFolder + kBidsInFlightFile));
+    f.open(QIODevice::WriteOnly);
+    f.write(marks.data(), static_cast<qint64>(marks.size()));
+    f.close();
+    double total = 0;
+    long n = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Load_Auction_Items();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++n;
+    }
+    const double perByte = total / static_cast<double>(n) / static_cast<double>(size);
+    state.counters["ms_per_mb"] = perByte * (1 << 20) * 1000;
+    if (state.range(0) == 1) {
+        perByteAt1Mb = perByte;
+    } else if (perByteAt1Mb > 0) {
+        state.counters["per_byte_over_1mb"] = perByte / perByteAt1Mb;
+        state.SetLabel(perByte / perByteAt1Mb <= 1.5 ? "linear: within 1.5x of 1 MB per byte"
+                                                     : "OVER 1.5x of 1 MB per byte");
+    }
+}
+BENCHMARK(BM_DamagedMarksLoad)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_SortItems(benchmark::State& state) {
     modTLMain::DisplayDateFormat = "mmm-dd-yy";

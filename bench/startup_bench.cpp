@@ -24,7 +24,7 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "items/test_items.h"
-#include "listing_items.h"
+#include "listing_data_folder.h"
 #include "mainwindow/tl_main.h"
 #include "options/new_setup.h"
 #include "platform/file_names.h"
@@ -68,37 +68,13 @@ void BM_StartupToFirstWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupToFirstWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A data folder under `home` as a program that has run before leaves it: its settings, and a list
-// of `count` items with the texts of real listings, ending over the coming week.
-void prepareDataFolder(const QString& home, int count) {
-    modTLMain::ResetStartupForTests();
-    modTLC::ResetForTests();
-    modTLMain::DataFolder = (home + "/" + platform::kDataFolderName + "/").toStdString();
-    QDir().mkpath(QString::fromStdString(modTLMain::DataFolder));
-    modTLMain::DisplayDateFormat = "mmm-dd-yy";
-    TLMainItems::ResetItemStoreForTests();
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int k = 0; k < count; ++k)
-        TLMainItems::Append_Item(benchitems::Listing_Item(
-            110000000001LL + k, k, TLMainItems::End_Time_Text(now.addSecs(3600 + 17LL * k), false)));
-    TLMainItems::Save_Auction_Items();
-    TLMainItems::ResetItemStoreForTests();
-    const std::string config =
-        "[Options]\r\nSound=0\r\nClosetoTray=0\r\nChkUpdates=0\r\nAutoUpdateOpt=0\r\nBkupChkTime=2099-01-01 00:00:00\r\n\r\n"
-        "[Categories]\r\nWatches=1\r\n";
-    QFile f(QString::fromStdString(modTLMain::DataFolder) + "tl2cf.dat");
-    f.open(QIODevice::WriteOnly);
-    const std::string bytes = modAHM::Crypt_String(config, modTLC::Config_Phrase(), true);
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-}
-
 void BM_StartupToMainWindow(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     SilentBoxes boxes;
     platform::setMessageBoxesForTests(&boxes);
     QTemporaryDir home;
     ::setenv("XDG_DATA_HOME", home.path().toLocal8Bit().constData(), 1);
-    prepareDataFolder(home.path(), count);
+    benchitems::Prepare_Listing_Data_Folder(home.path(), count);
     bool shown = true;
     benchratio::timeEach(
         state, "StartupToMainWindow",

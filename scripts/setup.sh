@@ -6,6 +6,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-mu
   libcurl4-openssl-dev zlib1g-dev libgumbo-dev libcpp-httplib-dev libssl-dev openssl ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev tzdata fonts-dejavu-core ccache xvfb xdotool poppler-utils libxcb1-dev dbus-daemon dbus-bin python3-dbusmock
   libx11-dev libxtst-dev openbox trayer python3
+  libglib2.0-bin python3-xdg  # two desktops' readers of .desktop entries (gio launch, openbox's autostart), for their tests
   qt6-gtk-platformtheme adwaita-icon-theme)  # the desktop theme's look (dark and light) checked by hand
 PACKAGES+=(libasan8 libubsan1)  # the sanitized test build's runtimes (g++ brings them too)
 

@@ -21,6 +21,7 @@
 #include "service/national_sites.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
+#include "service/service_query.h"
 #include "service/wininet.h"
 
 namespace TLMainAccount {
@@ -138,7 +139,7 @@ std::string List_Address(int Kind) {
     if (Kind < 2 || Kind > 5) return {};
     const ListKind& list = kLists[Kind - 2];
     std::string address = "http://" + modAccount::Account_Host() + "/ws/eBayISAPI.dll?MyeBay";
-    if (list.withUser) address += "&LogUID=" + TLMainBrowser::Query_Value(UserState::CurrentUserID);
+    if (list.withUser) address += "&LogUID=" + modTLMain::Query_Value(UserState::CurrentUserID);
     return address + "&CurrentPage=" + list.page + "&ssPageName=STRK:ME:LNLK";
 }
 

@@ -27,13 +27,13 @@
 #include "items/item_grid.h"
 #include "items/item_grid_model.h"
 #include "items/item_window_links.h"
-#include "mainwindow/browser_views.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
+#include "service/service_query.h"
 #include "service/wininet.h"
 
 namespace modFeedback {
@@ -209,7 +209,7 @@ void ItemFeedback::FBItem(int Row) {
     const TLMainItems::AuctionItem* item = TLMainItems::Item_At(TLMainItems::Item_Of_Row(Row));
     if (!item) return;
     txtItemTitle->setText(QString::fromStdString(item->Title));
-    txtSeller->setText(QString::fromStdString(TLMainBrowser::Seller_ID(item->Seller)));
+    txtSeller->setText(QString::fromStdString(modTLMain::Seller_ID(item->Seller)));
     FeedbackSource = 1;
     MainWindowSavedState = windowStateOf(mainWindow());
     showWindow();
@@ -282,7 +282,7 @@ void ItemFeedback::cmdSearch_Click(int Index) {
 
 std::string Feedback_Page_Address(const std::string& seller, long page) {
     return std::string("http://") + modTLMain::kFeedbackPagesHost + "/ws/eBayISAPI.dll?ViewFeedback2&userid=" +
-           TLMainBrowser::Query_Value(seller) + "&ftab=FeedbackAsSeller&page=" + std::to_string(page) + "&items=200";
+           modTLMain::Query_Value(seller) + "&ftab=FeedbackAsSeller&page=" + std::to_string(page) + "&items=200";
 }
 
 bool GetFBPage(const std::string& Seller, long Page) {

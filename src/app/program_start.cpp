@@ -1,13 +1,17 @@
 #include "app/program_start.h"
 
+#include "app/shown_report.h"
+
 #include "account/account_duty.h"
 #include "clockpower/clock_power_duties.h"
 #include "dialup/dialup_duty.h"
 #include "foundation/config_store.h"
+#include "foundation/disk_writes.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
 #include "foundation/startup_windows.h"
 #include "maintenance/maintenance_duty.h"
+#include "mainwindow/browser_views.h"
 #include "mainwindow/splash.h"
 #include "mainwindow/tl_main.h"
 #include "options/new_setup.h"
@@ -22,6 +26,7 @@ void showMainWindow() {
     if (!w.isVisible()) {
         w.Form_Load();
         w.show();
+        Report_When_Shown(w);
     }
 }
 
@@ -30,6 +35,7 @@ void showMainWindow() {
 void Start() {
     NewSetup::SetShowMainWindow(showMainWindow);
     Setup::Register_Options_Link();
+    TLMainBrowser::Take_Help_Duty();
     Maintenance::Register_Maintenance();
     TLMainAccount::Register_Account_Tools();
     ClockPower::Register_Clock_And_Power();
@@ -62,6 +68,8 @@ void Finish() {
         if (modTLC::ConfigDirty) modTLC::Save_Config_File();
         modTLMain::Run_Program_End_Saves();
     }
+    // What the disk thread still writes reaches the disk before the process ends.
+    modTLMain::Wait_For_Disk_Writes();
     modTLMain::End_Single_Instance();
 }
 

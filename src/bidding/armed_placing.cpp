@@ -114,34 +114,28 @@ void moveMoment(Placing& p) {
     p.request.setMoment(tick);
 }
 
-// Made ready and not yet begun: the list does not say yet what its mark says.
-bool marksNeeded() {
-    for (const auto& [number, p] : placings())
-        if (p.ready && !p.begun) return true;
-    return false;
+// Made ready and not yet begun: the offer may leave, or has left, and the list does not say so yet.
+bool mayBeOut(const std::string& number) {
+    const auto found = placings().find(number);
+    return found != placings().end() && found->second.ready && !found->second.begun;
 }
 
-// The program ends: requests that have not left never will. A ready one's mark goes with a save of
-// the list (which keeps the marks of those that left, whose placings have not begun).
+// The program ends: requests that have not left never will. Then the list's own end save takes
+// over their marks, and keeps those of the requests that left, whose placings have not begun.
 void atProgramEnd() {
-    bool marked = false;
     for (auto it = placings().begin(); it != placings().end();) {
         Placing& p = it->second;
-        if (!p.begun && p.request.takeBack()) {
-            marked = marked || p.ready;
-            it = placings().erase(it);
-        } else {
-            ++it;
-        }
+        if (!p.begun && p.request.takeBack()) it = placings().erase(it);
+        else ++it;
     }
-    if (marked) TLMainItems::Save_Auction_Items();
 }
 
 // The list's saves keep the marks the list does not say yet, and the program's end takes back what
-// has not left (set with each request armed: a second setting replaces the first).
+// has not left, ahead of the list's end save (set with each request armed: a second setting
+// replaces the first).
 void install() {
-    TLMainItems::Keep_Bid_Marks_While(marksNeeded);
-    modTLMain::On_Program_End("placings", atProgramEnd);
+    TLMainItems::Keep_Bid_Marks_Of(mayBeOut);
+    modTLMain::On_Program_End("placings", atProgramEnd, "items");
 }
 
 Placing armNew(int index, std::optional<qint64> atMs, modWinInet::Deadline deadline) {
@@ -158,14 +152,6 @@ Placing armNew(int index, std::optional<qint64> atMs, modWinInet::Deadline deadl
     p.request = modWinInet::Arm_Http_Request(placingSpec(p.user, p.confirm), p.momentTick, deadline,
                                              [reader = p.reader](modWinInet::HttpResult r) { reader->take(std::move(r)); });
     return p;
-}
-
-// The item's record as its placing leaves it ("Placing Bid"): what its mark holds.
-AuctionItem placingRecord(const AuctionItem& item) {
-    AuctionItem record = item;
-    record.BidStatus = "Placing Bid";
-    record.UnconfirmedBid.clear();
-    return record;
 }
 
 }  // namespace
@@ -203,8 +189,9 @@ void Ready_Placing(int index, qint64 nowMs) {
         found = placings().insert_or_assign(number, std::move(p)).first;
     }
     Placing& p = found->second;
-    // The mark first: however the program ends from here, its next start knows the bid may be out.
-    if (!TLMainItems::Mark_Bid_In_Flight(placingRecord(*item))) return;
+    // The mark first (written at its validation, or now): however the program ends from here, its
+    // next start knows the bid may be out once its second has come.
+    if (!TLMainItems::Mark_Bid_In_Flight(*item, *second)) return;
     p.request.refreshCookies();
     p.atMs = second;
     moveMoment(p);
@@ -212,7 +199,7 @@ void Ready_Placing(int index, qint64 nowMs) {
     p.request.allowToLeave(deadlineAfter(index, *second));
 }
 
-modWinInet::HttpRequest Start_Placing(int index, modWinInet::Deadline deadline, modWinInet::HttpDone done) {
+modWinInet::HttpRequest Send_Placing(int index, modWinInet::Deadline deadline, modWinInet::HttpDone done) {
     const AuctionItem& item = *Item_At(index);
     const std::string number = item.ItemNumber;
     auto found = placings().find(number);

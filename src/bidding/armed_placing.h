@@ -6,12 +6,14 @@
 //   - validation: a timed bid's confirm request is prepared and armed for its bid second; it may
 //     not leave yet;
 //   - kPlacingLeadMs before the second, the scheduler's tick makes it ready: the mark that the bid
-//     may be out goes to the disk (items/bids_in_flight.h), and only then may it leave. From here
-//     it leaves at the second on its own, whether or not the UI thread is free then; and until the
-//     list says "Placing Bid" the full saves keep the mark;
-//   - at (or after) the second, the placing begins as it always has (Place_Bid: "Placing Bid", the
-//     log) and takes the request over: it has left, or leaves now, and nothing takes it back; its
-//     answer, come or to come, is read by the placing's own continuation on the UI thread.
+//     goes out in that second is on the disk (written at its validation, else now:
+//     items/bids_in_flight.h), and only then may it leave. From here it leaves at the second on its
+//     own, whether or not the UI thread is free then; and until the list says "Placing Bid" no save,
+//     not even the program's end, takes the mark over;
+//   - at (or after) the second, the placing begins as it always has (Place_Bid: the bid's move to
+//     "Placing Bid", the log) and takes the request over: it has left, or leaves now, and nothing
+//     takes it back; its answer, come or to come, is read by the placing's own continuation on the
+//     UI thread, which makes the bid's next move. The sender never writes an item.
 // A placing begun without a ready request (Bid Now, a validation that ended late) arms one then,
 // free to leave at once. One atomic hand-off decides between the sender's "left" and the UI
 // thread's "taken back": a request taken back never leaves, and one that left is never taken back
@@ -47,15 +49,15 @@ void Arm_Placing(int index);
 
 // The scheduler's tick at `nowMs` (program time) for validated item `index`: once the bid second is
 // kPlacingLeadMs away or less, the bid's mark is written and its request (armed now when none was)
-// may leave at the second. Nothing when the mark could not be written: the placing then writes the
-// whole list itself before its request may leave.
+// may leave at the second. Nothing when the mark could not be written: the placing then marks the
+// bid itself before its request may leave, or ends it never placed.
 void Ready_Placing(int index, qint64 nowMs);
 
-// The placing of item `index` begins (its mark is on the disk): the request made ready for it,
+// The placing of item `index` has begun ("Placing Bid", its mark on the disk): the request made ready for it,
 // else the one armed at its validation, else one armed now; the last two leave at once. `deadline`
 // bounds a request that was not ready. `done` reads its answer (one that came already is handed
 // over from the event loop).
-modWinInet::HttpRequest Start_Placing(int index, modWinInet::Deadline deadline, modWinInet::HttpDone done);
+modWinInet::HttpRequest Send_Placing(int index, modWinInet::Deadline deadline, modWinInet::HttpDone done);
 
 // The bid's mark is on the disk already (its request was made ready).
 bool Placing_Marked(const std::string& itemNumber);

@@ -15,6 +15,7 @@
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_form.h"
 #include "bidding/bid_groups.h"
+#include "bidding/bid_scheduler.h"
 #include "bidding/bid_validation.h"
 #include "foundation/bid_engine_state.h"
 #include "foundation/config_store.h"
@@ -23,7 +24,7 @@
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
-#include "items/bid_work_items.h"
+#include "items/bid_life.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -33,22 +34,6 @@
 namespace TLMainBids {
 
 namespace {
-
-// An item's bid-group fields, kept by its number while the group choice is asked about.
-struct GroupFields {
-    std::string number, group, control;
-    int32_t lock = 0, need = 0, wins = 0;
-    static GroupFields of(const TLMainItems::AuctionItem& it) {
-        return {it.ItemNumber, it.BidGroup, it.ControlGroup, it.GroupLock, it.GroupNeed, it.GroupWins};
-    }
-    void restore(TLMainItems::AuctionItem& it) const {
-        it.BidGroup = group;
-        it.ControlGroup = control;
-        it.GroupLock = lock;
-        it.GroupNeed = need;
-        it.GroupWins = wins;
-    }
-};
 
 bool allDigits(const std::string& s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -180,8 +165,7 @@ void finishManualBid(const ManualBid& bid) {
         // Validated for a user who is no longer the item's bidder: not placed, and not left
         // validated with no bid second to come (nothing would ever place or update it).
         modTLMain::Write_Op_Log("Manual Bid Not Placed - Item " + item->ItemNumber + " - User Changed");
-        item->BidTimeSecs = 0;
-        item->BidStatus = "Validation Failed";
+        TLMainItems::Validation_Failed(index);
         TLMainItems::itemGrid().loadItemGrid();
     } else if (item && (item->BidStatus == "Placing Bid" || item->BidStatus == "Bid Placed")) {
         // The scheduler reached the bid second first and placed it: nothing to add.
@@ -246,6 +230,69 @@ bool refusedWhileRequestRuns(const std::vector<std::string>& numbers) {
 
 // The largest lead time an item record holds (seconds, a 32-bit number).
 constexpr double kMaxLeadTime = 2147483647.0;
+
+// The items a move of the dialog may not be made on, each with why (the bid's life decides).
+struct Refused {
+    std::vector<std::string> reasons;
+    std::vector<int> allowed;  // the indexes it may be made on
+};
+
+Refused sortOut(const std::vector<std::string>& numbers, TLMainItems::BidMove move, bool skipFixedPrice) {
+    Refused r;
+    const TLMainItems::ItemsByNumber where;
+    for (const std::string& number : numbers) {
+        const int index = where.indexOf(number);
+        const TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
+        if (!it || (skipFixedPrice && it->ListingType == "BIN")) continue;
+        const std::string why = TLMainItems::Bid_Move_Refusal(index, move);
+        if (why.empty())
+            r.allowed.push_back(index);
+        else
+            r.reasons.push_back(why);
+    }
+    return r;
+}
+
+// Tells the user which items a move left as they were, and why; `others` when it was made on
+// the rest of them.
+void tellLeft(const std::vector<std::string>& reasons, bool others) {
+    if (reasons.empty()) return;
+    std::string text;
+    if (reasons.size() == 1 && !others) {
+        text = "Error! " + reasons.front() + ".\r\n\r\nThe item is left as it is.";
+    } else {
+        text = std::string("Error! ") +
+               (reasons.size() == 1 ? "This item is left as it is" : "These items are left as they are") + ":\r\n";
+        for (const std::string& why : reasons) text += "\r\n    " + why + ".";
+        if (others) text += "\r\n\r\nThe others were changed.";
+    }
+    platform::MsgBox(text, platform::vbSystemModal + platform::vbExclamation);
+}
+
+// A group whose members end too close together for one result to be counted before the next bid
+// goes out is named when it is set up, with the pairs that are too close: those bids may all go
+// out, and all may win.
+void tellGroupEndsTooClose(const std::vector<std::string>& armed) {
+    const TLMainItems::ItemsByNumber where;
+    const TLMainItems::AuctionItem* first = nullptr;
+    for (const std::string& number : armed)
+        if ((first = TLMainItems::Item_At(where.indexOf(number))) && !first->BidGroup.empty()) break;
+    if (!first || first->BidGroup.empty()) return;
+    const std::string group = first->BidGroup;
+    const std::vector<std::string> pairs = modBidGroups::Group_Ends_Too_Close(group, first->UserID);
+    if (pairs.empty()) return;
+    std::string text = "Warning! The bids of group \"" + group +
+                       "\" end too close together for the result of one to be known before the next goes out:\r\n";
+    std::string logged;
+    for (const std::string& line : pairs) {
+        text += "\r\n    " + line;
+        logged += (logged.empty() ? "" : "; ") + line;
+    }
+    text += "\r\n\r\nA result is counted only when it comes at least " + std::to_string(kResultBeforeBidMs / 1000) +
+            " seconds before the group's next bid, so these bids may all go out and all may win.";
+    modTLMain::Write_Op_Log("Wintally - Group " + group + " - Ends Too Close - " + logged);
+    platform::MsgBox(text, platform::vbSystemModal + platform::vbExclamation, kGroupEndsTooCloseTitle);
+}
 
 }  // namespace
 
@@ -342,47 +389,55 @@ void BidForm::OKBid_Click() {
         AutoDial->setChecked(true);
     modTLC::Set_Config_Value("Options", "LastAutoDial", AutoDial->isChecked() ? 1 : 0);
 
-    // The items the dialog was opened for, found again by their numbers.
+    // The items the dialog was opened for that may be armed, found again by their numbers: the
+    // bid's life refuses one that is out (placed, its result awaited or recorded) or whose auction
+    // has ended; those are left as they are, and the user is told why.
+    const Refused sorted = sortOut(m_items, TLMainItems::BidMove::Arm, true);
+    std::vector<std::string> leftAsTheyAre = sorted.reasons;
+    std::vector<std::string> armable;
+    for (int index : sorted.allowed) armable.push_back(TLMainItems::Items[static_cast<size_t>(index)].ItemNumber);
+    if (armable.empty()) {
+        tellLeft(leftAsTheyAre, false);
+        return;
+    }
     std::vector<int> indexes;
     const TLMainItems::ItemsByNumber armed;
-    for (const std::string& number : m_items)
+    for (const std::string& number : armable)
         if (const int index = armed.indexOf(number); TLMainItems::Item_At(index)) indexes.push_back(index);
 
     // 10. The group choice, before anything is armed: its questions keep no bid of these items
     // waiting under a box, and a choice the group refuses (the wins at or below those counted, or
-    // "No" to the new count) leaves the items as they were and the dialog open for a change.
-    if (!group.empty()) {
-        std::vector<GroupFields> before;
-        for (int index : indexes) before.push_back(GroupFields::of(*TLMainItems::Item_At(index)));
-        if (!modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes)) {
-            const TLMainItems::ItemsByNumber where;
-            for (const GroupFields& f : before)
-                if (TLMainItems::AuctionItem* it = TLMainItems::Item_At(where.indexOf(f.number))) f.restore(*it);
-            return;
-        }
-    }
+    // "No" to the new count) changes nothing on any item and leaves the dialog open for a change.
+    if (!group.empty() &&
+        !modBidGroups::Apply_Bid_Group(group, control, WTReqWins->currentText().toStdString(), indexes))
+        return;
 
-    // 9. Every item the dialog was opened for is armed.
+    // 9. Every item the dialog was opened for and may arm is armed (found again: the group's
+    // question may have waited).
     const std::string options = std::to_string((chkEmailOpt->isChecked() ? 1 : 0) + 2 * (chkShutDnOpt->isChecked() ? 1 : 0));
-    for (int index : indexes) {
-        TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
+    const TLMainItems::ItemsByNumber now;
+    for (const std::string& number : armable) {
+        const int index = now.indexOf(number);
+        const TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
         if (!it) continue;
-        if (it->ListingType == "BIN") continue;
+        TLMainItems::BidSetup setup;
+        setup.maxBid = Canonical_Bid_Amount(typed, Whole_Units_Price(it->CurrentPrice)).canonical;
+        setup.quantity = std::to_string(*quantity);
+        setup.user = UserState::CurrentUserID;
+        setup.afterBidOptions = options;
+        setup.leadSecs = static_cast<int32_t>(leadTime);
+        if (AutoDial->isEnabled()) setup.dialBeforeBid = static_cast<int16_t>(AutoDial->isChecked() ? 1 : 0);
+        if (const std::string why = TLMainItems::Arm_Bid(index, setup); !why.empty()) {
+            leftAsTheyAre.push_back(why);
+            continue;
+        }
         // Armed for the current user: held back by its controlling group as the group's others are.
-        if (!group.empty()) it->GroupLock = control.empty() ? 0 : 1;
-        it->MaxBid = Canonical_Bid_Amount(typed, Whole_Units_Price(it->CurrentPrice)).canonical;
-        it->ResultDone.clear();
-        it->Reserved3.clear();
-        it->UserID = UserState::CurrentUserID;
-        it->AfterBidOptions = options;
-        it->BidStatus.clear();
-        it->BidTimeSecs = static_cast<int32_t>(leadTime);
-        it->Quantity = std::to_string(*quantity);
-        if (AutoDial->isEnabled()) it->DialBeforeBid = AutoDial->isChecked() ? 1 : 0;
-        TLMainItems::Note_Bid_Work(index);
+        if (!group.empty()) TLMainItems::Hold_Bid(index, !control.empty());
     }
-    // 11. One log line, from the shown item.
-    if (const TLMainItems::AuctionItem* it = TLMainItems::Item_At(dialogIndex())) {
+    // 11. One log line, from the shown item (or, when it was left as it was, the first one armed).
+    const bool shownArmed = std::find(armable.begin(), armable.end(), m_dialogItem) != armable.end();
+    if (const TLMainItems::AuctionItem* it =
+            TLMainItems::Item_At(shownArmed ? dialogIndex() : TLMainItems::FindItemIndex(armable.front()))) {
         std::string line = multipleItems() ? "Multiple Bid Setup - Amt " + it->MaxBid
                                            : "Bid Setup - " + UserState::CurrentUserID + " - " + it->ItemNumber + " - " +
                                                  it->EndTime + " - " + it->MaxBid;
@@ -394,30 +449,33 @@ void BidForm::OKBid_Click() {
     }
     // 12, 13.
     saveAndRedraw();
+    // A group whose results can't all be counted before its next bid goes out is named.
+    if (!group.empty()) tellGroupEndsTooClose(armable);
+    tellLeft(leftAsTheyAre, true);
     close();
 }
 
 void BidForm::CancelBid_Click() {
     if (refusedWhileRequestRuns(m_items)) return;
-    const TLMainItems::ItemsByNumber where;
-    for (const std::string& number : m_items) {
-        TLMainItems::AuctionItem* it = TLMainItems::Item_At(where.indexOf(number));
-        if (!it) continue;
-        it->MaxBid.clear();
-        it->BidGroup.clear();
-        it->ControlGroup.clear();
-        it->ConfirmRequest.clear();
-        it->BidStatus.clear();
-        it->ResultDone.clear();
-        it->GroupLock = 0;
-        it->BidTimeSecs = 0;
-        it->DialBeforeBid = 0;
-        it->AfterBidOptions = "0";
-        it->Quantity = "1";
+    // A bid that is out (placed, its result awaited or recorded) is never cancelled: it is left as
+    // it is, and the user told why.
+    const Refused sorted = sortOut(m_items, TLMainItems::BidMove::Disarm, false);
+    std::vector<std::string> left = sorted.reasons;
+    int cancelled = 0;
+    for (int index : sorted.allowed) {
+        if (const std::string why = TLMainItems::Disarm_Bid(index); !why.empty())
+            left.push_back(why);
+        else
+            ++cancelled;
+    }
+    if (cancelled == 0) {
+        tellLeft(left, false);
+        return;
     }
     modTLMain::Write_Op_Log(multipleItems() ? std::string("Multiple Manual Bid Cancellation")
                                             : "Bid Cancelled - Item " + m_dialogItem);
     saveAndRedraw();
+    tellLeft(left, true);
     close();
 }
 
@@ -451,9 +509,12 @@ bool BidForm::ValidateBid() {
         box(kItemEndUnknown, platform::vbSystemModal + platform::vbExclamation);
         return false;
     }
-    item->MaxBid = amount.canonical;
-    item->Quantity = std::to_string(*quantity);
-    item->UserID = UserState::CurrentUserID;
+    if (const std::string why =
+            TLMainItems::Change_Bid(index, amount.canonical, std::to_string(*quantity), UserState::CurrentUserID);
+        !why.empty()) {
+        tellLeft({why}, false);
+        return false;
+    }
     Validate_Bid(index);
     return true;
 }
@@ -469,6 +530,12 @@ const TLMainItems::AuctionItem* BidForm::itemFreeForRequest() {
         box(kRequestInProgress, platform::vbSystemModal + platform::vbExclamation);
         return nullptr;
     }
+    // A bid that is out is never placed again: the dialog says why.
+    if (const std::string why = TLMainItems::Bid_Move_Refusal(dialogIndex(), TLMainItems::BidMove::Change);
+        !why.empty()) {
+        tellLeft({why}, false);
+        return nullptr;
+    }
     return item;
 }
 
@@ -476,14 +543,10 @@ void BidForm::ManBid_Click() {
     const TLMainItems::AuctionItem* item = itemFreeForRequest();
     if (!item) return;
     const int yesNoNo = platform::vbSystemModal + platform::vbYesNo + platform::vbDefaultButton2;  // 4356
-    const bool askedAgain = item->BidStatus == "Bid Placed";
-    if (askedAgain && box(kPlaceAgain, yesNoNo) != platform::vbYes) return;
     if (box(kBidNowWarning, yesNoNo, "PLACE BID NOW") != platform::vbYes) return;
-    // The scheduler may have placed the bid while the question was up: a second offer goes out
-    // only when the user says so for the bid as it now stands.
+    // The scheduler may have placed the bid while the question was up: it is then not placed again.
     item = itemFreeForRequest();
     if (!item) return;
-    if (!askedAgain && item->BidStatus == "Bid Placed" && box(kPlaceAgain, yesNoNo) != platform::vbYes) return;
     if (!ValidateBid()) return;
 
     // The bid is placed once its validation has ended (the validation runs on its own; this
@@ -505,12 +568,11 @@ void BidForm::cmdRefresh_Click() {
 
 void BidForm::cmdClrGrp_Click() {
     if (refusedWhileRequestRuns(m_items)) return;
-    if (TLMainItems::AuctionItem* it = TLMainItems::Item_At(dialogIndex())) {
-        it->BidGroup.clear();
-        it->ControlGroup.clear();
-        it->GroupLock = 0;
-        it->GroupNeed = 0;
-        it->GroupWins = 0;
+    if (TLMainItems::Item_At(dialogIndex())) {
+        if (const std::string why = TLMainItems::Leave_Group(dialogIndex()); !why.empty()) {
+            tellLeft({why}, false);
+            return;
+        }
     }
     WTGroups->setCurrentIndex(WTGroups->count() > 0 ? 0 : -1);
     WTCtrlGroups->setCurrentIndex(WTCtrlGroups->count() > 0 ? 0 : -1);

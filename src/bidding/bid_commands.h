@@ -51,7 +51,8 @@ inline constexpr const char* kNoBidEntered = "Error! No Bid or Invalid Bid Enter
 inline constexpr const char* kRequestInProgress = "Error! Bid Request In Progress For This Item.";
 inline constexpr const char* kBidNowWarning =
     "WARNING! You are about to place an immediate bid. Do you wish to proceed?";
-inline constexpr const char* kPlaceAgain = "This bid has already been placed. Place it again?";
+// The title of the warning that a group's ends are too close for its results to come first.
+inline constexpr const char* kGroupEndsTooCloseTitle = "Bid Group Ends Too Close";
 inline constexpr const char* kValidationFailed = "Error! Bid Validation Failed!";
 inline constexpr const char* kItemNotFound = "Item Not Found In List";
 

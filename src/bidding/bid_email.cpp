@@ -1,13 +1,22 @@
 #include "bidding/bid_email.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
+
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "bidding/bid_engine_links.h"
 #include "foundation/config_store.h"
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
+#include "foundation/startup.h"
 #include "foundation/vb.h"
+#include "foundation/whole_file.h"
 #include "items/bid_outcome.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
@@ -34,18 +43,44 @@ bool Email_Requires_Authentication() {
     return vb::IsNumeric(v) && vb::CDbl(v) == 1;
 }
 
-modMail::SmtpAccount Email_Account() {
-    modMail::SmtpAccount a;
+EmailPlan Email_Plan() {
+    EmailPlan plan;
+    modMail::SmtpAccount& a = plan.account;
     a.server = vb::Trim(remote("ActSMTPServer"));
     // A port never written, or written empty, is the implicit-TLS port.
     std::string port = vb::Trim(remote("ActSMTPPort"));
     if (port.empty()) port = std::to_string(modMail::kImplicitTlsPort);
-    a.port = vb::IsNumeric(port) ? vb::CLng(port) : 0;
+    const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+    a.port = digits ? std::stol(port) : 0;
     a.requireStartTls = Email_Requires_Authentication();
+    if (a.port == modMail::kImplicitTlsPort)
+        a.security = modMail::SmtpSecurity::ImplicitTls;
+    else
+        a.security = a.requireStartTls ? modMail::SmtpSecurity::StartTlsRequired
+                                       : modMail::SmtpSecurity::StartTlsWhenOffered;
     a.userName = remote("ActName");
     a.password = remote("ActPass");
-    return a;
+
+    if (vb::Trim(a.userName).empty())
+        plan.accountProblem = kNoAccountName;
+    else if (a.server.empty() || a.port < 1 || a.port > 65535)
+        plan.accountProblem = kBadServerOrPort;
+    else if (a.password.empty())
+        plan.accountProblem = kNoAccountPassword;
+
+    // A slot that is on with an address that can't take mail is named when no other one can.
+    std::string unusable;
+    bool usable = false;
+    for (int n = 0; n < kEmailSlots && !usable; ++n) {
+        if (!Email_Slot_On(n)) continue;
+        usable = Usable_Email_Address(Email_Slot_Address(n));
+        if (!usable && unusable.empty()) unusable = "Invalid Email Address In Slot " + std::to_string(n + 1);
+    }
+    if (!usable) plan.addressProblem = unusable.empty() ? kNoAddressEnabled : unusable;
+    return plan;
 }
+
+modMail::SmtpAccount Email_Account() { return Email_Plan().account; }
 
 bool Usable_Email_Address(const std::string& address) {
     return !vb::Trim(address).empty() && address.find('@') != std::string::npos &&
@@ -60,23 +95,27 @@ std::shared_ptr<modMail::MailSend> Start_Send_Email(const std::string& address, 
 }
 
 modMail::MailResult Send_Email(const std::string& address, const std::string& subject, const std::string& body) {
-    const modMail::SmtpAccount account = Email_Account();
+    const EmailPlan plan = Email_Plan();
+    if (!plan.accountProblem.empty()) return {modMail::kBadSetting, plan.accountProblem};
+    const modMail::SmtpAccount& account = plan.account;
     return modMail::Send_Mail_Wait(account, {account.userName, vb::Trim(address), subject, body});
 }
 
-bool Email_Settings_OK() {
-    bool slotFound = false;
-    for (int n = 0; n < kEmailSlots && !slotFound; ++n) slotFound = Email_Slot_On(n) && Usable_Email_Address(Email_Slot_Address(n));
-    return slotFound && !remote("ActSMTPServer").empty() && !remote("ActName").empty() &&
-           !remote("ActPass").empty() && !remote("ActSMTPPort", "25").empty();
-}
+bool Email_Settings_OK() { return Email_Plan().Can_Send(); }
 
 // The options page's test mail: the user asked for it and waits for its answer, so it sends one
 // message after another (3 s apart) in a yielding wait. Bid results never come here: they go
 // through the queue and Start_Send_Email.
 void Test_Email() {
-    if (remote("ActName").empty()) {
-        platform::MsgBox("No User Email Account Name Found!", platform::vbSystemModal);
+    // Settings that can't send are told before anything is asked, in the words the result mail
+    // logs and for the reason the bid dialog greys its e-mail box.
+    const EmailPlan plan = Email_Plan();
+    if (plan.accountProblem == kNoAccountName) {
+        platform::MsgBox(kNoAccountName, platform::vbSystemModal);
+        return;
+    }
+    if (!plan.Can_Send()) {
+        platform::MsgBox("Test Email Failed - " + plan.Problem(), platform::vbSystemModal + platform::vbExclamation);
         return;
     }
     const std::string text = std::string("This test will check your outgoing email server settings. ") + vbCrLf +
@@ -124,6 +163,10 @@ struct MailRun {
     bool running = false;
     std::string item;  // "" = take the next one from the queue
     int nextSlot = 0;
+    int doneSlots = 0;         // the item's slots before this one are told (sent or refused)
+    std::string resumeItem;    // the first item of a queue taken back at start, and its first slot
+    int resumeSlot = 0;        // still to be tried
+    std::string kept;          // what the queue's file holds, as this run last wrote or read it
     std::shared_ptr<modMail::MailSend> send;
     platform::Timer pause;
     platform::Timer ownTimer;  // SendBidResultsTimer until the main window hands over its own
@@ -158,6 +201,57 @@ void logFailure(const std::string& item, const std::string& error) {
     modTLMain::Write_Op_Log("Bid Results Email Failed - Item " + item + " - " + error);
 }
 
+std::string queueFile() { return modTLMain::DataFolder + kBidResultsMailFile; }
+
+// Writes the queue to its file as it stands: each item with the first slot still to be tried (the
+// item being mailed, or the first one taken back at start, from where it stands). Nothing is
+// written when the file already says it.
+void keepQueue() {
+    MailRun& r = run();
+    std::string text;
+    for (const std::string& item : BidResultsMailQueue) {
+        int from = 0;
+        if (text.empty()) from = item == r.item ? r.doneSlots : item == r.resumeItem ? r.resumeSlot : 0;
+        text += item + "\t" + std::to_string(from) + "\n";
+    }
+    if (text == r.kept) return;
+    const std::string path = queueFile();
+    if (text.empty()) {
+        if (QFile::remove(QString::fromStdString(path)) || !modTLMain::File_Exists(path)) r.kept.clear();
+        return;
+    }
+    const QFileInfo there(QString::fromStdString(path));
+    if (there.isSymLink()) QFile::remove(QString::fromStdString(path));  // never written through a link
+    if (modTLMain::Save_Whole_File(path, text, true))
+        r.kept = text;
+    else
+        modTLMain::Write_Error_Log("Bid Results Mail Queue Not Saved - " + path);
+}
+
+// The queue's lines as the file holds them; nothing when a line does not read.
+struct KeptMail {
+    std::string item;
+    int fromSlot = 0;
+};
+std::optional<std::vector<KeptMail>> readKept(const std::string& text) {
+    std::vector<KeptMail> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) return std::nullopt;  // every line ends in LF, the last one too
+        const std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        const size_t tab = line.find('\t');
+        if (tab == std::string_view::npos || line.size() != tab + 2) return std::nullopt;
+        const std::string number(line.substr(0, tab));
+        const char slot = line[tab + 1];
+        if (!modTLMain::Valid_Item_Number(number) || slot < '0' || slot > '0' + modTLMain::kEmailSlots)
+            return std::nullopt;
+        out.push_back({number, slot - '0'});
+    }
+    return out;
+}
+
 // The characters of a text (not its bytes), so a cut never splits one.
 int charCount(const std::string& s) { return static_cast<int>(QString::fromStdString(s).toUcs4().size()); }
 
@@ -173,6 +267,8 @@ void afterSend(const std::string& item, const modMail::MailResult& result) {
     MailRun& r = run();
     r.send.reset();
     if (!result.sent()) logFailure(item, result.error);
+    if (item == r.item) r.doneSlots = r.nextSlot;
+    keepQueue();
     // The next message goes three seconds later; the scheduler and everything else run meanwhile.
     r.pause.setInterval(3000);
     r.pause.setEnabled(true);
@@ -190,6 +286,16 @@ void nextMessage() {
             }
             r.item = queue.front();
             r.nextSlot = 0;
+            if (r.item == r.resumeItem) r.nextSlot = r.resumeSlot;
+            r.resumeItem.clear();
+            r.doneSlots = r.nextSlot;
+            // Settings that can't send (as the bid dialog and the test mail judge them) are told
+            // once for the item, which then leaves the queue.
+            const modTLMain::EmailPlan plan = modTLMain::Email_Plan();
+            if (!plan.Can_Send()) {
+                logFailure(r.item, plan.Problem());
+                r.nextSlot = modTLMain::kEmailSlots;
+            }
         }
         int slot = r.nextSlot;
         while (slot < modTLMain::kEmailSlots && !modTLMain::Email_Slot_On(slot)) ++slot;
@@ -197,6 +303,8 @@ void nextMessage() {
             // Every slot tried: the item leaves the queue (its first entry; the queue may have grown).
             if (!queue.empty() && queue.front() == r.item) queue.pop_front();
             r.item.clear();
+            r.doneSlots = 0;
+            keepQueue();
             continue;
         }
         r.nextSlot = slot + 1;
@@ -213,6 +321,9 @@ void nextMessage() {
             continue;
         }
         const std::string item = r.item;
+        // A message going out when the program ends is tried again at the next start.
+        r.doneSlots = slot;
+        keepQueue();
         r.send = modTLMain::Start_Send_Email(address, modTLMain::kBidResultsSubject, Bid_Result_Body(*it, address),
                                              [item](const modMail::MailResult& result) { afterSend(item, result); });
         return;
@@ -245,7 +356,58 @@ std::string Bid_Result_Body(const TLMainItems::AuctionItem& item, const std::str
 }
 
 void Queue_Bid_Result_Email(const std::string& itemNumber) {
-    if (!itemNumber.empty()) BidResultsMailQueue.push_back(itemNumber);
+    if (itemNumber.empty()) return;
+    BidResultsMailQueue.push_back(itemNumber);
+    keepQueue();
+}
+
+void Resume_Bid_Results_Mail() {
+    MailRun& r = run();
+    const std::string path = queueFile();
+    const QFileInfo file(QString::fromStdString(path));
+    if (!file.exists() && !file.isSymLink()) return;
+    // A queue as long as the list is a few hundred kilobytes.
+    constexpr qint64 kMostBytes = 1 << 20;
+    std::optional<std::vector<KeptMail>> kept;
+    std::optional<std::string> text;
+    if (!file.isSymLink() && file.isFile() && file.size() <= kMostBytes) text = modTLMain::Read_Whole_File(path);
+    if (text) kept = readKept(*text);
+    if (!kept) {
+        modTLMain::Write_Op_Log("Bid Results Mail Not Resumed - The Queue File Is Damaged - Kept As " + path +
+                                ".damaged");
+        QFile::remove(QString::fromStdString(path + ".damaged"));
+        QFile::rename(QString::fromStdString(path), QString::fromStdString(path + ".damaged"));
+        r.kept.clear();
+        return;
+    }
+    r.kept = *text;
+
+    // Only a result the list holds can be mailed: an ended item whose bid asked for it, once.
+    const TLMainItems::ItemsByNumber list;
+    std::unordered_set<std::string> taken(BidResultsMailQueue.begin(), BidResultsMailQueue.end());
+    size_t resumed = 0, passedOver = 0;
+    for (const KeptMail& mail : *kept) {
+        const TLMainItems::AuctionItem* it = TLMainItems::Item_At(list.indexOf(mail.item));
+        const bool asked = it && it->ResultDone == "1" && (static_cast<int>(vb::Val(it->AfterBidOptions)) & 1) != 0;
+        if (!asked || !taken.insert(mail.item).second) {
+            ++passedOver;
+            continue;
+        }
+        if (BidResultsMailQueue.empty() && mail.fromSlot > 0) {
+            r.resumeItem = mail.item;
+            r.resumeSlot = mail.fromSlot;
+        }
+        BidResultsMailQueue.push_back(mail.item);
+        ++resumed;
+    }
+    if (passedOver > 0)
+        modTLMain::Write_Op_Log("Bid Results Mail - " + std::to_string(passedOver) +
+                                " Queued Lines Passed Over: No Ended Item Of The List Asked For Them");
+    if (resumed > 0)
+        modTLMain::Write_Op_Log("Bid Results Mail Resumed - " + std::to_string(resumed) +
+                                (resumed == 1 ? " Item" : " Items") + " Not Mailed Before The Program Ended");
+    keepQueue();
+    if (!BidResultsMailQueue.empty()) Start_Bid_Results_Timer();
 }
 
 void Start_Bid_Results_Timer() { run().sendTimer->setEnabled(true); }
@@ -289,6 +451,10 @@ void ResetBidEmailForTests() {
     r.running = false;
     r.item.clear();
     r.nextSlot = 0;
+    r.doneSlots = 0;
+    r.resumeItem.clear();
+    r.resumeSlot = 0;
+    r.kept.clear();
     r.ownTimer.setEnabled(false);
     r.sendTimer = &r.ownTimer;
     BidResultsMailQueue.clear();

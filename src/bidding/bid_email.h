@@ -43,26 +43,51 @@ std::string Email_Slot_Address(int n);
 // TLS, and the account logs in whenever its name is set.
 bool Email_Requires_Authentication();
 
-// The SMTP account of section "Remote" (port 465 when not set or empty; STARTTLS as the switch
-// above).
+// Whether the e-mail settings can send, and how: the one answer that the result mail, the options
+// page's test mail and the bid dialog's "Send eMail Notification after Bid" box all take.
+//   - The port: "ActSMTPPort", or 465 when it was never written or is written empty; a port that
+//     is no number from 1 to 65535 can't send.
+//   - The encryption: port 465 is TLS from the first byte; any other port STARTTLS, required when
+//     the switch above is on, taken when offered when it is off.
+//   - The account: a server name, an account name (also the sender) and a password.
+//   - The addresses: a notification slot that is on with a usable address.
+struct EmailPlan {
+    modMail::SmtpAccount account;  // server, port, encryption and login
+    std::string accountProblem;    // why the account can't send; "" when it can
+    std::string addressProblem;    // why no slot that is on can take a mail; "" when one can
+    bool Can_Send() const { return accountProblem.empty() && addressProblem.empty(); }
+    // What stops it, for the user: the account's problem first.
+    const std::string& Problem() const { return accountProblem.empty() ? addressProblem : accountProblem; }
+};
+EmailPlan Email_Plan();
+
+// The account of the plan (how a message goes; Email_Plan says whether it can).
 modMail::SmtpAccount Email_Account();
 
 // An address mail can go to: not empty, holds "@", no line break.
 bool Usable_Email_Address(const std::string& address);
 
-// Sends one message through the account; `done` runs on the UI thread with the result.
+// What the plan says when a setting is missing.
+inline constexpr const char* kNoAccountName = "No User Email Account Name Found!";
+inline constexpr const char* kNoAccountPassword = "No User Email Account Password Found!";
+inline constexpr const char* kBadServerOrPort = "Invalid SMTP Server Or Port";
+inline constexpr const char* kNoAddressEnabled = "No Email Address Enabled";
+
+// Sends one message through the plan's account; `done` runs on the UI thread with the result. The
+// caller has asked the plan whether the account can send.
 std::shared_ptr<modMail::MailSend> Start_Send_Email(const std::string& address, const std::string& subject,
                                                     const std::string& body,
                                                     std::function<void(const modMail::MailResult&)> done);
-// The blocking form: waits (yielding) for the result; 0 = sent.
+// The blocking form: waits (yielding) for the result; 0 = sent. An account that can't send is
+// refused at once (modMail::kBadSetting, with the plan's reason).
 modMail::MailResult Send_Email(const std::string& address, const std::string& subject, const std::string& body);
 
-// True when the e-mail settings are complete: a slot that is on with a usable address, and a
-// server, port, account name and password.
+// True when the plan can send (Email_Plan().Can_Send()).
 bool Email_Settings_OK();
 
-// The options dialog's test mail: asks first, sends the sample to every slot that is on and
-// reports "Test Email Sent...." or "Test Email Failed - <error>".
+// The options dialog's test mail: settings that can't send are told at once ("No User Email
+// Account Name Found!", or "Test Email Failed - <reason>"); otherwise it asks first, sends the
+// sample to every slot that is on and reports "Test Email Sent...." or "Test Email Failed - <error>".
 void Test_Email();
 
 }  // namespace modTLMain
@@ -72,6 +97,19 @@ namespace TLMainBids {
 // Item numbers whose result is still to be mailed, in the order the results came in. Read by
 // the heartbeat and the power control, which hold back sleep while it is not empty.
 inline std::deque<std::string> BidResultsMailQueue;
+
+// The queue is also kept in the data folder, so a close or a kill loses no result mail: one line
+// per item, its number, a tab and the first slot still to be tried ("100\t0"); rewritten whenever
+// an item is queued or a message of the run has its answer, and gone once the queue is empty. A
+// message that was going out when the program ended is tried again at the next start; one the
+// server refused is told and never tried again, as at any other time.
+inline constexpr const char* kBidResultsMailFile = "Bid Results Mail.dat";
+// At start, once the item list is loaded: the mails the last run queued and did not send are
+// queued again and go out one second later. Only ended items of the list whose bid asked for the
+// mail are taken, each once; other lines are passed over and counted in the log. A file that does
+// not read (a line that is not a number, a tab and a slot) is refused whole, logged, and kept aside
+// as "Bid Results Mail.dat.damaged".
+void Resume_Bid_Results_Mail();
 
 // The text of the result message for `item` to `address`, cut at its end so that address,
 // subject and body together are at most kBidResultMailLimit characters.

@@ -1,14 +1,18 @@
 #include "bidding/bid_groups.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "bidding/bid_scheduler.h"
 #include "foundation/bid_engine_state.h"
 #include "foundation/config_store.h"
 #include "foundation/logs.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_outcome.h"
+#include "items/item_store.h"
 #include "platform/message_box.h"
 #include "service/page_globals.h"
 
@@ -21,13 +25,14 @@ namespace {
 constexpr const char* kSection = "BidGroups";
 constexpr int kMaxWins = 30;
 
-// Every item of group `g` of user `u` (the same name, the user in any case).
-template <class F>
-void forGroup(const std::string& g, const std::string& u, F f) {
+// The indexes of the items of group `g` of user `u` (the same name, the user in any case).
+std::vector<int> membersOf(const std::string& g, const std::string& u) {
+    std::vector<int> members;
     for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
-        AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-        if (it.BidGroup == g && vb::EqualText(it.UserID, u)) f(it);
+        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+        if (it.BidGroup == g && vb::EqualText(it.UserID, u)) members.push_back(k);
     }
+    return members;
 }
 
 // The [BidGroups] names that belong to `user`, in stored order.
@@ -62,53 +67,82 @@ void refuse(const std::string& text) {
     platform::MsgBox(text, platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
 }
 
-// A status on its way to a bid: cancelling the bid empties it.
-bool onTheWay(const std::string& status) {
-    return status == "BidPending" || status == "Validating Bid" || status == "Bid Validated" || status == "OutBid";
+// The group's armed bids a cancel would disarm: those still to go out. A bid that is out (being
+// placed) is left to its own result, and so is not counted here.
+std::vector<int> bidsToCancel(const std::string& g, const std::string& u) {
+    std::vector<int> armed;
+    for (int k : membersOf(g, u))
+        if (TLMainItems::Items[static_cast<size_t>(k)].BidTimeSecs >= 1 &&
+            TLMainItems::Bid_Move_Allowed(TLMainItems::BidMove::GroupCancel, TLMainItems::Bid_State(k)))
+            armed.push_back(k);
+    return armed;
 }
 
 }  // namespace
 
 bool Valid_Group_Name(const std::string& name) { return name.find_first_of("=[]\r\n") == std::string::npos; }
 
-void Cancel_Group_Bids() {
+bool Group_Bids_To_Cancel() {
     const AuctionItem* p = TLMainItems::Item_At(TLMainState::PendingRequestItem);
-    if (!p) return;
+    return p && !bidsToCancel(p->BidGroup, p->UserID).empty();
+}
+
+int Cancel_Group_Bids() {
+    const AuctionItem* p = TLMainItems::Item_At(TLMainState::PendingRequestItem);
+    if (!p) return 0;
     const std::string g = p->BidGroup;
     const std::string u = p->UserID;
-    forGroup(g, u, [&](AuctionItem& k) {
-        if (k.BidTimeSecs < 1) return;
-        k.BidTimeSecs = 0;
-        k.BidGroup = kCancelledPrefix + g;
-        if (onTheWay(k.BidStatus)) k.BidStatus.clear();
-        k.ConfirmRequest.clear();
-    });
+    int cancelled = 0;
+    for (int k : membersOf(g, u)) {
+        // Only armed bids are cancelled; one that is out is refused by its life, which logs why.
+        if (TLMainItems::Items[static_cast<size_t>(k)].BidTimeSecs < 1) continue;
+        if (TLMainItems::Cancel_Group_Bid(k).empty()) ++cancelled;
+    }
+    return cancelled;
 }
 
 void Check_Group_Win() {
-    AuctionItem* p = TLMainItems::Item_At(TLMainState::PendingRequestItem);
+    const AuctionItem* p = TLMainItems::Item_At(TLMainState::PendingRequestItem);
     if (!p) return;
+    const int pi = TLMainState::PendingRequestItem;
     const std::string g = p->BidGroup;
     const std::string u = p->UserID;
     const std::string& winner = modPageParser::PageHighBidder;
+    const auto counted = [&] {
+        const AuctionItem* at = TLMainItems::Item_At(pi);
+        return "Wintally - Group " + g + " - Group Wins " + std::to_string(at ? at->GroupWins : 0) + " - Need " +
+               std::to_string(at ? at->GroupNeed : 0);
+    };
     if (winner.empty()) {
-        modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder, Cancelling Remaining Wintallys");
+        // The win cannot be counted: the group's bids still to go out are cancelled. The log says so
+        // only when there is one.
+        if (Group_Bids_To_Cancel())
+            modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder, Cancelling Remaining Wintallys");
+        else
+            modTLMain::Write_Op_Log("Wintally Failed to Retrieve High Bidder - Group " + g +
+                                    " - No Remaining Wintallys");
         Cancel_Group_Bids();
         return;
     }
     if (!TLMainItems::Bid_Won(*p, winner)) return;  // a loss, or the reserve not met, changes nothing
-    forGroup(g, u, [](AuctionItem& k) { ++k.GroupWins; });
+    for (int k : membersOf(g, u)) TLMainItems::Count_Group_Win(k);
+    p = TLMainItems::Item_At(pi);
     if (p->GroupWins >= p->GroupNeed) {
         for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
-            AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-            if (it.ControlGroup == g && vb::EqualText(it.UserID, u)) it.GroupLock = 0;
+            const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+            if (it.ControlGroup != g || !vb::EqualText(it.UserID, u)) continue;
+            if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, false);
         }
-        modTLMain::Write_Op_Log("Wintally(s) Won - Cancelling Remaining Wintallys For Group - " + g);
+        // A cancel is claimed only for the bids it disarms: one already out is read and told as
+        // what it was.
+        if (Group_Bids_To_Cancel())
+            modTLMain::Write_Op_Log("Wintally(s) Won - Cancelling Remaining Wintallys For Group - " + g);
+        else
+            modTLMain::Write_Op_Log(counted());
         Cancel_Group_Bids();
         return;
     }
-    modTLMain::Write_Op_Log("Wintally - Group " + g + " - Group Wins " + std::to_string(p->GroupWins) + " - Need " +
-                            std::to_string(p->GroupNeed));
+    modTLMain::Write_Op_Log(counted());
 }
 
 BidFormGroups Load_BidForm_Groups(int index) {
@@ -156,11 +190,29 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     }
     const int N = static_cast<int>(vb::Val(requiredWins));
     int W = 0;
+    std::vector<std::string> selected;
+    for (int index : indexes)
+        if (const AuctionItem* it = TLMainItems::Item_At(index)) selected.push_back(it->ItemNumber);
 
-    forGroup(G, user, [&](AuctionItem& k) { k.ControlGroup = C; });
-    for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
-        AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-        if (it.BidGroup != G || !vb::EqualText(it.UserID, user)) continue;
+    // Every check and question comes before the first change: a choice refused, or answered "No",
+    // changes nothing on any item.
+    const std::vector<int> members = membersOf(G, user);
+    // A member whose bid is out went out under the group's rule, and its result is counted by it:
+    // the rule stays as it is until that result is in.
+    for (int k : members) {
+        const TLMainItems::BidState state = TLMainItems::Bid_State(k);
+        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+        if (state != TLMainItems::BidState::Placing && state != TLMainItems::BidState::Placed &&
+            state != TLMainItems::BidState::Ended)
+            continue;
+        if (it.GroupNeed == N && it.ControlGroup == C) continue;
+        refuse("Error! Bid group \"" + G + "\" can't change while the bid on item " + it.ItemNumber +
+               " is out: its wanted wins and controlling group stay as they are until its result is counted.");
+        return false;
+    }
+    bool needChanged = false;
+    for (int k : members) {
+        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
         W = it.GroupWins;
         if (N == it.GroupNeed) continue;
         if (N <= W) {
@@ -175,19 +227,61 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
             platform::vbYesNo | platform::vbDefaultButton2 | platform::vbSystemModal,
             "Bid Group \"" + G + "\" - New Win Count = " + std::to_string(N));
         if (answer != platform::vbYes) return false;
-        forGroup(G, user, [&](AuctionItem& g) { g.GroupNeed = N; });
+        needChanged = true;
         break;
     }
-    for (int index : indexes) {
-        AuctionItem* it = TLMainItems::Item_At(index);
-        if (!it) continue;
-        it->BidGroup = G;
-        it->GroupNeed = N;
-        it->GroupWins = W;
-        it->ControlGroup = C;
-    }
-    forGroup(G, user, [&](AuctionItem& k) { k.GroupLock = C.empty() ? 0 : 1; });
+    // The question waited: the members are found again. The group's rule is written on every member
+    // whose bid is not out (one that is out keeps the rule it went out under, the same by the check
+    // above while its result is awaited); the selected items join; those whose bid is still to go
+    // out are held back by the controlling group, or released.
+    for (int k : membersOf(G, user))
+        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k)))
+            TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
+    for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
+    for (int k : membersOf(G, user))
+        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, !C.empty());
     return true;
+}
+
+std::vector<std::string> Group_Ends_Too_Close(const std::string& group, const std::string& user) {
+    struct Member {
+        int index;
+        qint64 endMs;
+        qint64 bidMs;  // when its bid goes out (its placing, or already gone)
+    };
+    std::vector<Member> bidding;
+    int wins = 0, need = 0;
+    for (int k : membersOf(group, user)) {
+        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+        wins = std::max(wins, it.GroupWins);
+        need = std::max(need, it.GroupNeed);
+        const TLMainItems::BidState state = TLMainItems::Bid_State(k);
+        const bool goes = (state == TLMainItems::BidState::Armed && it.GroupLock == 0) ||
+                          state == TLMainItems::BidState::Validating || state == TLMainItems::BidState::Validated ||
+                          state == TLMainItems::BidState::Placing || state == TLMainItems::BidState::Placed;
+        const auto end = TLMainBids::Item_End_Ms(k);
+        if (!goes || !end) continue;
+        bidding.push_back({k, *end, *end - static_cast<qint64>(std::max(it.BidTimeSecs, 0)) * 1000});
+    }
+    // With no more bids than the wins still wanted, no result cancels another bid.
+    if (static_cast<int>(bidding.size()) <= need - wins) return {};
+    std::sort(bidding.begin(), bidding.end(), [](const Member& a, const Member& b) { return a.endMs < b.endMs; });
+    std::vector<std::string> lines;
+    for (size_t n = 1; n < bidding.size(); ++n) {
+        const Member& first = bidding[n - 1];
+        const Member& next = bidding[n];
+        const qint64 gap = next.bidMs - first.endMs;
+        if (gap >= TLMainBids::kResultBeforeBidMs) continue;
+        const AuctionItem& a = TLMainItems::Items[static_cast<size_t>(first.index)];
+        const AuctionItem& b = TLMainItems::Items[static_cast<size_t>(next.index)];
+        const auto name = [](const AuctionItem& it) {
+            return it.Title.empty() ? it.ItemNumber : it.Title + " (" + it.ItemNumber + ")";
+        };
+        const qint64 secs = gap >= 0 ? gap / 1000 : -((-gap + 999) / 1000);
+        lines.push_back(name(b) + (secs >= 0 ? " bids " + std::to_string(secs) + " seconds after " + name(a) + " ends"
+                                             : " bids before " + name(a) + " ends"));
+    }
+    return lines;
 }
 
 bool Add_Bid_Group(const std::string& name, const std::string& user) {

@@ -18,12 +18,21 @@ namespace modBidGroups {
 
 // Counts the win of the item of the running result update (TLMainState::PendingRequestItem),
 // whose high bidder is PageHighBidder; releases and cancels at the wanted wins. No high bidder
-// cancels the group's remaining bids.
+// cancels the group's remaining bids. The log claims a cancel only when a bid is left to cancel.
 void Check_Group_Win();
 // Cancels the remaining armed bids of the group of PendingRequestItem: BidTimeSecs 0, the name
 // "[Cancelled]-" + name, a status still on its way to a bid emptied, the confirm request dropped.
-// The caller saves the item store.
-void Cancel_Group_Bids();
+// A bid that is out (being placed) is not cancelled: it is left to its own result, and the refusal
+// logged. The caller saves the item store. The number of bids cancelled.
+int Cancel_Group_Bids();
+// The group of PendingRequestItem has armed bids still to go out, which a cancel would disarm.
+bool Group_Bids_To_Cancel();
+
+// The group's bids that go out too soon after another member's end for that member's result to be
+// counted first (within TLMainBids::kResultBeforeBidMs), when the group wants fewer wins than it
+// has bids: one line per pair, "B (n) bids 4 seconds after A (m) ends". Empty when a result always
+// comes first.
+std::vector<std::string> Group_Ends_Too_Close(const std::string& group, const std::string& user);
 
 // The bid set-up dialog's group lists for item `index` and the user in use.
 struct BidFormGroups {
@@ -40,8 +49,10 @@ BidFormGroups Load_BidForm_Groups(int index);
 // Writes the dialog's group choice into the items at `indexes` (the selected rows) for the user
 // in use: group `groupText`, controlling group `controlText`, wanted wins `requiredWins`. Asks
 // before it changes the wanted wins of a group that has some; refuses a name with "=", "[", "]"
-// or a line break, a group that would control itself, and wanted wins at or below the wins
-// counted. False when nothing was applied. The caller saves the item store.
+// or a line break, a group that would control itself, wanted wins at or below the wins counted,
+// and a change of the wanted wins or controlling group while a member's bid is out and its result
+// awaited. Every check and question comes first: false when nothing was applied, on any item. A
+// member whose bid is out keeps the rule it went out under. The caller saves the item store.
 bool Apply_Bid_Group(const std::string& groupText, const std::string& controlText, const std::string& requiredWins,
                      const std::vector<int>& indexes);
 

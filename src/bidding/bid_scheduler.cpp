@@ -22,6 +22,7 @@
 #include "foundation/startup.h"
 #include "foundation/system_info.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/bid_work_items.h"
 #include "items/item_grid_link.h"
@@ -139,11 +140,15 @@ bool g_redrawAfterPass = false;
 
 // An armed item whose end has passed without its bid: closed once, logged; the user is told
 // unless its group held it back. A request still running for it finishes its own status.
-void closeMissedBid(AuctionItem& item, bool tellUser) {
-    if (item.BidStatus == kItemClosed || item.BidStatus == "Validating Bid" || item.BidStatus == "Placing Bid") return;
-    modTLMain::Write_Op_Log("Item Closed - No Bid Placed - " + item.ItemNumber + " - Bid Status = " + item.BidStatus);
-    item.BidStatus = kItemClosed;
-    const std::string number = item.ItemNumber;
+void closeMissedBid(int index, bool tellUser) {
+    const AuctionItem* item = Item_At(index);
+    if (!item) return;
+    const std::string& s = item->BidStatus;
+    if (s == kItemClosed || s == "Validating Bid" || s == "Placing Bid") return;
+    const std::string number = item->ItemNumber;
+    const std::string was = item->BidStatus;
+    if (!TLMainItems::Close_Missed_Bid(index).empty()) return;
+    modTLMain::Write_Op_Log("Item Closed - No Bid Placed - " + number + " - Bid Status = " + was);
     g_saveAfterPass = true;
     g_redrawAfterPass = true;
     if (tellUser) bidLink<BidMessages>().Show_Missed_Bid(missedBidText(number));
@@ -152,11 +157,12 @@ void closeMissedBid(AuctionItem& item, bool tellUser) {
 }  // namespace
 
 void Close_Cut_Off_Bid(int index) {
-    AuctionItem* item = Item_At(index);
+    const AuctionItem* item = Item_At(index);
     if (!item || item->BidStatus == kItemClosed) return;
-    modTLMain::Write_Op_Log("Item Closed - No Bid Placed - " + item->ItemNumber + " - Bid Status = " + item->BidStatus);
-    item->BidStatus = kItemClosed;
     const std::string number = item->ItemNumber;
+    const std::string was = item->BidStatus;
+    if (!TLMainItems::Close_Missed_Bid(index).empty()) return;
+    modTLMain::Write_Op_Log("Item Closed - No Bid Placed - " + number + " - Bid Status = " + was);
     TLMainItems::Save_Auction_Items();
     TLMainItems::itemGrid().loadItemGrid();
     bidLink<BidMessages>().Show_Missed_Bid(missedBidText(number));
@@ -186,20 +192,17 @@ bool bidPass(qint64 nowMs) {
             const long B = item->BidTimeSecs;
             if (item->GroupLock != 0) {
                 // Held back by its group: never bid on, but closed like any armed item.
-                if (R <= 0) closeMissedBid(*item, false);
+                if (R <= 0) closeMissedBid(i, false);
                 return;
             }
             if (R <= 0) {
                 // Its offer left at its second while the UI thread was held past the end.
                 if (item->BidStatus == "Bid Validated" && Placing_Under_Way(item->ItemNumber)) Place_Bid(i);
-                item = Item_At(i);
-                if (item) closeMissedBid(*item, true);
+                closeMissedBid(i, true);
                 return;
             }
-            if (item->BidStatus == kItemClosed) {  // the end time moved later
-                item->BidStatus.clear();
+            if (item->BidStatus == kItemClosed && TLMainItems::Reopen_Bid(i).empty())  // the end time moved later
                 g_saveAfterPass = true;
-            }
             // A moment before the bid second its offer is made ready to leave at the second on its
             // own; at the second the placing begins and takes it over.
             if (R <= B + 1 && item->BidStatus == "Bid Validated") Ready_Placing(i, nowMs);
@@ -213,29 +216,26 @@ bool bidPass(qint64 nowMs) {
             if (!item) return;
             if (R <= B + 60) {
                 bidWindowOpen = true;
-                if (item->BidStatus.empty() || item->BidStatus == "OutBid") {
-                    item->BidStatus = "BidPending";
-                    if (!TLMainState::MinuteWarningGiven) giveMinuteWarning();
-                }
+                if ((item->BidStatus.empty() || item->BidStatus == "OutBid") && TLMainItems::Bid_Pending(i).empty() &&
+                    !TLMainState::MinuteWarningGiven)
+                    giveMinuteWarning();
             }
         });
     }
     return bidWindowOpen;
 }
 
-// How long before a validated bid's second an ended item's result must be due for its update to
-// go first: the pass starts five seconds after the end and a result takes about one, so a group's
-// win is counted (and its other bids cancelled) before the next bid of the group goes out.
-constexpr qint64 kResultBeforeBidMs = 10000;
-
 // An armed bid that waits validated for its second holds back the result update of item `index`
-// only when that item ended too close before the bid's second for the update to come first.
+// only when that item ended too close before the bid's second for the update to come first. A bid
+// being placed holds it back until its answer is in (a few seconds at most): the update's group
+// count then finds that bid out, and leaves it to its own result.
 bool heldBackByValidatedBid(int index) {
     const auto endedAt = Item_End_Ms(index);
     for (int k = nextItem(0); k != 0; k = nextItem(k)) {
         const AuctionItem* at = Item_At(k);
         if (!at) continue;
         const AuctionItem& it = *at;
+        if (k != index && it.BidStatus == "Placing Bid") return true;
         if (k == index || it.BidTimeSecs <= 0 || it.GroupLock != 0 || it.BidStatus != "Bid Validated") continue;
         const auto end = Item_End_Ms(k);
         if (!endedAt || !end) return true;

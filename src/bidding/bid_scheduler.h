@@ -23,6 +23,12 @@ namespace TLMainBids {
 
 inline constexpr int kScanItemsIntervalMs = 250;
 
+// How long before a validated bid's second an ended item's result must be due for its update to
+// go first: the pass starts five seconds after the end and a result takes about one, so a group's
+// win is counted (and its other bids cancelled) before the next bid of the group goes out. Closer
+// than that, both bids go out.
+inline constexpr qint64 kResultBeforeBidMs = 10000;
+
 inline constexpr const char* kMinuteWarningText = "WARNING! A BID WILL BE PLACED IN 1 MINUTE!";
 
 // One tick of the scheduler (the ScanItems timer's event).

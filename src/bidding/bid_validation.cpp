@@ -21,8 +21,8 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
-#include "items/bid_work_items.h"
 #include "items/bids_in_flight.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
@@ -202,8 +202,9 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
 
     void discard() {
         log("Validation Result Discarded - Item " + number);
-        if (AuctionItem* item = Item_At(TLMainItems::FindItemIndex(number)); item && item->BidStatus == "Validating Bid")
-            item->BidStatus = item->BidTimeSecs > 0 ? "BidPending" : "";
+        const int i = TLMainItems::FindItemIndex(number);
+        if (const AuctionItem* item = Item_At(i); item && item->BidStatus == "Validating Bid")
+            TLMainItems::Validation_Discarded(i);
         end();
     }
 
@@ -214,9 +215,9 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         } catch (const std::exception& e) {
             log(std::string("Error 5 (") + e.what() + ") in Validate Bid Procedure.");
             // Never left "Validating Bid": the bid is not placed.
-            if (AuctionItem* item = Item_At(TLMainItems::FindItemIndex(number)); item && item->BidStatus == "Validating Bid") {
-                item->BidTimeSecs = 0;
-                item->BidStatus = "Validation Failed";
+            const int i = TLMainItems::FindItemIndex(number);
+            if (const AuctionItem* item = Item_At(i); item && item->BidStatus == "Validating Bid") {
+                TLMainItems::Validation_Failed(i);
                 status("Bid Validation Failed for Item " + number);
             }
             end();
@@ -323,14 +324,16 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
     }
 
     void validated(int i, const std::string& confirm) {
-        AuctionItem& item = *Item_At(i);
-        item.ConfirmRequest = confirm;
-        item.BidStatus = "Bid Validated";
+        TLMainItems::Bid_Validated(i, confirm);
+        // The bid's mark, with the second it goes out in, reaches the disk now, well before it.
+        if (const AuctionItem* item = Item_At(i))
+            if (const auto end = Item_End_Ms(i); end && item->BidTimeSecs > 0)
+                TLMainItems::Mark_Bid_Second(*item, *end - static_cast<qint64>(item->BidTimeSecs) * 1000);
         status("Bid Validated for Item " + number);
         log("Bid Validated for Item " + number + " - Bid Amount " + maxBid);
         paintValidatedRow(i);
         // A timed bid's placing request waits on the sender for its second from now on.
-        if (item.BidTimeSecs > 0) Arm_Placing(i);
+        if (const AuctionItem* item = Item_At(i); item && item->BidStatus == "Bid Validated") Arm_Placing(i);
         end();
     }
 
@@ -353,10 +356,7 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         const std::string refusal = refusalOf(answer);
         log(refusal.empty() ? "Bid Validation Failed for Item " + number + " - Check Bid Results" : refusal);
         if (configTrue("Options", "ShowBidResults", false)) bidLink<BidResultsView>().DisplayBidResults(i);
-        if (AuctionItem* item = Item_At(TLMainItems::FindItemIndex(number))) {
-            item->BidTimeSecs = 0;
-            item->BidStatus = "Validation Failed";
-        }
+        TLMainItems::Validation_Failed(TLMainItems::FindItemIndex(number));
         if (refusal == kAuctionEnded) showAuctionEnded(number, answer);
         if (configTrue("Options", "Sound", false))
             TLMainLink::sounds().SoundEffects(modTLC::Get_Config_Value("Sounds", "Alert", "Alert"), 1);
@@ -395,20 +395,25 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         if (!r.ok || r.status.empty()) unconfirmed = "No Answer";
         else if (r.status[0] != '2' || message.empty()) unconfirmed = "Http Status " + r.status;
         int i = TLMainItems::FindItemIndex(number);
-        if (AuctionItem* item = Item_At(i)) {
-            item->BidTimeSecs = 0;
-            item->BidStatus = "Bid Placed";
-            item->UnconfirmedBid = unconfirmed;
+        // The service answered that bidding had ended: the offer came too late to count, so the
+        // bid was never placed. It ends told as such, and its group's other bids stay armed.
+        const bool endedFirst = message == kAuctionEndedAtPlacing && unconfirmed.empty();
+        if (endedFirst) {
+            TLMainItems::Placing_Ended(i);
+            status("Bid Not Placed for Item " + number + " - " + kAuctionEnded);
+            log("Bid Not Placed for Item " + number + " - " + kAuctionEnded);
+        } else {
+            TLMainItems::Bid_Placed(i, unconfirmed);
+            status("Bid Placed for Item " + number);
+            log("Bid Placed for Item " + number);
         }
-        status("Bid Placed for Item " + number);
-        log("Bid Placed for Item " + number);
         TLMainItems::Save_Auction_Items();
         if (page.empty()) status(noAnswer);
         if (!message.empty()) {
             log(message);
             status(message);
         }
-        if (!unconfirmed.empty()) {
+        if (!unconfirmed.empty() && !endedFirst) {
             const std::string line = "Bid Not Confirmed for Item " + number + " - " + unconfirmed;
             log(line);
             status(line);
@@ -461,7 +466,6 @@ void Validate_Bid(int index) {
     if (!item || runOf(item->ItemNumber)) return;
     // A placing armed by an earlier validation never leaves: this one's answer decides.
     if (!Disarm_Placing(item->ItemNumber)) return;
-    TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
 
     // An amount or quantity that no offer can carry fails at once; nothing is sent.
@@ -470,13 +474,13 @@ void Validate_Bid(int index) {
         const std::string error = amountOk ? "Invalid Item Quantity" : "Error! Improper Bid Amount.";
         status(error);
         log(error + " - Item " + number);
-        item->BidTimeSecs = 0;
-        item->BidStatus = "Validation Failed";
+        TLMainItems::Validation_Failed(index);
         return;
     }
 
     // The status is set before anything waits, so no tick starts a second validation.
-    item->BidStatus = "Validating Bid";
+    if (!TLMainItems::Start_Validating(index).empty()) return;
+    item = Item_At(index);
     auto run = newRun(*item);
     if (userHasValidatedBid(index, item->UserID)) {
         run->guarded(&BidRun::afterSignIn);
@@ -490,63 +494,62 @@ void Validate_Bid(int index) {
 
 void Place_Bid(int index) {
     AuctionItem* item = Item_At(index);
+    // Its own request made ready for the second is no run of its own yet: this placing takes it over.
     if (!item || runOf(item->ItemNumber)) return;
-    TLMainItems::Note_Bid_Work(index);  // its result is the scheduler's to fetch
     const std::string number = item->ItemNumber;
     const std::string user = item->UserID;
+    // Only a validated bid is placed: any other is refused (and logged) before anything goes out.
+    if (!TLMainItems::Check_Bid_Move(index, TLMainItems::BidMove::Placing).empty()) return;
     status("Placing Bid for User " + user + " - Item " + number);
     log("Placing Bid for User " + user + " - Item " + number);
     const std::string confirm = item->ConfirmRequest;
-    item->BidStatus = "Placing Bid";
-    item->UnconfirmedBid.clear();
-    TLMainItems::Forget_Bid_Warning(*item);
-    if (confirm.empty()) {
-        // Nothing to post: the bid cannot be placed.
-        const std::string error = "Error! Empty Confirm Request - Item " + number;
+    // A bid that can't be placed: the reason is told, the bid ends never placed (by `end`), and the
+    // list is saved.
+    const auto notPlaced = [&](const std::string& error, std::string (*end)(int)) {
         log(error);
         status(error);
-        item->BidTimeSecs = 0;
-        item->BidStatus = "Validation Failed";
+        end(index);
         TLMainItems::Save_Auction_Items();
+    };
+    if (confirm.empty()) {
+        // Nothing to post.
+        notPlaced("Error! Empty Confirm Request - Item " + number, TLMainItems::Validation_Failed);
         return;
     }
-    // The item's mark is on disk before the offer leaves: however the program ends now, its next
-    // start knows the bid may have gone out, and fetches the result instead of bidding again. Its
-    // record alone, whatever the size of the list; the whole list is saved with the answer. When
-    // the mark cannot be written, the whole list goes to the disk first. A timed bid's mark was
-    // written a moment before its second, when its request was made ready to leave at it.
-    if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) TLMainItems::Save_Auction_Items();
+    if (!TLMainItems::Start_Placing(index).empty()) return;
     item = Item_At(index);
     if (!item) return;
+    TLMainItems::Forget_Bid_Warning(*item);
+    // The item's mark is on disk before the offer leaves (written at its validation, or now):
+    // however the program ends, its next start knows the bid may have gone out, and fetches the
+    // result instead of bidding again. A bid no disk could mark is never sent, so no start can send
+    // it a second time: it ends as a bid never placed, its armed request taken back. A request made
+    // ready before the second had its mark then.
+    if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) {
+        Disarm_Placing(number);
+        notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number, TLMainItems::Placing_Ended);
+        return;
+    }
     auto run = newRun(*item);
     // The request left (or leaves now) from the sender's thread, whatever the UI thread was doing
     // at the second; its answer comes back here to the placing's own continuation.
-    run->request = Start_Placing(index, bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
-                                 [run](modWinInet::HttpResult r) {
-                                     if (run->abandoned) return;
-                                     if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); }))
-                                         run->end();
-                                 });
+    run->request = Send_Placing(index, bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
+                                [run](modWinInet::HttpResult r) {
+                                    if (run->abandoned) return;
+                                    if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); }))
+                                        run->end();
+                                });
 }
 
 void Restore_Bid_Statuses() {
     bool changed = false;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
-        AuctionItem& item = TLMainItems::Items[static_cast<size_t>(i)];
+        const AuctionItem& item = TLMainItems::Items[static_cast<size_t>(i)];
         if (Bid_Request_Running(item.ItemNumber)) continue;
-        std::string now;
-        if (item.BidStatus == "Validating Bid") {
-            now = "BidPending";
-        } else if (item.BidStatus == "Placing Bid") {
-            // The program ended before the placing's answer came: the service never confirmed it.
-            now = "Bid Placed";
-            item.BidTimeSecs = 0;
-            item.UnconfirmedBid = "No Answer";
-        } else {
-            continue;
-        }
-        log("Bid Status Restored - Item " + item.ItemNumber + " - " + item.BidStatus + " > " + now);
-        item.BidStatus = now;
+        if (item.BidStatus != "Validating Bid" && item.BidStatus != "Placing Bid") continue;
+        const std::string was = item.BidStatus;
+        if (!TLMainItems::Restore_After_Start(i).empty()) continue;
+        log("Bid Status Restored - Item " + item.ItemNumber + " - " + was + " > " + item.BidStatus);
         changed = true;
     }
     if (changed) TLMainItems::Save_Auction_Items();

@@ -14,6 +14,9 @@ namespace modRAS {
 inline int16_t DialType = 2;
 inline int16_t ConnectTimeMins = 5;
 inline int16_t HangupTimeMins = 2;
+// Seconds between two dial attempts and attempts at most ([Options] RetryDialTime, MaxAttempts).
+inline int16_t RetryDialSecs = 30;
+inline int16_t MaxDialAttempts = 3;
 
 inline int16_t DialBusy = 0;         // an automatic dial started by the scheduler is under way
 inline int16_t DialCancel = 0;       // the user pressed Esc to cancel the automatic dial
@@ -41,6 +44,8 @@ inline void ResetDialStateForTests() {
     DialType = 2;
     ConnectTimeMins = 5;
     HangupTimeMins = 2;
+    RetryDialSecs = 30;
+    MaxDialAttempts = 3;
     DialBusy = DialCancel = DialStep = DialItem = DialConnected = 0;
     HangupCountdown = HangingUp = DialWarnSecs = DialWarnSounded = 0;
     DialAttemptsLeft = RedialCountdown = 0;

@@ -13,6 +13,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_outcome.h"
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
@@ -181,13 +182,21 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         const int i = TLMainItems::FindItemIndex(number);
         AuctionItem* item = Item_At(i);
         if (!item) return finish();
+        // Only a bid whose result is awaited takes one: any other is left as it is.
+        if (const std::string refused = TLMainItems::Check_Bid_Move(i, TLMainItems::BidMove::ResultRead);
+            !refused.empty()) {
+            status(refused);
+            return finish();
+        }
         item->CurrentPrice = price;
         item->ReserveFlag = reserveNotMet;
         item->BidCount = bidCount;
         item->HighBidder = highBidder;
         if (!pageEnd.empty()) item->EndTime = pageEnd;
         const bool userHigh = TLMainItems::User_Is_High_Bidder(*item, highBidder);
-        item->BidStatus = endStatus(userHigh);
+        // The end is recorded (and marked read) at once: the group's count below reads it.
+        TLMainItems::Result_Read(i, endStatus(userHigh));
+        item = Item_At(i);
         const BidOutcome outcome = TLMainItems::Bid_Outcome(*item);
 
         // A bid that never went out, with no high bidder read, has nothing to count: its group's
@@ -199,9 +208,10 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
             item = Item_At(i);
         }
 
-        // The log line and the sound tell the outcome. A bid that never went out is told as
-        // such, with no sound of a result. Another bidder's win over a bid that went out is
-        // certain only when the final price is above the user's maximum.
+        // The log line and the sound tell the outcome; every end has its line. A bid that never
+        // went out is told as such, with no sound of a result. Another bidder's win over a bid that
+        // went out is certain only when the final price is above the user's maximum: otherwise the
+        // line says what is known, the status line that the winner is not, and nothing is played.
         const std::string told = "End of Auction Update - Item " + number + " - ";
         bool uncertain = false;
         if (outcome == BidOutcome::Won) {
@@ -213,14 +223,16 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         } else if (outcome == BidOutcome::NeverPlaced) {
             log(told + TLMainItems::kItemClosedNoBid);
         } else {
-            if (outcome == BidOutcome::Uncertain ||
-                (outcome == BidOutcome::NotConfirmed && !TLMainItems::Final_Price_Above_Max(*item))) {
-                uncertain = true;
+            uncertain = outcome == BidOutcome::Uncertain ||
+                        (outcome == BidOutcome::NotConfirmed && !TLMainItems::Final_Price_Above_Max(*item));
+            if (outcome == BidOutcome::NotConfirmed)
+                log(told + TLMainItems::kBidNotConfirmed + " - " + unconfirmed);
+            else
+                log(told + (uncertain ? TLMainItems::kCheckListingForWinner : "Bid Lost"));
+            if (uncertain)
                 status(kWinnerUnknown);
-            } else {
-                log(told + (outcome == BidOutcome::NotConfirmed ? "Bid Not Confirmed - " + unconfirmed : "Bid Lost"));
+            else
                 play("Lose");
-            }
         }
 
         if (!uncertain) {
@@ -229,7 +241,6 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         }
 
         item = Item_At(i);
-        item->ResultDone = "1";
         const bool mail = (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
         TLMainItems::Save_Auction_Items();
         TLMainItems::itemGrid().loadItemGrid();
@@ -257,8 +268,12 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         // whatever the pages say. A bid that went out and whose result cannot be read is not
         // confirmed: it may or may not have counted. Either is told as such, in the row, the log,
         // the sound and its result e-mail.
-        item->BidStatus = endStatus(false);
-        if (!neverPlaced && unconfirmed.empty()) item->UnconfirmedBid = TLMainItems::kResultsNotRead;
+        const char* notRead = !neverPlaced && unconfirmed.empty() ? TLMainItems::kResultsNotRead : "";
+        if (const std::string refused = TLMainItems::Result_Failed(i, endStatus(false), notRead); !refused.empty()) {
+            status(refused);
+            return finish();
+        }
+        item = Item_At(i);
         log("Final Bid Results Update Failed for Item " + number);
         status("Error! Bid Results Update Failed");
         const bool mail = (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
@@ -272,8 +287,10 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         // A bid that never went out cannot have won: the group's other bids stay armed. Only a
         // bid that went out, whose win cannot be counted now, stops the rest of its group.
         if (!item->BidGroup.empty() && !neverPlaced) {
-            log("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys");
             TLMainState::PendingRequestItem = static_cast<int16_t>(i);
+            // The log claims a cancel only when a bid of the group is left to cancel.
+            if (modBidGroups::Group_Bids_To_Cancel())
+                log("Wintally Option Set - Update Failed, Cancelling Remaining Wintallys");
             modBidGroups::Cancel_Group_Bids();
         }
         TLMainItems::Save_Auction_Items();

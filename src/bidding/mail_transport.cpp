@@ -157,7 +157,7 @@ MailResult withAdvice(MailResult r, bool implicitTls, bool answered) {
     return r;
 }
 
-// The send as the port and the account's switch want it (see the header).
+// The send as the account's security wants it (see the header).
 MailResult sendOnThisThread(Job& job) {
     if (job.account.server.empty() || job.account.port < 1 || job.account.port > 65535)
         return {kBadSetting, "Invalid SMTP Server Or Port"};
@@ -167,13 +167,14 @@ MailResult sendOnThisThread(Job& job) {
         return {kBadAddress, "Invalid Recipient Address"};
     const bool login = !job.account.userName.empty();
     bool answered = false;
-    if (job.account.port == kImplicitTlsPort)
+    if (job.account.security == SmtpSecurity::ImplicitTls)
         return withAdvice(transfer(job, true, CURLUSESSL_ALL, login, &answered), true, answered);
     MailResult r = transfer(job, false, CURLUSESSL_ALL, login, &answered);
     // STARTTLS when offered. libcurl's own "try" mode would go on to log in over a plain
     // connection, so the plain send is a second session of its own, without the account; the
     // first one ends before any AUTH or MAIL when the server offers no STARTTLS.
-    if (!job.account.requireStartTls && r.number == CURLE_USE_SSL_FAILED && !job.cancelled.load())
+    if (job.account.security == SmtpSecurity::StartTlsWhenOffered && r.number == CURLE_USE_SSL_FAILED &&
+        !job.cancelled.load())
         r = transfer(job, false, CURLUSESSL_NONE, false, &answered);
     return withAdvice(r, false, answered);
 }

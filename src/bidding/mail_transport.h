@@ -6,13 +6,12 @@
 // result comes back to the UI thread as a queued call, where `done` runs. Nothing else of the
 // program ever runs on that thread.
 //
-// Encryption follows the port first:
-//   - port 465: implicit TLS (smtps) from the first byte, whatever the account's switch says;
-//   - any other port, the switch on: STARTTLS is required; a server that does not offer it is
-//     refused;
-//   - any other port, the switch off: STARTTLS when the server offers it; otherwise the message
-//     goes out in plain text without the account's name and password (the account is never sent
-//     unencrypted).
+// The account says how the session is encrypted (modTLMain::Email_Plan decides it from the
+// settings, bidding/bid_email.h):
+//   - implicit TLS (smtps) from the first byte;
+//   - STARTTLS required: a server that does not offer it is refused;
+//   - STARTTLS when the server offers it; otherwise the message goes out in plain text without the
+//     account's name and password (the account is never sent unencrypted).
 // The account's name and password go whenever a name is set and the connection is encrypted.
 // The server's certificate is always checked. The whole send is bounded by a 20-second timeout.
 // A failure that looks like the wrong kind of TLS for the port says what to try instead.
@@ -29,10 +28,18 @@ namespace modMail {
 // The port that speaks TLS from its first byte (smtps).
 inline constexpr long kImplicitTlsPort = 465;
 
+// How a session is encrypted.
+enum class SmtpSecurity {
+    ImplicitTls,          // TLS from the first byte (port 465)
+    StartTlsRequired,     // a plain start that must turn to TLS
+    StartTlsWhenOffered,  // a plain start that turns to TLS when the server offers it
+};
+
 struct SmtpAccount {
     std::string server;    // host name
     long port = kImplicitTlsPort;
-    bool requireStartTls = true;  // on a port other than 465: refuse a server without STARTTLS
+    SmtpSecurity security = SmtpSecurity::ImplicitTls;
+    bool requireStartTls = true;  // the settings' switch as read (what it makes of the port is `security`)
     std::string userName;  // also the sender address
     std::string password;
 };

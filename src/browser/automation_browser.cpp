@@ -31,6 +31,7 @@
 #include "browser/browser_link.h"
 #include "browser/browser_route.h"
 #include "ieext/ie_ext_loader.h"
+#include "platform/mail_link.h"
 #include "platform/timers.h"
 
 namespace {
@@ -165,8 +166,7 @@ private:
         }
         asking = true;
         QTimer::singleShot(0, qApp, [browser, url, recipients] {
-            const bool handed =
-                program().offerMailTo(url.toString(QUrl::FullyEncoded).toStdString(), recipients.toStdString());
+            const bool handed = program().offerMailTo(url.toString(QUrl::FullyEncoded).toStdString());
             asking = false;
             if (browser)
                 browser->showStatus((handed ? QStringLiteral("Handed to the mail program: %1")
@@ -267,19 +267,9 @@ AutomationBrowser::ServiceReach AutomationBrowser::Service_Page_Reach(const QUrl
 }
 
 std::string AutomationBrowser::Mail_Recipients(const QUrl& mailto) {
-    QStringList names;
-    auto add = [&names](const QString& list) {
-        for (const QString& n : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-            QString name = n.trimmed();
-            name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-            if (!name.isEmpty()) names << name;
-        }
-    };
-    add(mailto.path(QUrl::FullyDecoded));
-    const QUrlQuery query(mailto);
-    for (const char* field : {"to", "cc", "bcc"})
-        for (const QString& v : query.allQueryItemValues(QString::fromLatin1(field), QUrl::FullyDecoded)) add(v);
-    QString all = names.join(QStringLiteral(", "));
+    platform::MailLink link;
+    if (!platform::Read_Mail_Link(mailto, link)) return {};
+    QString all = platform::Mail_Link_Recipients(link);
     if (all.size() > 500) all = all.left(500) + QStringLiteral("...");
     return all.toStdString();
 }

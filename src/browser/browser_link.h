@@ -46,10 +46,11 @@ public:
     virtual bool handPageOver(const std::string& method, const ieext::PageForHandOver& page) = 0;
     // Tells the user, in the program's own message window, without waiting for an answer.
     virtual void tell(const std::string& text) = 0;
-    // A page asks to write an e-mail: the user is asked, the recipients named, whether the
-    // "mailto:" address goes to the desktop's mail program; it goes only on a yes. Any other
-    // address is refused. True when it was handed to the desktop.
-    virtual bool offerMailTo(const std::string& mailto, const std::string& recipients) = 0;
+    // A page asks to write an e-mail: the user is asked, every recipient named, whether the
+    // "mailto:" address goes to the desktop's mail program; it goes only on a yes, and only its
+    // recipients, subject and body (platform/mail_link.h). Any other address is refused. True when
+    // it was handed to the desktop.
+    virtual bool offerMailTo(const std::string& mailto) = 0;
     // The program user in use, and that user's stored password.
     virtual std::string userID() const = 0;
     virtual std::string userPassword() const = 0;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPluginLoader>
+#include <QUrl>
 
 #include "browser/browser_link.h"
 #include "foundation/config_store.h"
@@ -16,6 +17,7 @@
 #include "foundation/vb.h"
 #include "platform/desktop_files.h"
 #include "platform/file_names.h"
+#include "platform/mail_link.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
@@ -47,15 +49,25 @@ public:
         a.Modeless = true;
         Messages::DisplayMsg(a);
     }
-    bool offerMailTo(const std::string& mailto, const std::string& recipients) override {
-        if (!vb::EqualText(vb::Left(mailto, 7), "mailto:")) return false;
-        const std::string question = "A page asks to write an e-mail to:\r\n\r\n" + recipients +
+    bool offerMailTo(const std::string& mailto) override {
+        platform::MailLink link;
+        if (!platform::Read_Mail_Link(QUrl(QString::fromStdString(mailto)), link)) return false;
+        const QString all = platform::Mail_Link_Recipients(link);
+        if (all.isEmpty()) return false;
+        const std::string recipients = all.toStdString();
+        // A list too long for the box is cut, and says how many it holds.
+        constexpr qsizetype kShown = 1000;
+        const qsizetype count = link.to.size() + link.cc.size() + link.bcc.size();
+        const std::string named = all.size() <= kShown ? recipients
+                                                       : all.left(kShown).toStdString() + "... (" +
+                                                             std::to_string(count) + " addresses in all)";
+        const std::string question = "A page asks to write an e-mail to:\r\n\r\n" + named +
                                      "\r\n\r\nOpen your mail program for it?";
         if (platform::MsgBox(question, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2) !=
             platform::vbYes)
             return false;
         modTLMain::Write_Op_Log("E-Mail Address Handed To The Desktop - " + recipients);
-        platform::desktopFiles().openFile(mailto);
+        platform::desktopFiles().openFile(platform::Mail_Link_For_Desktop(link).toStdString());
         return true;
     }
     std::string userID() const override { return UserState::CurrentUserID; }

@@ -11,6 +11,7 @@
 
 #include "dialup/ras.h"
 #include "foundation/logs.h"
+#include "foundation/whole_file.h"
 #include "foundation/startup.h"
 #include "platform/input_journal.h"
 
@@ -37,22 +38,7 @@ void writeInt(std::string& out, int32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-bool writeMacroFile() {
-    const std::string path = macroPath();
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    const std::string bytes = Macro_File_Bytes(MacroEvents);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0) break;
-        written += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return written == bytes.size();
-}
+bool writeMacroFile() { return modTLMain::Save_Whole_File(macroPath(), Macro_File_Bytes(MacroEvents)); }
 
 // 65535 units across the screen, per pixel, to the nearest whole number (half to even).
 int32_t unitsPerPixel(int32_t pixels) {
@@ -125,9 +111,9 @@ std::string Macro_File_Bytes(const std::vector<MacroEvent>& events) {
 
 bool Load_Connect_Macro() {
     MacroEvents.assign(1, MacroEvent{});
-    QFile f(QString::fromStdString(macroPath()));
-    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = f.readAll();
+    const auto read = modTLMain::Read_Whole_File(macroPath());
+    if (!read) return false;
+    const QByteArray bytes = QByteArray::fromStdString(*read);
     if (bytes.size() < kMacroRecordBytes) return false;
     const int32_t count = readInt(bytes.constData());
     if (count == 0) return false;

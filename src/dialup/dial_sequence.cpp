@@ -11,7 +11,6 @@
 #include "foundation/main_window_link.h"
 #include "items/auction_item.h"
 #include "items/remaining_time.h"
-#include "mainwindow/tl_main_state.h"
 #include "platform/dialup_network.h"
 #include "platform/timers.h"
 
@@ -44,7 +43,7 @@ void enableHangup(bool on) {
 
 std::string dialingText() {
     return "Dialing " + modTLC::Get_Config_Value("DUN", "ConName", "") + " - Attempt #" +
-           std::to_string(TLMainState::MaxDialAttempts - DialAttemptsLeft + 1);
+           std::to_string(MaxDialAttempts - DialAttemptsLeft + 1);
 }
 
 void showDialing() {
@@ -103,7 +102,7 @@ void attemptEnded(int sequence, int code) {
             DialBusy = 0;
             return;
         }
-        RedialCountdown = TLMainState::RetryDialSecs;
+        RedialCountdown = RetryDialSecs;
         enableSync(true);
     });
 }
@@ -155,7 +154,7 @@ void SyncAutoDial_Timer() {
         case 1:
             ++g_sequence;
             RedialCountdown = 0;
-            DialAttemptsLeft = TLMainState::MaxDialAttempts;
+            DialAttemptsLeft = MaxDialAttempts;
             DialStep = 0;
             showDialing();
             if (DialItem >= 1 && static_cast<size_t>(DialItem) < TLMainItems::Items.size()) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "foundation/cipher.h"
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
@@ -135,7 +136,7 @@ std::string keepAside(const std::string& path, const char* kind = "unreadable") 
     const std::string base = path + "." + kind + "-" + stamp;
     std::string aside = base;
     for (int n = 2; modTLMain::File_Exists(aside); ++n) aside = base + "-" + std::to_string(n);
-    if (!QFile::rename(QString::fromStdString(path), QString::fromStdString(aside))) return {};
+    if (!QFile::rename(QString::fromStdString(path), QString::fromStdString(aside))) return {};  // moves a link itself
     modTLMain::Write_Op_Log(std::string(kind == std::string("cut") ? "Cut Short" : "Unreadable") +
                             " Configuration File Kept As " + aside);
     return aside;
@@ -328,7 +329,7 @@ void LDIF() {
     const std::string where = keptAs.empty() ? std::string() : "\r\n\r\nThe damaged file is kept as\r\n" + keptAs;
     if (!saved && cut) {
         parse(text);  // the last, broken-off line is no line
-        if (!modTLMain::Save_Whole_File(file, modAHM::Crypt_String(Config_Text(), Config_Phrase(), true), true))
+        if (!modTLMain::Save_Whole_File_Synced(file, modAHM::Crypt_String(Config_Text(), Config_Phrase(), true)))
             modTLMain::Log_Error(75, "Path/File access error", "LDIF");
         tellUser("The settings file was cut short and there is no whole backup: the settings it still holds are "
                  "used. Check the users and their passwords in the options." + where);
@@ -342,7 +343,7 @@ void LDIF() {
         return;
     }
     modTLMain::Write_Op_Log("Configuration File Restored From Backup");
-    if (!modTLMain::Save_Whole_File(file, *saved, true)) modTLMain::Log_Error(75, "Path/File access error", "LDIF");
+    if (!modTLMain::Save_Whole_File_Synced(file, *saved)) modTLMain::Log_Error(75, "Path/File access error", "LDIF");
     parse(modAHM::Crypt_String(*saved, Config_Phrase(), false));
     if (len > 0)
         tellUser(std::string("The settings file ") + (cut ? "was cut short" : "could not be read") +
@@ -359,8 +360,9 @@ std::string Config_Text() {
 void Save_Config_File() {
     ConfigDirty = 0;
     ensureShape();
-    // The cipher yields: a change made meanwhile is written by one more round, and a save
-    // run meanwhile that wrote a later store is never overwritten by this one's older text.
+    // The cipher yields: a change made meanwhile is written by one more round. The texts go to the
+    // disk thread in the order they were made, so a later store is never overwritten by an older one,
+    // and the sync of the file never holds the event loop.
     for (int round = 0; round < 3; ++round) {
         if (Config.LineCount == 0) return;  // an empty store never overwrites the file
         const unsigned long long at = g_changes;
@@ -373,17 +375,24 @@ void Save_Config_File() {
         }
         if (at >= g_written) {
             if (Config.FileName.empty()) Config.FileName = modTLMain::DataFolder + kConfigFile;
-            if (!modTLMain::Save_Whole_File(Config.FileName, sealed, true)) {
-                modTLMain::Log_Error(75, "Path/File access error", "Save_Config_File");
-                if (!g_saveFailureTold) {
-                    g_saveFailureTold = true;
-                    tellUser("Error! Settings Not Saved - " + Config.FileName +
-                             "\r\n\r\nThe settings stay as they are in the program; they are saved again at the next change.");
-                }
-                return;
-            }
+            const std::string file = Config.FileName;
             g_written = at;
-            g_saveFailureTold = false;
+            modTLMain::Write_Behind(
+                file, [file, sealed] { return modTLMain::Save_Whole_File_Synced(file, sealed); },
+                [file](bool ok) {
+                    if (ok) {
+                        g_saveFailureTold = false;
+                        return;
+                    }
+                    modTLMain::Log_Error(75, "Path/File access error", "Save_Config_File");
+                    if (!g_saveFailureTold) {
+                        g_saveFailureTold = true;
+                        tellUser("Error! Settings Not Saved - " + file +
+                                 "\r\n\r\nThe settings stay as they are in the program; they are saved again at the "
+                                 "next change.");
+                    }
+                });
+            if (g_saveFailureTold) return;  // failed at once (writes done at once): the next change saves again
         }
         if (g_changes == g_written) {
             ConfigDirty = 0;

@@ -3,7 +3,10 @@
 //
 // A part of the program that reaches another through a small interface declares the interface
 // with do-nothing defaults; the owner takes the duty on with setDutyLink(this) and gives it back
-// with setDutyLink<Interface>(nullptr); callers use dutyLink<Interface>(). UI thread only.
+// with giveBackDutyLink(this) (or setDutyLink<Interface>(nullptr)); callers use
+// dutyLink<Interface>(). Every upward call of the program has this one shape: the main window's
+// duties (foundation/main_window_link.h), the options dialog's (options/setup_links.h), the bid
+// engine's, the item windows' and the main window's services. UI thread only.
 #pragma once
 
 namespace DutyLinks {
@@ -26,6 +29,18 @@ Duty& dutyLink() {
 template <class Duty>
 void setDutyLink(Duty* duty) {
     detail::held<Duty>() = duty;
+}
+
+// `duty` gives the duty back if it still holds it; a duty another owner took on since stays there.
+template <class Duty>
+void giveBackDutyLink(Duty* duty) {
+    if (detail::held<Duty>() == duty) detail::held<Duty>() = nullptr;
+}
+
+// Somebody holds the duty (callers that must not fall back on the do-nothing stand-in).
+template <class Duty>
+bool dutyHeld() {
+    return detail::held<Duty>() != nullptr;
 }
 
 }  // namespace DutyLinks

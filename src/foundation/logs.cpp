@@ -1,10 +1,15 @@
 #include "foundation/logs.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/clock_state.h"
+#include "foundation/data_file.h"
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
@@ -28,48 +33,58 @@ std::string opLogTime() {
 
 std::string line(const std::string& time, const std::string& text) { return time + " - " + text + "\r\n"; }
 
-bool appendTo(const std::string& file, const std::string& bytes) {
-    QFile f(QString::fromStdString(file));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const bool ok = f.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    f.close();
-    return ok;
-}
-
-// Cuts the log to its last whole lines within the final 50,000 characters.
-bool purge(const std::string& file) {
-    const auto all = Read_Whole_File(file);
-    if (!all) return false;
-    std::string kept = all->size() > static_cast<size_t>(kOpLogKeepChars)
-                           ? all->substr(all->size() - static_cast<size_t>(kOpLogKeepChars))
-                           : *all;
+// Cuts the log to its last whole lines within its last `cap.keep` bytes, reading only those.
+bool purge(const std::string& file, long long size, const LogCap& cap) {
+    std::string kept;
+    const long long from = std::max(0LL, size - cap.keep);
+    if (!Read_Data_File(file, from, cap.keep, kept)) return false;
     const auto crlf = kept.find("\r\n");
     if (crlf != std::string::npos) kept.erase(0, crlf + 2);
-    kept += line(opLogTime(), "Operation Log Purged");
-    return Save_Whole_File(file, kept);
+    if (cap.purgedLine) kept += line(opLogTime(), cap.purgedLine);
+    return Write_Data_File_Whole(file, kept, false);
+}
+
+// The log's size, opening it as the next line will (made when missing): -1 when it could not be
+// opened, with `refused` set when it is no regular file (then never touched).
+long long logSize(const std::string& file, bool& refused, std::string& failure) {
+    std::string refusal;
+    DataFile f = Open_Data_File(file, DataFileAccess::Append, &refusal);
+    refused = !refusal.empty();
+    struct stat st {};
+    if (!f || ::fstat(f.fd(), &st) != 0) {
+        failure = refused ? refusal : std::strerror(errno);
+        return -1;
+    }
+    return static_cast<long long>(st.st_size);
+}
+
+bool writeLog(const std::string& file, const std::string& bytes) {
+    DataFile f = Open_Data_File(file, DataFileAccess::Append);
+    if (!f) return false;
+    const bool ok = Write_All(f.fd(), bytes.data(), bytes.size());
+    return f.close() && ok;
 }
 
 // Opens the operation log for the next line, purging it when due. The recovery
-// ("Log Damaged, New Log Created...") runs only when a second try fails too.
+// ("Log Damaged, New Log Created...") runs when a second try fails too, or at once when something
+// else than a regular file is in the log's place: that is taken away (never what a link points to)
+// and a new log made.
 bool OpenOpLog(std::string& failure) {
     const std::string file = path(kOpLog);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        QFile f(QString::fromStdString(file));
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            failure = f.errorString().toStdString();
-            continue;
-        }
-        const qint64 size = f.size();
-        f.close();
-        if (size > kOpLogPurgeAbove && !purge(file)) {
+        bool refused = false;
+        const long long size = logSize(file, refused, failure);
+        if (refused) break;
+        if (size < 0) continue;
+        if (size > kOpLogPurgeAbove && !purge(file, size, kOperationLogCap)) {
             failure = "Purge failed";
             continue;
         }
         return true;
     }
     Write_Error_Log(Error_Text(75, failure, "OpenOpLog"));
-    QFile::remove(QString::fromStdString(file));
-    Save_Whole_File(file, line(opLogTime(), "Log Damaged, New Log Created..."));
+    ::unlink(file.c_str());
+    Write_Data_File_Whole(file, line(opLogTime(), "Log Damaged, New Log Created..."), false);
     return true;
 }
 
@@ -145,12 +160,24 @@ void Write_Op_Log(const std::string& text) {
     if (DataFolder.empty()) return;
     std::string failure;
     OpenOpLog(failure);
-    appendTo(path(kOpLog), line(opLogTime(), text));
+    writeLog(path(kOpLog), line(opLogTime(), text));
 }
 
 void Write_Error_Log(const std::string& text) {
     if (DataFolder.empty()) return;
-    appendTo(path(kErrorLog), line(vb::GeneralDate(platform::clock().now()), text));
+    Append_Log_Text(path(kErrorLog), line(vb::GeneralDate(platform::clock().now()), text), kErrorLogCap);
+}
+
+bool Cap_Log(const std::string& file, const LogCap& cap) {
+    bool refused = false;
+    std::string failure;
+    const long long size = logSize(file, refused, failure);
+    if (size < 0) return false;
+    return size <= cap.purgeAbove || purge(file, size, cap);
+}
+
+bool Append_Log_Text(const std::string& file, const std::string& text, const LogCap& cap) {
+    return Cap_Log(file, cap) && writeLog(file, text);
 }
 
 std::string Log_View_Text(const std::string& text, const std::string& header) {
@@ -180,7 +207,7 @@ void Clear_Op_Log() {
                                 "Clear Log") == platform::vbNo) {
         return;
     }
-    QFile::remove(QString::fromStdString(path(kOpLog)));
+    Remove_File(path(kOpLog));
     Write_Op_Log("LOG CLEARED....");
     showAgainIfShown(Viewer::OperationLog);
 }
@@ -188,7 +215,7 @@ void Clear_Op_Log() {
 void Clear_Item_History() {
     const int style = platform::vbYesNo + platform::vbExclamation + platform::vbDefaultButton2 + platform::vbSystemModal;
     if (platform::MsgBox("Clear Item History Log?", style, "Clear Log") == platform::vbNo) return;
-    QFile::remove(QString::fromStdString(path(kHistoryLog)));
+    Remove_File(path(kHistoryLog));
     showAgainIfShown(Viewer::ItemHistory);
 }
 

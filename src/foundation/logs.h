@@ -11,6 +11,26 @@ inline constexpr long kOpLogKeepChars = 50000;
 // A log above this size is too large for a viewer to show.
 inline constexpr long long kLogViewMaxBytes = 64LL << 20;
 
+// How large a log may grow: past `purgeAbove` bytes it is cut to its last whole lines within its
+// last `keep` bytes, and `purgedLine` (when set) is appended with the time, before the next line.
+// Every log the program writes has one, so no log fills the disk.
+struct LogCap {
+    long long purgeAbove;
+    long long keep;
+    const char* purgedLine;
+};
+inline constexpr LogCap kOperationLogCap{kOpLogPurgeAbove, kOpLogKeepChars, "Operation Log Purged"};
+inline constexpr LogCap kErrorLogCap{1000000, 250000, "Error Log Purged"};
+inline constexpr LogCap kItemHistoryCap{4000000, 2000000, nullptr};
+inline constexpr LogCap kHttpTraceCap{4000000, 1000000, nullptr};
+
+// Appends the text to the log at `path` (made when missing), cutting it first when it is past its
+// cap. Not synced: a log line never waits for the disk. False when the text was not written.
+bool Append_Log_Text(const std::string& path, const std::string& text, const LogCap& cap);
+// Cuts the log at `path` when it is past its cap (as the next line would); false when it is past it
+// and could not be cut.
+bool Cap_Log(const std::string& path, const LogCap& cap);
+
 void Write_Op_Log(const std::string& text);
 void Write_Error_Log(const std::string& text);
 // "Error <n> (<description>) in procedure <name>"

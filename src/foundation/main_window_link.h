@@ -2,10 +2,11 @@
 //
 // Each duty is a small interface of its own: the status line, the item-number box, the log box,
 // the menus, the window itself, the toolbar, the tray and wheel calls of the window procedure,
-// and the sounds. The main window takes on every duty it carries out when it loads
-// (TLMainLink::registerDuties); until then, and in tests that install no stand-in for a duty,
-// that duty does nothing and reads empty. A lower part includes this header and calls only the
-// duty it needs: TLMainLink::statusLine().setStatus("..."), TLMainLink::menus().menuChecked(...).
+// and the sounds. Each is a duty link (foundation/duty_links.h) like every other upward call: the
+// main window takes on every duty it carries out when it loads (TLMainLink::registerDuties);
+// until then, and in tests that install no stand-in for a duty, that duty does nothing and reads
+// empty (the interfaces' own defaults). A lower part includes this header and calls only the duty
+// it needs: TLMainLink::statusLine().setStatus("..."), TLMainLink::menus().menuChecked(...).
 //
 // The flags and values that the main window keeps for the whole program live in namespace
 // TLMainState under their own names, so lower parts can read and set them.
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+#include "foundation/duty_links.h"
 
 class QWidget;
 
@@ -68,16 +71,16 @@ std::string_view menuItemName(MenuItem item);
 class StatusLine {
 public:
     virtual ~StatusLine() = default;
-    virtual void setStatus(const std::string& text) = 0;
-    virtual std::string statusText() const = 0;
+    virtual void setStatus(const std::string& text) {}
+    virtual std::string statusText() const { return {}; }
 };
 
 // The item-number box (ItemNumBox).
 class ItemNumberBox {
 public:
     virtual ~ItemNumberBox() = default;
-    virtual std::string itemNumberText() const = 0;
-    virtual void setItemNumberText(const std::string& text) = 0;
+    virtual std::string itemNumberText() const { return {}; }
+    virtual void setItemNumberText(const std::string& text) {}
 };
 
 // Which log the log box shows: the operation log, the item history, or another text (an item's
@@ -88,8 +91,8 @@ enum class LogView { Other, OperationLog, ItemHistory };
 class LogBox {
 public:
     virtual ~LogBox() = default;
-    virtual void showLogBox(const std::string& text, LogView view) = 0;
-    virtual void hideLogBox() = 0;
+    virtual void showLogBox(const std::string& text, LogView view) {}
+    virtual void hideLogBox() {}
     virtual bool logBoxVisible() const { return false; }
     // What the visible log box shows; Other while it is hidden.
     virtual LogView logBoxView() const { return LogView::Other; }
@@ -100,9 +103,9 @@ public:
 class Menus {
 public:
     virtual ~Menus() = default;
-    virtual bool menuChecked(MenuItem item) const = 0;
-    virtual void setMenuChecked(MenuItem item, bool on) = 0;
-    virtual void setMenuVisible(MenuItem item, bool on) = 0;
+    virtual bool menuChecked(MenuItem item) const { return false; }
+    virtual void setMenuChecked(MenuItem item, bool on) {}
+    virtual void setMenuVisible(MenuItem item, bool on) {}
 };
 
 // The window itself.
@@ -111,16 +114,16 @@ public:
     virtual ~Window() = default;
     // The main window's widget: the owner of the tray icon, the window the subclass hooks and
     // popup menus come back to; nullptr while none is loaded.
-    virtual QWidget* widget() = 0;
-    virtual void setWindowState(int state) = 0;  // 0 normal, 1 minimized, 2 maximized
-    virtual void setVisible(bool on) = 0;
+    virtual QWidget* widget() { return nullptr; }
+    virtual void setWindowState(int state) {}  // 0 normal, 1 minimized, 2 maximized
+    virtual void setVisible(bool on) {}
 };
 
 // The toolbar.
 class Toolbar {
 public:
     virtual ~Toolbar() = default;
-    virtual void setToolbarButtonTip(int button, const std::string& text) = 0;  // button from 1
+    virtual void setToolbarButtonTip(int button, const std::string& text) {}  // button from 1
 };
 
 // What the window procedure hands on to the window: the tray's popup menu, the mouse wheel, and
@@ -128,37 +131,33 @@ public:
 class TrayAndWheel {
 public:
     virtual ~TrayAndWheel() = default;
-    virtual void AddLinkMenu() = 0;
-    virtual void MouseWheel(long mouseKeys, long rotation, long x, long y) = 0;
-    virtual std::string wakeUpTipText() const = 0;
+    virtual void AddLinkMenu() {}
+    virtual void MouseWheel(long mouseKeys, long rotation, long x, long y) {}
+    virtual std::string wakeUpTipText() const { return {}; }
 };
 
 // The sound cues: plays Sounds/<name>.wav `repeat` times.
 class Sounds {
 public:
     virtual ~Sounds() = default;
-    virtual void SoundEffects(const std::string& name, int repeat) = 0;
+    virtual void SoundEffects(const std::string& name, int repeat) {}
 };
 
-// The duty as whoever took it on carries it out; a stand-in that does nothing when nobody did.
-StatusLine& statusLine();
-ItemNumberBox& itemNumberBox();
+// The duty as whoever took it on carries it out; the interface's own do-nothing stand-in when
+// nobody did.
+inline StatusLine& statusLine() { return DutyLinks::dutyLink<StatusLine>(); }
+inline ItemNumberBox& itemNumberBox() { return DutyLinks::dutyLink<ItemNumberBox>(); }
 // The number in the item-number box by the one item-number rule ("" when the box holds none):
 // every command that takes the box's number reads it here.
 std::string Item_Number_In_Box();
-LogBox& logBox();
-Menus& menus();
-Window& window();
-Toolbar& toolbar();
-TrayAndWheel& trayAndWheel();
-Sounds& sounds();
+inline LogBox& logBox() { return DutyLinks::dutyLink<LogBox>(); }
+inline Menus& menus() { return DutyLinks::dutyLink<Menus>(); }
+inline Window& window() { return DutyLinks::dutyLink<Window>(); }
+inline Toolbar& toolbar() { return DutyLinks::dutyLink<Toolbar>(); }
+inline TrayAndWheel& trayAndWheel() { return DutyLinks::dutyLink<TrayAndWheel>(); }
+inline Sounds& sounds() { return DutyLinks::dutyLink<Sounds>(); }
 
 namespace detail {
-template <class Duty>
-Duty*& holder() {
-    static Duty* held = nullptr;
-    return held;
-}
 template <class... Duty>
 struct DutyList {};
 using AllDuties = DutyList<StatusLine, ItemNumberBox, LogBox, Menus, Window, Toolbar, TrayAndWheel, Sounds>;
@@ -166,14 +165,13 @@ using AllDuties = DutyList<StatusLine, ItemNumberBox, LogBox, Menus, Window, Too
 template <class W, class... Duty>
 void take(W* w, DutyList<Duty...>) {
     ([&] {
-        if constexpr (std::is_base_of_v<Duty, W>) holder<Duty>() = w;
+        if constexpr (std::is_base_of_v<Duty, W>) DutyLinks::setDutyLink<Duty>(w);
     }(), ...);
 }
 template <class W, class... Duty>
 void giveBack(W* w, DutyList<Duty...>) {
     ([&] {
-        if constexpr (std::is_base_of_v<Duty, W>)
-            if (holder<Duty>() == static_cast<Duty*>(w)) holder<Duty>() = nullptr;
+        if constexpr (std::is_base_of_v<Duty, W>) DutyLinks::giveBackDutyLink<Duty>(w);
     }(), ...);
 }
 }  // namespace detail

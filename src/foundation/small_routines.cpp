@@ -8,6 +8,7 @@
 
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
+#include "foundation/whole_file.h"
 #include "platform/clock.h"
 #include "platform/desktop_files.h"
 #include "platform/file_version.h"
@@ -100,7 +101,11 @@ long Make_Folder(const std::string& path) {
     return 0;
 }
 
-std::string Get_File_Version(const std::string& path) { return platform::readFileVersion(path); }
+// Read through the data files' one door: a FIFO or a link in a program file's place holds no start.
+std::string Get_File_Version(const std::string& path) {
+    const auto bytes = Read_Whole_File(path);
+    return bytes ? platform::findVersionMarker(*bytes) : std::string();
+}
 
 void Ptr_To_String(std::string& result, const void* address, long byteCount) {
     if (!address || byteCount < 0) {

@@ -6,6 +6,7 @@
 
 #include "foundation/cipher.h"
 #include "foundation/config_store.h"
+#include "foundation/data_file.h"
 #include "foundation/logs.h"
 #include "foundation/startup_windows.h"
 #include "foundation/vb.h"
@@ -82,9 +83,9 @@ void GetAppDataPaths() {
     DesktopFolder = f.desktop;
     StartupFolder = f.startup;
     CommonDocumentsFolder = f.commonDocuments;
-    // There is no installer: the first start makes the data folder, for this user only.
-    if (!DataFolder.empty() && !platform::makePrivateFolder(DataFolder))
-        Log_Error(76, "Path not found", "GetAppDataPaths");
+    // There is no installer: the first start makes the data folder, for this user only, and every
+    // start keeps it so (one that others could read is made the user's alone).
+    if (!DataFolder.empty() && !Make_Data_Folder_Private(DataFolder)) Log_Error(76, "Path not found", "GetAppDataPaths");
 }
 
 void GetUserAgent() {
@@ -99,6 +100,8 @@ void Main() {
         if (g_windows.loadNewSetup) g_windows.loadNewSetup();
         platform::timers().waitUntil([] { return ConfigLoaded != 0; }, std::numeric_limits<qint64>::max() / 4);
         Check_Single_Instance();
+        // The only one running: what a killed save left half-written beside its file goes.
+        if (!DataFolder.empty()) Remove_Partial_Files(DataFolder);
         modWinInfo::Get_Windows_Version();
         Get_Time_Zone_Info();
         if (modWinInfo::OSMajorVersion >= 6) TokenElevationType = modWinInfo::Get_Elevation_Type();

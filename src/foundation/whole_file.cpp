@@ -1,75 +1,21 @@
 #include "foundation/whole_file.h"
 
-#include <algorithm>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "foundation/data_file.h"
+#include "foundation/disk_writes.h"
+#include "platform/clock.h"
 
 namespace modTLMain {
-
-bool Save_Whole_File(const std::string& path, const std::string& bytes, bool privateFile) {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (privateFile) f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    // A write cut short (a full disk, a file-size limit) can leave commit() content with the part
-    // that was written; the flush and the size tell.
-    if (!f.flush() || f.size() != static_cast<qint64>(bytes.size())) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) return false;
-    if (privateFile) QFile::setPermissions(QString::fromStdString(path), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
-}
-
-std::optional<std::string> Read_Whole_File(const std::string& path) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // Straight into the text, in one read of the size the file has (a list of thousands of items
-    // is megabytes); whatever a file that grew meanwhile (or tells no size) still holds follows.
-    std::string bytes(static_cast<size_t>(std::max<qint64>(f.size(), 0)), '\0');
-    const qint64 n = bytes.empty() ? 0 : f.read(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (n < 0) return std::nullopt;
-    bytes.resize(static_cast<size_t>(n));
-    const QByteArray rest = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    bytes.append(rest.constData(), static_cast<size_t>(rest.size()));
-    return bytes;
-}
-
-std::optional<std::string> Read_File_Start(const std::string& path, long long maxBytes) {
-    QFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::string bytes(static_cast<size_t>(std::clamp<qint64>(f.size(), 0, maxBytes)), '\0');
-    const qint64 n = f.read(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (n < 0) return std::nullopt;
-    bytes.resize(static_cast<size_t>(n));
-    return bytes;
-}
-
 namespace {
-
-bool writeAll(int fd, const char* p, size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
-}
 
 bool syncFolderOf(const std::string& path) {
     const std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
@@ -80,34 +26,93 @@ bool syncFolderOf(const std::string& path) {
     return ok;
 }
 
+// A write of the file still waiting on the disk thread ends first.
+void settle(const std::string& path) {
+    if (Disk_Writes_Waiting(path)) Wait_For_Disk_Writes(path);
+}
+
+bool append(const std::string& path, const std::string& bytes, bool synced) {
+    settle(path);
+    const bool made = !File_Exists(path);
+    DataFile f = Open_Data_File(path, DataFileAccess::Append);
+    if (!f) return false;
+    bool ok = Write_All(f.fd(), bytes.data(), bytes.size()) && (!synced || ::fdatasync(f.fd()) == 0);
+    ok = f.close() && ok;
+    return ok && (!synced || !made || syncFolderOf(path));
+}
+
 }  // namespace
 
-bool Append_File_Synced(const std::string& path, const std::string& bytes) {
-    bool made = false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        made = fd >= 0;
-    }
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes.data(), bytes.size()) && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok && (!made || syncFolderOf(path));
+bool Save_Whole_File(const std::string& path, const std::string& bytes, bool) {
+    settle(path);
+    return Write_Data_File_Whole(path, bytes, false);
 }
+
+bool Save_Whole_File_Synced(const std::string& path, const std::string& bytes) {
+    if (!On_Disk_Thread()) settle(path);
+    return Write_Data_File_Whole(path, bytes, true);
+}
+
+std::optional<std::string> Read_Whole_File(const std::string& path) {
+    return Read_File_Start(path, std::numeric_limits<long long>::max());
+}
+
+std::optional<std::string> Read_File_Start(const std::string& path, long long maxBytes) {
+    if (!On_Disk_Thread()) settle(path);
+    std::string bytes;
+    if (!Read_Data_File(path, 0, maxBytes, bytes)) return std::nullopt;
+    return bytes;
+}
+
+bool Append_File_Synced(const std::string& path, const std::string& bytes) { return append(path, bytes, true); }
+
+bool Append_File(const std::string& path, const std::string& bytes) { return append(path, bytes, false); }
 
 bool Empty_File_Synced(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    bool ok = ::ftruncate(fd, 0) == 0 && ::fdatasync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    return ok;
+    if (!On_Disk_Thread()) settle(path);
+    if (!File_Exists(path)) return Data_File_Refusal(path).empty();
+    DataFile f = Open_Data_File(path, DataFileAccess::Append);
+    if (!f) return false;
+    bool ok = ::ftruncate(f.fd(), 0) == 0 && ::fdatasync(f.fd()) == 0;
+    return f.close() && ok;
 }
 
-bool File_Exists(const std::string& path) { return QFileInfo::exists(QString::fromStdString(path)); }
+bool Copy_Whole_File(const std::string& from, const std::string& to) {
+    const auto bytes = Read_Whole_File(from);
+    return bytes && Save_Whole_File(to, *bytes);
+}
+
+bool Remove_File(const std::string& path) {
+    settle(path);
+    return Remove_Data_File(path);
+}
+
+bool File_Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
 
 long long File_Length(const std::string& path) {
-    QFileInfo fi(QString::fromStdString(path));
-    return fi.exists() ? fi.size() : -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return -1;
+    return S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+}
+
+std::string Keep_Damaged_Copy(const std::string& path, const std::string& bytes) {
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08lx",
+                  ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    const QFileInfo info(QString::fromStdString(path));
+    const QString stem = info.fileName() + ".damaged-";
+    // The same bytes kept earlier: the copy with this checksum whose bytes are these.
+    for (const QString& name : info.dir().entryList({stem + "*-" + sum}, QDir::Files | QDir::System)) {
+        const std::string earlier = info.dir().filePath(name).toStdString();
+        if (File_Length(earlier) != static_cast<long long>(bytes.size())) continue;
+        if (const auto kept = Read_Whole_File(earlier); kept && *kept == bytes) return earlier;
+    }
+    const std::string copy = path + ".damaged-" + platform::clock().now().toString("yyyyMMdd-HHmmss").toStdString() +
+                             "-" + sum;
+    return Save_Whole_File_Synced(copy, bytes) ? copy : std::string();
 }
 
 }  // namespace modTLMain

@@ -102,7 +102,7 @@ ParsedItem readItemPage() {
         const long jpg = vb::InStr(1, og, ".jpg", vb::Text);
         p.photoUrl = jpg > 0 ? vb::Left(og, jpg + 3) : og;
     }
-    p.html = PageHTML;
+    p.html = PageHTMLWhole;  // the page the user is shown, with its letters
     return p;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
@@ -51,10 +52,7 @@ void warn(AuctionItem& item, int index, const std::string& what) {
     TLMainLink::statusLine().setStatus(what + " ! User \"" + item.UserID + "\" - Item " + item.ItemNumber);
     if (Config_True("Options", "Sound", false))
         TLMainLink::sounds().SoundEffects(modTLC::Get_Config_Value("Sounds", "Alert", "Alert"), 1);
-    if (marksOutBid) {
-        item.BidStatus = kOutBid;
-        Save_Auction_Items();
-    }
+    if (marksOutBid && Mark_Outbid(index)) Save_Auction_Items();
 }
 
 // The cells whose values changed under an alarm.

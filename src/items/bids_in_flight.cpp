@@ -1,139 +1,520 @@
 #include "items/bids_in_flight.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <zlib.h>
 
+#include "foundation/clock_state.h"
+#include "foundation/data_file.h"
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
+#include "foundation/main_window_link.h"
 #include "foundation/startup.h"
+#include "foundation/vb.h"
 #include "foundation/whole_file.h"
-#include "foundation/zlib_codec.h"
 #include "items/auction_item.h"
+#include "items/bid_outcome.h"
 #include "items/item_store.h"
+#include "platform/clock.h"
 
 namespace TLMainItems {
 namespace {
 
-constexpr std::string_view kTag = "BidF";
+constexpr std::string_view kTag = "BidM";
+constexpr std::string_view kOlderTag = "BidF";  // the program before: the item's record
+// The longest body a mark can have (its texts have limits of their own), and the longest record of
+// the program before that is still read. Nothing longer is ever read: a damaged file costs a bounded
+// amount of work for each of its bytes.
+constexpr uint32_t kBodyCap = 512;
+constexpr uint32_t kOlderRecordCap = 65536;
+constexpr size_t kNumberCap = 19, kUserCap = 255, kAmountCap = 32, kQuantityCap = 16, kStatusCap = 64;
+// A mark's second counts as come this much early: the clock of the next start may differ a little.
+constexpr qint64 kSecondSlackMs = 2000;
 
-// The file may hold marks the last full save has not yet taken over.
-bool g_marksHeld = false;
-std::function<bool()> g_keepMarks;
+enum class Where { Pending, DataFolder, Runtime, Nowhere };
 
-uint32_t crcOf(std::string_view bytes) { return static_cast<uint32_t>(ZLIB().GetCRC32(std::string(bytes))); }
+// The bids whose offer may leave, or has left, before their item in the list says so (the UI
+// thread's).
+std::function<bool(const std::string&)> g_mayBeOut;
 
-void putLe(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+struct Mark {
+    long id = 0;
+    std::string number, user, amount, quantity, status;
+    int32_t bidTime = 0;
+    qint64 secondMs = 0;
+    qint64 offsetMs = 0;
+    Where where = Where::Pending;
+};
+
+// The marks this run knows: read at the load, and made since, until a save takes them over. The
+// disk thread writes where a mark landed; each file's lock is taken before the marks' own.
+std::mutex g_marksMutex;
+std::vector<Mark> g_marks;
+long g_nextId = 1;
+bool g_filesHoldMore = false;  // a file the load found held what no mark stands for
+std::mutex g_dataFileMutex, g_runtimeFileMutex;
+
+void putLe(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-uint32_t getLe(std::string_view b, size_t at) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+uint64_t getLe(std::string_view b, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
     return v;
 }
 
-void logDamaged(const std::string& what) {
-    modTLMain::Write_Op_Log("Bids In Flight File Damaged - " + what);
-    modTLMain::Write_Error_Log("Bids In Flight File Damaged - " + what + " - " + Bids_In_Flight_Path());
+uint32_t crcOf(std::string_view bytes) {
+    return static_cast<uint32_t>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-// The record of a mark's bytes, when they read whole as an item with a valid number.
-std::optional<AuctionItem> recordOf(std::string_view bytes) {
+qint64 programNowMs() { return platform::clock().now().toMSecsSinceEpoch() + modClock::Program_Offset_Ms(); }
+
+Mark markOf(const AuctionItem& item, qint64 secondMs) {
+    Mark m;
+    m.number = item.ItemNumber;
+    m.user = item.UserID;
+    m.amount = item.MaxBid;
+    m.quantity = item.Quantity;
+    m.status = item.BidStatus;
+    m.bidTime = item.BidTimeSecs;
+    m.secondMs = secondMs;
+    m.offsetMs = modClock::Program_Offset_Ms();
+    return m;
+}
+
+// The mark's bytes; nothing when a text is past its limit.
+std::optional<std::string> bytesOf(const Mark& m) {
+    const std::pair<const std::string*, size_t> texts[] = {
+        {&m.number, kNumberCap}, {&m.user, kUserCap}, {&m.amount, kAmountCap}, {&m.quantity, kQuantityCap},
+        {&m.status, kStatusCap}};
+    std::string body;
+    for (const auto& [text, cap] : texts) {
+        if (text->size() > cap) return std::nullopt;
+        putLe(body, text->size(), 2);
+        body += *text;
+    }
+    putLe(body, static_cast<uint32_t>(m.bidTime), 4);
+    putLe(body, static_cast<uint64_t>(m.secondMs), 8);
+    putLe(body, static_cast<uint64_t>(m.offsetMs), 8);
+    std::string out(kTag);
+    putLe(out, body.size(), 4);
+    out += body;
+    putLe(out, crcOf(body), 4);
+    return out;
+}
+
+// The mark a body holds, when it reads whole: its texts within their limits, nothing left over,
+// and a number that keeps the item-number rule.
+std::optional<Mark> markOfBody(std::string_view body) {
+    Mark m;
+    std::pair<std::string*, size_t> texts[] = {
+        {&m.number, kNumberCap}, {&m.user, kUserCap}, {&m.amount, kAmountCap}, {&m.quantity, kQuantityCap},
+        {&m.status, kStatusCap}};
+    size_t at = 0;
+    for (auto& [text, cap] : texts) {
+        if (body.size() - at < 2) return std::nullopt;
+        const size_t n = getLe(body, at, 2);
+        at += 2;
+        if (n > cap || body.size() - at < n) return std::nullopt;
+        text->assign(body.substr(at, n));
+        at += n;
+    }
+    if (body.size() - at != 20) return std::nullopt;
+    m.bidTime = static_cast<int32_t>(getLe(body, at, 4));
+    m.secondMs = static_cast<qint64>(getLe(body, at + 4, 8));
+    m.offsetMs = static_cast<qint64>(getLe(body, at + 12, 8));
+    if (m.number.empty() || Item_Number_Of(m.number) != m.number) return std::nullopt;
+    return m;
+}
+
+// A record of the program before, as its placing wrote it: its offer was leaving.
+std::optional<Mark> markOfOlderRecord(std::string_view record) {
     AuctionItem item;
     size_t at = 0;
-    if (!Read_Record(bytes, at, item) || at != bytes.size()) return std::nullopt;
-    if (Item_Number_Of(item.ItemNumber) != item.ItemNumber || item.ItemNumber.empty()) return std::nullopt;
-    return item;
+    if (!Read_Record(record, at, item) || at != record.size()) return std::nullopt;
+    if (item.ItemNumber.empty() || Item_Number_Of(item.ItemNumber) != item.ItemNumber) return std::nullopt;
+    Mark m = markOf(item, 0);
+    m.offsetMs = 0;
+    return m;
 }
 
-// The marked record takes the place of the loaded item of its number.
-void putInPlace(AuctionItem record) {
-    const std::string number = record.ItemNumber;
-    const std::string marked = record.BidStatus;
-    AuctionItem* item = Item_At(FindItemIndex(number));
-    const std::string loaded = item ? item->BidStatus : std::string();
-    if (item) {
-        *item = std::move(record);
-    } else if (!Append_Item(record)) {
-        modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + number + " - List Full - Not Added");
-        return;
+// What one file of marks holds, read in one pass.
+struct Reading {
+    std::vector<Mark> marks;
+    long notRead = 0;           // marks that did not read
+    long long readBytes = 0;    // bytes of the marks read, and of a last one cut off
+    long cutOff = 0;            // the number of the last mark, cut off while it was written (0 none)
+    bool damaged(size_t size) const { return notRead > 0 || readBytes < static_cast<long long>(size); }
+};
+
+Reading readMarks(std::string_view bytes) {
+    Reading r;
+    const size_t n = bytes.size();
+    size_t at = 0;
+    long number = 0;
+    const auto tagAt = [&](size_t p, std::string_view tag) {
+        return n - p >= tag.size() && bytes.substr(p, tag.size()) == tag;
+    };
+    // The marks of the program before come first: read while they follow one another.
+    while (at < n && tagAt(at, kOlderTag)) {
+        ++number;
+        if (n - at < 8) {
+            r.cutOff = number;
+            r.readBytes += static_cast<long long>(n - at);
+            return r;
+        }
+        const uint64_t length = getLe(bytes, at + 4, 4);
+        if (length > kOlderRecordCap || n - at - 8 < length + 4) {
+            if (length <= kOlderRecordCap && bytes.find(kTag, at + 4) == std::string_view::npos) {
+                r.cutOff = number;
+                r.readBytes += static_cast<long long>(n - at);
+                return r;
+            }
+            ++r.notRead;
+            break;
+        }
+        const std::string_view record = bytes.substr(at + 8, length);
+        const auto mark = getLe(bytes, at + 8 + length, 4) == crcOf(record) ? markOfOlderRecord(record) : std::nullopt;
+        if (!mark) {
+            ++r.notRead;
+            break;
+        }
+        r.marks.push_back(*mark);
+        r.readBytes += static_cast<long long>(length + 12);
+        at += length + 12;
     }
-    modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + number + " - " +
-                            (item ? loaded + " > " + marked : "Added As " + marked));
+    // This program's marks, each found by its tag, so the marks after a damaged one still count.
+    while (at < n) {
+        const size_t tag = bytes.find(kTag, at);
+        if (tag == std::string_view::npos) break;
+        ++number;
+        const size_t rest = n - tag;
+        const uint64_t length = rest >= 8 ? getLe(bytes, tag + 4, 4) : 0;
+        if (rest < 8 || (length <= kBodyCap && rest - 8 < length + 4)) {
+            // Ends inside the mark: cut off while it was written (its offer had not left), unless a
+            // mark follows, when its length was damaged.
+            const size_t next = bytes.find(kTag, tag + 4);
+            if (next == std::string_view::npos) {
+                r.cutOff = number;
+                r.readBytes += static_cast<long long>(rest);
+                break;
+            }
+            ++r.notRead;
+            at = next;
+            continue;
+        }
+        if (length > kBodyCap) {
+            ++r.notRead;
+            at = tag + 4;
+            continue;
+        }
+        const std::string_view body = bytes.substr(tag + 8, length);
+        const auto mark = getLe(bytes, tag + 8 + length, 4) == crcOf(body) ? markOfBody(body) : std::nullopt;
+        if (!mark) {
+            ++r.notRead;
+            at = tag + 4;
+            continue;
+        }
+        r.marks.push_back(*mark);
+        r.readBytes += static_cast<long long>(length + 12);
+        at = tag + 12 + length;
+    }
+    return r;
+}
+
+// Appends the mark to the file under its lock (tried only, when `tryOnly`); where it landed is
+// noted under the same lock, so a take-over never empties a file a mark has just reached.
+bool appendMark(const std::string& path, std::mutex& fileMutex, bool tryOnly, const std::string& bytes, long id,
+                Where where) {
+    if (path.empty()) return false;
+    std::unique_lock<std::mutex> fileLock(fileMutex, std::defer_lock);
+    if (tryOnly ? !fileLock.try_lock() : (fileLock.lock(), false)) return false;
+    if (!modTLMain::Append_File_Synced(path, bytes)) return false;
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    for (Mark& m : g_marks)
+        if (m.id == id) m.where = where;
+    return true;
+}
+
+void noteWhere(long id, Where where) {
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    for (Mark& m : g_marks)
+        if (m.id == id) m.where = where;
+}
+
+long remember(Mark m) {
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    m.id = g_nextId++;
+    g_marks.push_back(std::move(m));
+    return g_marks.back().id;
+}
+
+// The mark is of the item's bid as it stands: the same user, amount, quantity and lead time.
+bool sameBid(const AuctionItem& item, const Mark& m) {
+    return vb::EqualText(item.UserID, m.user) && item.MaxBid == m.amount && item.Quantity == m.quantity &&
+           item.BidTimeSecs == m.bidTime;
+}
+
+// The item still holds the very bid the mark is of, and that bid is not out yet.
+bool holdsBid(const AuctionItem& item, const Mark& m) {
+    const std::string& s = item.BidStatus;
+    if (s == "Placing Bid" || s == "Bid Placed" || s == "Validation Failed" || s == kCompleted || s == kItemClosed ||
+        s == kBidNotConfirmed)
+        return false;
+    if (item.BidTimeSecs <= 0 && s != "Bid Validated" && s != "Validating Bid") return false;
+    return sameBid(item, m);
+}
+
+// The mark's second has come, by the PC's clock or the program's, whichever is later, against the
+// second by either: a bid is never taken as not sent when one of them says it may be out.
+bool secondHasCome(const Mark& m) {
+    const qint64 pc = platform::clock().now().toMSecsSinceEpoch();
+    const qint64 now = std::max(pc, programNowMs());
+    return now + kSecondSlackMs >= std::min(m.secondMs, m.secondMs - m.offsetMs);
+}
+
+// The file's marks, and what did not read told once: the file copied aside (once for the same
+// bytes) and named in one line of each log.
+std::vector<Mark> readFile(const std::string& path, Where where) {
+    if (path.empty()) return {};
+    const auto file = modTLMain::Read_Whole_File(path);
+    if (!file || file->empty()) return {};
+    Reading r = readMarks(*file);
+    if (r.cutOff > 0)
+        modTLMain::Write_Op_Log("Bids In Flight File - Mark " + std::to_string(r.cutOff) + " Cut Off - Not Read");
+    if (r.damaged(file->size())) {
+        const std::string kept = modTLMain::Keep_Damaged_Copy(path, *file);
+        const std::string line = "Bids In Flight File Damaged - " + std::to_string(r.marks.size()) + " Marks Read, " +
+                                 std::to_string(r.notRead) + " Not Read, " +
+                                 std::to_string(static_cast<long long>(file->size()) - r.readBytes) +
+                                 " Bytes Not Read - " + (kept.empty() ? "Not Copied" : "Kept As " + kept);
+        modTLMain::Write_Op_Log(line);
+        modTLMain::Write_Error_Log(line + " - " + path);
+    }
+    for (Mark& m : r.marks) m.where = where;
+    return std::move(r.marks);
+}
+
+std::string checksumName(const std::string& text) {
+    char sum[16];
+    std::snprintf(sum, sizeof sum, "%08x", crcOf(text));
+    return sum;
 }
 
 }  // namespace
 
 std::string Bids_In_Flight_Path() { return modTLMain::DataFolder + kBidsInFlightFile; }
 
-bool Mark_Bid_In_Flight(const AuctionItem& item) {
-    g_marksHeld = true;
-    std::string record;
-    Append_Record_Bytes(item, record);
-    std::string mark(kTag);
-    putLe(mark, static_cast<uint32_t>(record.size()));
-    mark += record;
-    putLe(mark, crcOf(record));
-    return modTLMain::Append_File_Synced(Bids_In_Flight_Path(), mark);
+std::string Runtime_Bids_In_Flight_Path() {
+    if (modTLMain::DataFolder.empty()) return {};
+    const std::string folder = modTLMain::Runtime_Folder();
+    return folder.empty() ? std::string() : folder + "Bids In Flight " + checksumName(modTLMain::DataFolder) + ".dat";
+}
+
+void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs) {
+    Mark m = markOf(item, secondMs - secondMs % 1000);
+    const std::string number = m.number;
+    const auto bytes = bytesOf(m);
+    const long id = remember(std::move(m));
+    const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
+    auto why = std::make_shared<std::string>();
+    auto landed = std::make_shared<Where>(Where::Nowhere);
+    modTLMain::Write_Behind(
+        data,
+        [=] {
+            if (bytes && appendMark(data, g_dataFileMutex, false, *bytes, id, Where::DataFolder)) {
+                *landed = Where::DataFolder;
+                return true;
+            }
+            *why = bytes ? std::strerror(errno) : "A Text Too Long";
+            if (bytes && appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime)) {
+                *landed = Where::Runtime;
+                return true;
+            }
+            noteWhere(id, Where::Nowhere);
+            return false;
+        },
+        [=](bool) {
+            if (*landed == Where::Runtime) {
+                modTLMain::Write_Op_Log("Bid Mark Kept In The Runtime Folder - Item " + number + " - " + runtime +
+                                        " - The Data Folder Did Not Take It (" + *why + ")");
+            } else if (*landed == Where::Nowhere) {
+                const std::string line = "Bid Mark Not Written - Item " + number + " - " + *why +
+                                         " - The Bid Goes Out Only If Its Mark Can Be Made At Its Second";
+                modTLMain::Write_Op_Log(line);
+                modTLMain::Write_Error_Log(line);
+                TLMainLink::statusLine().setStatus(line);
+            }
+        });
+}
+
+bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs) {
+    const qint64 nowMs = programNowMs();
+    const qint64 second = secondMs ? *secondMs - *secondMs % 1000 : nowMs - nowMs % 1000;
+    {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        for (const Mark& m : g_marks)
+            if (m.number == item.ItemNumber && (m.where == Where::DataFolder || m.where == Where::Runtime) &&
+                m.secondMs <= second && sameBid(item, m))
+                return true;
+    }
+    Mark m = markOf(item, second);
+    const auto bytes = bytesOf(m);
+    if (!bytes) return false;
+    const long id = remember(std::move(m));
+    const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
+    // While the disk thread has writes waiting (a disk slow now), the runtime folder, which waits for
+    // no disk, takes the mark first; otherwise the data folder, beside the list.
+    if (modTLMain::Disk_Writes_Waiting()) {
+        if (appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime) ||
+            appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder))
+            return true;
+    } else if (appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder) ||
+               appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime)) {
+        return true;
+    }
+    noteWhere(id, Where::Nowhere);
+    const std::string line = "Bid Mark Not Written - Item " + item.ItemNumber + " - " + std::strerror(errno);
+    modTLMain::Write_Op_Log(line);
+    modTLMain::Write_Error_Log(line);
+    return false;
 }
 
 void Apply_Bids_In_Flight() {
-    const auto file = modTLMain::Read_Whole_File(Bids_In_Flight_Path());
-    if (!file || file->empty()) return;
-    g_marksHeld = true;
-    const std::string_view bytes = *file;
-    size_t at = 0;
-    int mark = 0;
-    while (at < bytes.size()) {
-        const size_t tag = bytes.find(kTag, at);
-        if (tag != at) {
-            const size_t skipped = (tag == std::string_view::npos ? bytes.size() : tag) - at;
-            logDamaged(std::to_string(skipped) + " Bytes Not Read");
-            if (tag == std::string_view::npos) break;
-        }
-        ++mark;
-        const size_t body = tag + kTag.size() + 4;
-        const size_t length = bytes.size() >= body ? getLe(bytes, body - 4) : 0;
-        if (bytes.size() < body || bytes.size() - body < static_cast<size_t>(length) + 4) {
-            // Ends inside the mark: cut off while it was written (its offer had not left), unless a
-            // mark follows, when its length was damaged.
-            if (bytes.find(kTag, tag + 1) == std::string_view::npos) {
-                modTLMain::Write_Op_Log("Bids In Flight File - Mark " + std::to_string(mark) + " Cut Off - Not Read");
-                break;
-            }
-            logDamaged("Mark " + std::to_string(mark) + " Not Read");
-            at = bytes.find(kTag, tag + 1);
+    {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_marks.clear();
+    }
+    const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
+    std::vector<Mark> marks = readFile(data, Where::DataFolder);
+    for (Mark& m : readFile(runtime, Where::Runtime)) marks.push_back(std::move(m));
+    {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_filesHoldMore = modTLMain::File_Length(data) > 0 || (!runtime.empty() && modTLMain::File_Exists(runtime));
+    }
+    if (marks.empty()) return;
+    const ItemsByNumber index;
+    std::vector<std::string> ignored;
+    long ignoredCount = 0;
+    for (const Mark& m : marks) {
+        AuctionItem* item = Item_At(index.indexOf(m.number));
+        // A mark of a bid the list already shows out (saved after its offer left, or put so by an
+        // earlier mark) says nothing new; one of any other bid is ignored.
+        const bool shownOut =
+            item && sameBid(*item, m) && (item->BidStatus == "Placing Bid" || item->BidStatus == "Bid Placed");
+        if (!item || (!shownOut && !holdsBid(*item, m))) {
+            if (ignoredCount++ < 5) ignored.push_back(m.number);
             continue;
         }
-        const std::string_view record = bytes.substr(body, length);
-        const auto item = getLe(bytes, body + length) == crcOf(record) ? recordOf(record) : std::nullopt;
-        if (!item) {
-            logDamaged("Mark " + std::to_string(mark) + " Not Read");
-            const size_t next = bytes.find(kTag, tag + 1);
-            at = next == std::string_view::npos ? bytes.size() : next;
-            continue;
-        }
-        putInPlace(*item);
-        at = body + length + 4;
+        if (shownOut || !secondHasCome(m)) continue;
+        modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - " + item->BidStatus +
+                                " > Placing Bid");
+        item->BidStatus = "Placing Bid";
+    }
+    if (ignoredCount > 0) {
+        std::string numbers;
+        for (const std::string& n : ignored) numbers += (numbers.empty() ? "" : ", ") + n;
+        if (ignoredCount > static_cast<long>(ignored.size()))
+            numbers += " And " + std::to_string(ignoredCount - static_cast<long>(ignored.size())) + " More";
+        modTLMain::Write_Op_Log("Bids In Flight File - " + std::to_string(ignoredCount) +
+                                " Marks Ignored: Not Of A Bid The List Holds - Items " + numbers);
+    }
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    for (Mark& m : marks) {
+        m.id = g_nextId++;
+        g_marks.push_back(std::move(m));
     }
 }
 
-void Bids_In_Flight_Saved() {
-    if (!g_marksHeld || (g_keepMarks && g_keepMarks())) return;
-    const std::string path = Bids_In_Flight_Path();
-    if (modTLMain::Empty_File_Synced(path) || std::remove(path.c_str()) == 0) {
-        g_marksHeld = false;
-        return;
+MarksTakenOver Marks_Made_Needless(bool all) {
+    MarksTakenOver out;
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    out.rest = g_filesHoldMore;
+    if (g_marks.empty()) return out;
+    std::optional<ItemsByNumber> index;
+    for (const Mark& m : g_marks) {
+        // The list does not say yet that this bid may be out: its mark stays, even at the end.
+        if (g_mayBeOut && g_mayBeOut(m.number)) continue;
+        if (!all) {
+            if (!index) index.emplace();
+            const AuctionItem* item = Item_At(index->indexOf(m.number));
+            if (item && holdsBid(*item, m)) continue;
+        }
+        out.ids.push_back(m.id);
     }
-    modTLMain::Write_Error_Log("Bids In Flight File Not Emptied - " + path);
+    return out;
 }
 
-void Keep_Bid_Marks_While(std::function<bool()> needed) { g_keepMarks = std::move(needed); }
+std::string Take_Over_Marks(const MarksTakenOver& taken) {
+    if (taken.ids.empty() && !taken.rest) return {};
+    const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
+    const auto heldIn = [](Where where) {
+        for (const Mark& m : g_marks)
+            if (m.where == where) return true;
+        return false;
+    };
+    {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_marks.erase(std::remove_if(g_marks.begin(), g_marks.end(),
+                                     [&](const Mark& m) {
+                                         return std::find(taken.ids.begin(), taken.ids.end(), m.id) != taken.ids.end();
+                                     }),
+                      g_marks.end());
+    }
+    // Each file is emptied under its own lock, so a placing's mark finds the other free meanwhile.
+    bool runtimeHeld = false, dataHeld = false;
+    {
+        std::lock_guard<std::mutex> fileLock(g_runtimeFileMutex);
+        {
+            std::lock_guard<std::mutex> lock(g_marksMutex);
+            runtimeHeld = heldIn(Where::Runtime);
+        }
+        if (!runtimeHeld && !runtime.empty()) modTLMain::Remove_File(runtime);
+    }
+    std::string failure;
+    {
+        std::lock_guard<std::mutex> fileLock(g_dataFileMutex);
+        {
+            std::lock_guard<std::mutex> lock(g_marksMutex);
+            dataHeld = heldIn(Where::DataFolder);
+        }
+        if (!dataHeld && modTLMain::File_Length(data) > 0 && !modTLMain::Empty_File_Synced(data) &&
+            !modTLMain::Remove_File(data))
+            failure = "Bids In Flight File Not Emptied - " + data;
+    }
+    if (!runtimeHeld && !dataHeld && failure.empty()) {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_filesHoldMore = false;
+    }
+    return failure;
+}
+
+bool Bid_Marks_Held() {
+    std::lock_guard<std::mutex> lock(g_marksMutex);
+    return !g_marks.empty() || g_filesHoldMore;
+}
+
+void Keep_Bid_Marks_Of(std::function<bool(const std::string&)> mayBeOut) { g_mayBeOut = std::move(mayBeOut); }
 
 void ResetBidsInFlightForTests() {
-    g_marksHeld = false;
-    if (!modTLMain::DataFolder.empty()) std::remove(Bids_In_Flight_Path().c_str());
+    {
+        std::lock_guard<std::mutex> lock(g_marksMutex);
+        g_marks.clear();
+        g_filesHoldMore = false;
+    }
+    if (modTLMain::DataFolder.empty()) return;
+    modTLMain::Remove_File(Bids_In_Flight_Path());
+    if (const std::string runtime = Runtime_Bids_In_Flight_Path(); !runtime.empty()) modTLMain::Remove_File(runtime);
 }
 
 }  // namespace TLMainItems

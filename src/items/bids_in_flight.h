@@ -1,20 +1,42 @@
 // bids_in_flight.h — the marks of bids whose offer may have gone out, kept beside the item store.
 //
-// A placing writes its item's record here, synced, before its offer leaves: a few hundred bytes
-// whatever the size of the list, so the bid's second never waits for the whole list to be
-// written. The next full save of the list holds the record itself and empties the file. A load of
-// the list reads the records left there (the program ended between a mark and the save after it)
-// and puts each in place of its item, as that save would have left it: "Placing Bid", which the
-// start then treats as every placing cut off by the program's end.
+// A mark says one thing: the listed item's bid (its user, amount, quantity and lead time) goes out
+// in a given second, so it may be out once that second has come. The mark is written and synced
+// when the bid is validated, with the second it is for, on the disk thread (disk_writes.h): the bid's
+// second itself waits for no disk. A placing whose bid has no such mark on the disk by then (Bid
+// Now, or a validation whose mark has not reached the disk) writes one for the present second before
+// its offer leaves. When the data folder can't take a mark (a full disk), it goes to the user's
+// runtime folder; a start reads both. When no place takes it, the offer does not leave, and the bid
+// is told as not placed: a bid is never sent without its mark.
 //
-// "Bids In Flight.dat": mark after mark, each the 4 bytes "BidF", the record's length (4 bytes,
-// little-endian), the record's bytes as the item store writes them, and their CRC-32 (4 bytes,
-// little-endian). A mark cut off (the program ended while writing it) was never made: its offer had
-// not left. A mark that does not read is logged and skipped, and the marks around it still count.
+// A load reads the marks the last run left. For a listed item that still holds that very bid, not
+// yet out, the last mark decides: one whose second has come means the bid may be out, and the item
+// becomes "Placing Bid" (which the start turns into a placed bid that was not confirmed: it is never
+// sent again); one whose second has not come changes nothing, and the bid goes out as usual. A mark
+// never sets an amount, a user or an item: any mark for an item the list does not hold so is ignored,
+// and the ignored marks are logged in one line. A whole save of the list takes over, once it is on
+// the disk, the marks it makes needless (the saved list shows those bids out, or no longer holds
+// them); the program's end takes over all of them once the list is saved, but for the bids whose
+// offer may have left before the list says so (Keep_Bid_Marks_Of).
+//
+// The file, "Bids In Flight.dat" (and "Bids In Flight <data folder's checksum>.dat" in the runtime
+// folder): mark after mark, each the 4 bytes "BidM", the body's length (4 bytes, little-endian),
+// the body and its CRC-32 (4 bytes, little-endian). The body: the item number, the user, the amount,
+// the quantity and the item's bid status when marked, each a text as the item store writes texts
+// (a 2-byte length and the bytes), then the lead time (4 bytes), the second (milliseconds since the
+// epoch by the program's clock, 8 bytes) and the program's clock offset then (8 bytes); all
+// little-endian. A mark "BidF" of the program before (the item's record, written as its offer left)
+// is read as a mark whose second has come, at the start of the file only. A mark cut off at the
+// file's end was never made (its offer had not left). A file that holds anything else is read in one
+// pass all the same, its whole marks still counting; it is copied aside once, and named in one line.
 #pragma once
 
+#include <QtGlobal>
+
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "items/auction_item.h"
 
@@ -24,22 +46,36 @@ inline constexpr const char* kBidsInFlightFile = "Bids In Flight.dat";
 
 // DataFolder + "Bids In Flight.dat".
 std::string Bids_In_Flight_Path();
+// The marks' file in the runtime folder for this data folder, or "" when there is no runtime folder.
+std::string Runtime_Bids_In_Flight_Path();
 
-// Writes the mark of the item's bid (its record as it stands) and syncs it; false when it may not
-// be on the disk.
-bool Mark_Bid_In_Flight(const AuctionItem& item);
+// The item's bid, just validated, goes out in the second that starts at `secondMs` (the program's
+// clock): its mark is written on the disk thread.
+void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs);
+// Before the item's offer leaves, at the second that starts at `secondMs` (nothing: now): true when
+// its mark is on the disk, written ahead for this very bid and a second no later, or now. False
+// when no place took it: the offer must not leave.
+bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs = std::nullopt);
 
-// Puts each marked record in place of the loaded item of its number (added when the list has none),
-// logged "Bid In Flight At Program End - Item <n> - <status loaded> > <status marked>" ("... -
-// Added As <status marked>"). Run by the list's load.
+// Applies the marks the last run left to the loaded list, as above. Run by the list's load.
 void Apply_Bids_In_Flight();
 
-// The whole list is on the disk: its marks are no longer needed. Run after each full save.
-void Bids_In_Flight_Saved();
+// The marks a whole save of the list as it stands makes needless (all of them at the program's end).
+struct MarksTakenOver {
+    std::vector<long> ids;
+    bool rest = false;  // the files also hold bytes no mark stands for (what a load could not read)
+};
+MarksTakenOver Marks_Made_Needless(bool all);
+// The save that made them needless is on the disk: they leave the files. Run on the disk thread;
+// what failed, for the error log ("" nothing).
+std::string Take_Over_Marks(const MarksTakenOver& marks);
+// Marks are held (some bid may be out): the program's end saves the list to take them over.
+bool Bid_Marks_Held();
 
-// While `needed` says so, a full save leaves the marks in place: a bid whose offer may leave, or has
-// left, before its item in the list says so (bidding/armed_placing.h).
-void Keep_Bid_Marks_While(std::function<bool()> needed);
+// The bids whose offer may leave, or has left, from the sender's thread before their item in the
+// list says so (bidding/armed_placing.h): no save takes their marks over, not even the program's end,
+// so a start after it treats them as possibly out once their second has come.
+void Keep_Bid_Marks_Of(std::function<bool(const std::string& itemNumber)> mayBeOut);
 
 void ResetBidsInFlightForTests();
 

@@ -64,8 +64,8 @@ std::string descriptionOf(const AuctionItem& item, int& picture) {
     return {};
 }
 
-// What the rows of one fill share, read once for all of them: whether the end column names the
-// day, and the user's short day names (Monday first).
+// What the rows share, read at each fill: whether the end column names the day, and the user's
+// short day names (Monday first).
 struct RowFormat {
     RowFormat() : dayName(Config_True("Options", "DayofWeek", true)) {
         if (!dayName) return;
@@ -75,6 +75,10 @@ struct RowFormat {
     bool dayName;
     std::string dayNames[7];
 };
+RowFormat& rowFormat() {
+    static RowFormat format;
+    return format;
+}
 
 // The end column: the end as written, after the day name of its date when the options ask for it
 // (none for an end that does not read).
@@ -96,31 +100,13 @@ RowEnd rowEndOf(const AuctionItem& item, const std::optional<End_Moment>& end) {
     return e;
 }
 
-void fillRow(ItemGridModel& g, int r, int i, const RowFormat& format) {
+// Binds row r to item i: the row's end for its time left, which the row shows from now; every
+// other cell is the item's, read when shown.
+void fillRow(ItemGridModel& g, int r, int i) {
     const AuctionItem& item = Items[static_cast<size_t>(i)];
     if (RowEnds.size() <= static_cast<size_t>(r)) RowEnds.resize(static_cast<size_t>(r) + 1);
-    // The row's end, worked out once for its time left and its end column.
-    const std::optional<End_Moment> moment = End_Moment_Of(item.EndTime);
-    const RowEnd& end = RowEnds[static_cast<size_t>(r)] = rowEndOf(item, moment);
-    if (!item.AlarmSetting.empty()) g.setCellPicture(r, kColAlarm, kPicAlarm);
-    g.setTextMatrix(r, kColItemNumber, item.ItemNumber);
-    int picture = 0;
-    const std::string description = descriptionOf(item, picture);
-    if (!description.empty() || picture) g.setTextMatrix(r, kColDescription, description);
-    if (picture) g.setCellPicture(r, kColDescription, picture);
-    g.setTextMatrix(r, kColHighBid, item.CurrentPrice);
-    if (item.ReserveFlag >= 1) g.setCellPicture(r, kColHighBid, kPicReserve);
-    g.setTextMatrix(r, kColMyBid, item.ListingType == "BIN" ? "BIN" : modPageParser::Localize_Amount(item.MaxBid));
-    g.setTextMatrix(r, kColBids, item.BidCount);
-    g.setTextMatrix(r, kColRemaining, Time_Left_Text(Row_Seconds_Left(end, Program_Now_Secs()), item.ResultDone == "1"));
-    g.setTextMatrix(r, kColEnds, endsText(item, moment, format));
-    if (item.GroupLock == 1) {
-        g.setCellPicture(r, kColGroup, kPicHeld);
-        g.setTextMatrix(r, kColGroup, vb::Space(2) + item.BidGroup);
-    } else {
-        g.setTextMatrix(r, kColGroup, item.BidGroup);
-    }
-    g.setTextMatrix(r, kColShipping, item.Shipping);
+    const RowEnd& end = RowEnds[static_cast<size_t>(r)] = rowEndOf(item, End_Moment_Of(item.EndTime));
+    g.bindRow(r, item.ItemNumber, Time_Left_Text(Row_Seconds_Left(end, Program_Now_Secs()), item.ResultDone == "1"));
 }
 
 // The items the grid had selected before a load, by number (the grid's own "Item #" cells): the
@@ -144,10 +130,9 @@ SelectedItems selectedItems(const ItemGridModel& g) {
     return s;
 }
 
-const std::string& numberOfRow(int row) {
-    static const std::string none;
+std::string_view numberOfRow(int row) {
     const AuctionItem* item = Item_At(Item_Of_Row(row));
-    return item ? item->ItemNumber : none;
+    return item ? item->ItemNumber.view() : std::string_view();
 }
 
 // The row that now shows the item of this number; 0 when it is not on show.
@@ -242,7 +227,7 @@ void Load_ItemGrid() {
     g.setRows(inCategory + 4);
 
     const bool userOnly = vb::Val(modTLC::Get_Config_Value("Options", "ShowUserItemsOnly", "0")) == 1;
-    const RowFormat format;
+    rowFormat() = RowFormat();
     {
         HiddenWhileFilled hidden(g);
         for (int i = 1; i <= ItemCount; ++i) {
@@ -251,7 +236,7 @@ void Load_ItemGrid() {
             if (userOnly && item.UserID != UserState::CurrentUserID) continue;
             const int r = ++GridRowCount;
             ItemOrder.push_back(i);
-            fillRow(g, r, i, format);
+            fillRow(g, r, i);
             Update_Bid_Status(i, r, false);
         }
         hidden.show();
@@ -286,12 +271,40 @@ int64_t Row_Seconds_Left(const RowEnd& end, int64_t nowSecs) {
 void Fill_Item_Row(int row, int index) {
     ItemGridModel& g = ItemGrid();
     if (!Item_At(index) || row < 1 || row >= g.Rows()) return;
-    for (int c = 0; c < kGridCols; ++c) {  // what the row showed before goes
-        g.setTextMatrix(row, c, "");
-        g.setCellPicture(row, c, 0);
-    }
     const Time_Snapshot now;
-    fillRow(g, row, index, RowFormat());
+    rowFormat() = RowFormat();
+    fillRow(g, row, index);
+}
+
+std::string Item_Cell_Text(const AuctionItem& item, int col) {
+    switch (col) {
+        case kColItemNumber: return item.ItemNumber;
+        case kColDescription: {
+            int picture = 0;
+            return descriptionOf(item, picture);
+        }
+        case kColHighBid: return item.CurrentPrice;
+        case kColMyBid: return item.ListingType == "BIN" ? "BIN" : modPageParser::Localize_Amount(item.MaxBid);
+        case kColBids: return item.BidCount;
+        case kColEnds: return endsText(item, End_Moment_Of(item.EndTime), rowFormat());
+        case kColGroup: return item.GroupLock == 1 ? vb::Space(2) + item.BidGroup : item.BidGroup.str();
+        case kColShipping: return item.Shipping;
+        default: return {};
+    }
+}
+
+int Item_Cell_Picture(const AuctionItem& item, int col) {
+    switch (col) {
+        case kColAlarm: return item.AlarmSetting.empty() ? 0 : kPicAlarm;
+        case kColDescription: {
+            int picture = 0;
+            descriptionOf(item, picture);
+            return picture;
+        }
+        case kColHighBid: return item.ReserveFlag >= 1 ? kPicReserve : 0;
+        case kColGroup: return item.GroupLock == 1 ? kPicHeld : 0;
+        default: return 0;
+    }
 }
 
 std::string Grid_Picture_Tip(int picture) {
@@ -307,7 +320,7 @@ namespace {
 // already found to show a deleted item stays without one.
 bool rowShowsItsTableItem(const ItemGridModel& g, int row) {
     const long index = ItemOrder[static_cast<size_t>(row)];
-    const std::string& shown = g.TextMatrix(row, kColItemNumber);
+    const std::string_view shown = g.RowItemNumber(row);
     if (shown.empty() || index == 0) return true;
     const AuctionItem* item = Item_At(static_cast<int>(index));
     return item && item->ItemNumber == shown;
@@ -320,8 +333,8 @@ void resolveRowsToShownItems(const ItemGridModel& g) {
     const ItemsByNumber byNumber;
     const int rows = std::min<int>(GridRowCount, static_cast<int>(ItemOrder.size()) - 1);
     for (int r = 1; r <= rows; ++r) {
-        const std::string& shown = g.TextMatrix(r, kColItemNumber);
-        if (!shown.empty()) ItemOrder[static_cast<size_t>(r)] = byNumber.indexOf(shown);
+        const std::string_view shown = g.RowItemNumber(r);
+        if (!shown.empty()) ItemOrder[static_cast<size_t>(r)] = byNumber.indexOf(std::string(shown));
     }
 }
 

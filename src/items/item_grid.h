@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/auction_item.h"
 #include "items/bid_outcome.h"
 #include "items/item_grid_link.h"
 
@@ -155,9 +156,14 @@ void Get_GridSelection();
 // The item index of grid row `row`, 0 when the row holds no item.
 int Item_Of_Row(int row);
 
-// Writes row `row`'s cells from item `index` as the load fills them (texts and pictures; the
-// colours are the bid status's).
+// Fills row `row` from item `index` as the load does: the row shows that item from now on, with
+// the time left it has now; what was written to its cells goes (the colours are the bid status's).
 void Fill_Item_Row(int row, int index);
+
+// The cell rules: what an item's row shows in column `col` and the picture there. The time left
+// (column 6) is the grid's own, written when the row is filled and by the heartbeat.
+std::string Item_Cell_Text(const AuctionItem& item, int col);
+int Item_Cell_Picture(const AuctionItem& item, int col);
 
 // What a picture of the item grid means, shown when the mouse rests on it; "" for none.
 std::string Grid_Picture_Tip(int picture);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "items/auction_item.h"
 #include "items/categories.h"
 #include "items/grid_clicks.h"
 #include "items/item_grid.h"
@@ -33,7 +34,7 @@ ColourPair Colours_For(long colour, const QPalette& desktop) {
     return {back, Text_Colour_On(back)};
 }
 
-ItemGridModel::ItemGridModel(QObject* parent) : QAbstractTableModel(parent) { m_cells.resize(1); }
+ItemGridModel::ItemGridModel(QObject* parent) : QAbstractTableModel(parent) { m_rows.resize(1); }
 
 void ItemGridModel::beginChange() {
     if (m_hidden == 0) beginResetModel();
@@ -45,7 +46,9 @@ void ItemGridModel::endChange() {
 
 void ItemGridModel::Clear() {
     beginChange();
-    for (auto& row : m_cells) row = GridRow{};
+    for (auto& row : m_rows) row = RowState{};
+    m_written.clear();
+    m_palette.assign(1, kNoColour);
     endChange();
 }
 
@@ -53,7 +56,8 @@ void ItemGridModel::setRows(int rows) {
     if (rows < 1) rows = 1;
     if (rows == Rows()) return;
     beginChange();
-    m_cells.resize(static_cast<size_t>(rows));
+    if (rows < Rows()) std::erase_if(m_written, [rows](const auto& w) { return w.first / kGridCols >= static_cast<uint32_t>(rows); });
+    m_rows.resize(static_cast<size_t>(rows));
     endChange();
     const int last = rows - 1;
     if (m_row > last || m_rowSel > last) {
@@ -63,34 +67,147 @@ void ItemGridModel::setRows(int rows) {
     }
 }
 
-const std::string& ItemGridModel::TextMatrix(int row, int col) const {
-    static const std::string none;
-    return inGrid(row, col) ? m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].text : none;
+const ItemGridModel::Written* ItemGridModel::written(int row, int col) const {
+    if (m_written.empty()) return nullptr;
+    const auto it = m_written.find(key(row, col));
+    return it == m_written.end() ? nullptr : &it->second;
+}
+
+void ItemGridModel::forget(int row, int col, bool text, bool picture) {
+    if (m_written.empty()) return;
+    const auto it = m_written.find(key(row, col));
+    if (it == m_written.end()) return;
+    Written& w = it->second;
+    if (text) {
+        w.hasText = false;
+        w.text.clear();
+    }
+    if (picture) {
+        w.hasPicture = false;
+        w.picture = 0;
+    }
+    if (!w.hasText && !w.hasPicture) m_written.erase(it);
+}
+
+const AuctionItem* ItemGridModel::boundItem(int row) const {
+    if (!RowBound(row)) return nullptr;
+    const AuctionItem* item = Item_At(Item_Of_Row(row));
+    return item && item->ItemNumber == m_rows[static_cast<size_t>(row)].number ? item : nullptr;
+}
+
+std::string ItemGridModel::boundText(int row, int col) const {
+    const RowState& r = m_rows[static_cast<size_t>(row)];
+    if (col == kColItemNumber) return r.number.str();
+    if (col == kColRemaining) return std::string(r.timeLeft.view());
+    const AuctionItem* item = boundItem(row);
+    return item ? Item_Cell_Text(*item, col) : std::string();  // its item is gone: its number alone
+}
+
+int ItemGridModel::boundPicture(int row, int col) const {
+    const AuctionItem* item = boundItem(row);
+    return item ? Item_Cell_Picture(*item, col) : 0;
+}
+
+std::string ItemGridModel::TextMatrix(int row, int col) const {
+    if (!inGrid(row, col)) return {};
+    if (const Written* w = written(row, col); w && w->hasText) return w->text;
+    return RowBound(row) ? boundText(row, col) : std::string();
+}
+
+std::string_view ItemGridModel::RowItemNumber(int row) const {
+    if (!inGrid(row, kColItemNumber)) return {};
+    if (const Written* w = written(row, kColItemNumber); w && w->hasText) return w->text;
+    return RowBound(row) ? m_rows[static_cast<size_t>(row)].number.view() : std::string_view();
 }
 
 void ItemGridModel::setTextMatrix(int row, int col, const std::string& text) {
     if (!inGrid(row, col)) return;
-    m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].text = text;
+    RowState& r = m_rows[static_cast<size_t>(row)];
+    if (r.bound && col == kColRemaining && text.size() <= sizeof r.timeLeft.bytes) {
+        r.timeLeft.size = static_cast<uint8_t>(text.size());
+        std::copy(text.begin(), text.end(), r.timeLeft.bytes);
+        forget(row, col, true, false);
+    } else if (r.bound && col != kColRemaining && text == boundText(row, col)) {
+        forget(row, col, true, false);  // what the item gives: nothing to keep
+    } else if (text.empty() && !r.bound) {
+        forget(row, col, true, false);
+    } else {
+        Written& w = m_written[key(row, col)];
+        w.text = text;
+        w.hasText = true;
+    }
     cellChanged(row, col);
 }
 
 int ItemGridModel::CellPicture(int row, int col) const {
-    return inGrid(row, col) ? m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].picture : 0;
+    if (!inGrid(row, col)) return 0;
+    if (const Written* w = written(row, col); w && w->hasPicture) return w->picture;
+    return RowBound(row) ? boundPicture(row, col) : 0;
 }
 
 void ItemGridModel::setCellPicture(int row, int col, int picture) {
     if (!inGrid(row, col)) return;
-    m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].picture = picture;
+    const bool bound = RowBound(row);
+    if (bound ? picture == boundPicture(row, col) : picture == 0) {
+        forget(row, col, false, true);
+    } else {
+        Written& w = m_written[key(row, col)];
+        w.picture = picture;
+        w.hasPicture = true;
+    }
     cellChanged(row, col);
 }
 
+void ItemGridModel::bindRow(int row, const ItemText& number, std::string_view timeLeft) {
+    if (row < 1 || row >= Rows()) return;
+    RowState& r = m_rows[static_cast<size_t>(row)];
+    r.number = number;
+    r.bound = true;
+    r.timeLeft = TimeLeftText{};
+    for (int c = 0; c < kGridCols; ++c) forget(row, c, true, true);
+    if (timeLeft.size() <= sizeof r.timeLeft.bytes) {
+        r.timeLeft.size = static_cast<uint8_t>(timeLeft.size());
+        std::copy(timeLeft.begin(), timeLeft.end(), r.timeLeft.bytes);
+    } else {
+        Written& w = m_written[key(row, kColRemaining)];
+        w.text = std::string(timeLeft);
+        w.hasText = true;
+    }
+    rowChanged(row);
+}
+
 long ItemGridModel::CellBackColor(int row, int col) const {
-    return inGrid(row, col) ? m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].colour : kNoColour;
+    return inGrid(row, col) ? m_palette[m_rows[static_cast<size_t>(row)].colour[static_cast<size_t>(col)]] : kNoColour;
+}
+
+// The grid's few colours are kept once each; a row names them by their place.
+uint16_t ItemGridModel::paletteIndex(long colour) {
+    if (colour == kNoColour) return 0;
+    const auto found = std::find(m_palette.begin() + 1, m_palette.end(), colour);
+    if (found != m_palette.end()) return static_cast<uint16_t>(found - m_palette.begin());
+    if (m_palette.size() > UINT16_MAX) {  // full: keep the colours still in use
+        std::vector<bool> used(m_palette.size());
+        for (const RowState& r : m_rows)
+            for (uint16_t c : r.colour) used[c] = true;
+        std::vector<long> kept{kNoColour};
+        std::vector<uint16_t> moved(m_palette.size(), 0);
+        for (size_t i = 1; i < m_palette.size(); ++i)
+            if (used[i]) {
+                moved[i] = static_cast<uint16_t>(kept.size());
+                kept.push_back(m_palette[i]);
+            }
+        for (RowState& r : m_rows)
+            for (uint16_t& c : r.colour) c = moved[c];
+        m_palette = std::move(kept);
+        if (m_palette.size() > UINT16_MAX) return 0;
+    }
+    m_palette.push_back(colour);
+    return static_cast<uint16_t>(m_palette.size() - 1);
 }
 
 void ItemGridModel::setCellBackColor(int row, int col, long colour) {
     if (!inGrid(row, col)) return;
-    m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)].colour = colour;
+    m_rows[static_cast<size_t>(row)].colour[static_cast<size_t>(col)] = paletteIndex(colour < 0 ? kNoColour : colour);
     cellChanged(row, col);
 }
 
@@ -102,6 +219,11 @@ void ItemGridModel::cellChanged(int row, int col) {
     }
     const QModelIndex i = index(row - 1, col);
     emit dataChanged(i, i);
+}
+
+void ItemGridModel::rowChanged(int row) {
+    if (m_hidden > 0 || row < 1) return;
+    emit dataChanged(index(row - 1, 0), index(row - 1, kGridCols - 1));
 }
 
 bool ItemGridModel::setRow(int row) {
@@ -241,22 +363,26 @@ QVariant ItemGridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = index.row() + 1, col = index.column();
     if (!inGrid(row, col)) return {};
-    const Cell& c = m_cells[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    const auto colour = [&] { return CellBackColor(row, col); };
     switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(c.text);
-        case Qt::DecorationRole: return c.picture && m_pictures ? m_pictures(c.picture) : QVariant();
+        case Qt::DisplayRole: return QString::fromStdString(TextMatrix(row, col));
+        case Qt::DecorationRole: {
+            const int picture = CellPicture(row, col);
+            return picture && m_pictures ? m_pictures(picture) : QVariant();
+        }
         case Qt::ToolTipRole: {
-            const std::string tip = c.picture ? Grid_Picture_Tip(c.picture) : std::string();
+            const int picture = CellPicture(row, col);
+            const std::string tip = picture ? Grid_Picture_Tip(picture) : std::string();
             return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
         }
-        case Qt::BackgroundRole: return c.colour == kNoColour ? QVariant() : QVariant(Windows_Colour(c.colour));
+        case Qt::BackgroundRole: return colour() == kNoColour ? QVariant() : QVariant(Windows_Colour(colour()));
         // A cell of a colour of its own is written in the colour that reads on it, whatever the
         // desktop's text colour.
         case Qt::ForegroundRole:
-            return c.colour == kNoColour ? QVariant() : QVariant(Text_Colour_On(Windows_Colour(c.colour)));
+            return colour() == kNoColour ? QVariant() : QVariant(Text_Colour_On(Windows_Colour(colour())));
         case Qt::TextAlignmentRole: return alignmentOf(m_cellAlign[static_cast<size_t>(col)]);
-        case PictureRole: return c.picture;
-        case WindowsColourRole: return static_cast<qlonglong>(c.colour);
+        case PictureRole: return CellPicture(row, col);
+        case WindowsColourRole: return static_cast<qlonglong>(colour());
         default: return {};
     }
 }

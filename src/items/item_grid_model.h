@@ -5,6 +5,13 @@
 // user's clicks, selection and scrolling back into it, so the grid routines and their tests work
 // on it without a window.
 //
+// A row the item load fills is bound to its item: its texts and pictures are read from the item
+// record when a cell is shown or asked for (by the grid's cell rules, item_grid.h), so a list of
+// thousands keeps no copy of their texts. The grid keeps for each row only the item's number, its
+// colours and its time left (which the heartbeat writes each second). A text or picture written
+// to a bound cell that differs from the item's is kept over it until the row is filled again;
+// every other cell (the captions, the feedback lists, the empty rows) holds what was written.
+//
 // It is also the grid the lower item routines reach through item_grid_link.h.
 #pragma once
 
@@ -12,14 +19,20 @@
 #include <QColor>
 #include <QPalette>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "items/item_grid_link.h"
+#include "items/item_text.h"
 #include "items/item_window_links.h"
 
 namespace TLMainItems {
+
+struct AuctionItem;
 
 // Windows colours are 0x00BBGGRR (red in the low byte): the one place they become colours.
 QColor Windows_Colour(long bgr);
@@ -48,20 +61,29 @@ public:
 
     explicit ItemGridModel(QObject* parent = nullptr);
 
-    // Every cell's text, picture and colour go; rows, widths and the current cell stay.
+    // Every cell's text, picture and colour go, and no row is bound; rows, widths and the current
+    // cell stay.
     void Clear();
     // Rows, counting the fixed header row 0; new rows are empty.
-    int Rows() const { return static_cast<int>(m_cells.size()); }
+    int Rows() const { return static_cast<int>(m_rows.size()); }
     void setRows(int rows);
     int Cols() const { return kGridCols; }
 
     // Cells; a row or column outside the grid reads empty and takes nothing.
-    const std::string& TextMatrix(int row, int col) const;
+    std::string TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const std::string& text);
     int CellPicture(int row, int col) const;
     void setCellPicture(int row, int col, int picture);
     long CellBackColor(int row, int col) const;
     void setCellBackColor(int row, int col, long colour);
+
+    // Binds row `row` (from 1) to the item numbered `number`, as the item load fills it: from now on
+    // the row shows that item's cells as they are, and the time left given here until one is
+    // written. What was written to the row before goes; its colours stay.
+    void bindRow(int row, const ItemText& number, std::string_view timeLeft);
+    bool RowBound(int row) const { return row >= 1 && row < Rows() && m_rows[static_cast<size_t>(row)].bound; }
+    // The item number row `row` shows ("Item #"), without reading its item.
+    std::string_view RowItemNumber(int row) const;
 
     // The current cell; setting it makes it the whole selection. A row or column outside the
     // grid is not taken (false).
@@ -159,18 +181,44 @@ signals:
     void columnsSet();    // a column width or the row height changed
 
 private:
-    struct Cell {
+    // The time left a bound row shows (column 6), as long as it fits here; a longer one is written
+    // over the row.
+    struct TimeLeftText {
+        uint8_t size = 0;
+        char bytes[23] = {};
+        std::string_view view() const { return {bytes, size}; }
+    };
+    // What the grid keeps of a row.
+    struct RowState {
+        ItemText number;                            // a bound row's item
+        std::array<uint16_t, kGridCols> colour{};   // in m_palette; 0: no colour of its own
+        TimeLeftText timeLeft;                      // a bound row's time left
+        bool bound = false;
+    };
+    // A text or picture written to a cell, where no item answers for it or over what the item gives.
+    struct Written {
         std::string text;
         int picture = 0;
-        long colour = kNoColour;
+        bool hasText = false;
+        bool hasPicture = false;
     };
-    using GridRow = std::array<Cell, kGridCols>;
+    static uint32_t key(int row, int col) { return static_cast<uint32_t>(row) * kGridCols + static_cast<uint32_t>(col); }
     bool inGrid(int row, int col) const { return row >= 0 && row < Rows() && col >= 0 && col < kGridCols; }
+    const Written* written(int row, int col) const;
+    void forget(int row, int col, bool text, bool picture);
+    // A bound row's item as it stands (nothing once it is gone), and its cells by the grid's rules.
+    const AuctionItem* boundItem(int row) const;
+    std::string boundText(int row, int col) const;
+    int boundPicture(int row, int col) const;
+    uint16_t paletteIndex(long colour);
     void cellChanged(int row, int col);
+    void rowChanged(int row);
     void beginChange();
     void endChange();
 
-    std::vector<GridRow> m_cells;
+    std::vector<RowState> m_rows;
+    std::unordered_map<uint32_t, Written> m_written;
+    std::vector<long> m_palette{kNoColour};
     std::array<long, kGridCols> m_widths{};
     std::array<int, kGridCols> m_headerAlign{kNoAlignment, kNoAlignment, kNoAlignment, kNoAlignment, kNoAlignment,
                                              kNoAlignment, kNoAlignment, kNoAlignment, kNoAlignment, kNoAlignment};

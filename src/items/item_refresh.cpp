@@ -12,6 +12,7 @@
 #include "foundation/startup.h"
 #include "foundation/small_routines.h"
 #include "foundation/vb.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "platform/clock.h"
@@ -108,7 +109,7 @@ bool Settle_No_Item_Page(int index, const std::string& html) {
         Pass_Over_No_Item_Page(number);
         return false;
     }
-    item->ResultDone = "1";
+    Mark_Closing_Read(index);
     modTLMain::Write_Op_Log("Item " + number + kRemovedEndedNote);
     if (const int row = Row_Of_Item(index)) itemGrid().refreshItemRow(row);
     return true;
@@ -164,11 +165,7 @@ std::string Item_History_Line_At(const std::string& stamp, const std::string& wh
 }
 
 bool Append_Item_History(const std::string& lines) {
-    QFile f(QString::fromStdString(modTLMain::DataFolder + "ItemHistory.txt"));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const bool ok = f.write(lines.data(), static_cast<qint64>(lines.size())) == static_cast<qint64>(lines.size());
-    f.close();
-    return ok;
+    return modTLMain::Append_Log_Text(modTLMain::DataFolder + "ItemHistory.txt", lines, modTLMain::kItemHistoryCap);
 }
 
 }  // namespace TLMainItems

@@ -1,11 +1,13 @@
 #include "items/item_store.h"
 
-#include <QFile>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <iterator>
+#include <memory>
+#include <mutex>
 
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "foundation/startup.h"
@@ -14,6 +16,7 @@
 #include "foundation/whole_file.h"
 #include "items/bid_status.h"
 #include "items/bids_in_flight.h"
+#include "items/end_time_zone.h"
 #include "items/bid_work_items.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -27,12 +30,12 @@ struct Member {
     enum Kind { Text, Long, Integer };
     const char* name;
     Kind kind;
-    std::string AuctionItem::*text = nullptr;
+    ItemText AuctionItem::*text = nullptr;
     int32_t AuctionItem::*lng = nullptr;
     int16_t AuctionItem::*integer = nullptr;
 };
 
-constexpr Member T(const char* n, std::string AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
+constexpr Member T(const char* n, ItemText AuctionItem::*m) { return {n, Member::Text, m, nullptr, nullptr}; }
 constexpr Member L(const char* n, int32_t AuctionItem::*m) { return {n, Member::Long, nullptr, m, nullptr}; }
 constexpr Member I(const char* n, int16_t AuctionItem::*m) { return {n, Member::Integer, nullptr, nullptr, m}; }
 
@@ -82,7 +85,7 @@ uint32_t getLe(std::string_view b, size_t at, int bytes) {
 }
 
 // The longest start of `text` within the limit that does not end inside a UTF-8 character.
-size_t cutLength(const std::string& text) {
+size_t cutLength(std::string_view text) {
     size_t n = kMaxStoredText;
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     return n;
@@ -91,7 +94,7 @@ size_t cutLength(const std::string& text) {
 void cutLongTexts(AuctionItem& item) {
     for (const Member& m : kMembers) {
         if (m.kind != Member::Text) continue;
-        std::string& text = item.*m.text;
+        ItemText& text = item.*m.text;
         if (text.size() <= kMaxStoredText) continue;
         const size_t was = text.size();
         text.resize(cutLength(text));
@@ -106,18 +109,19 @@ bool copyForeignFileAside() {
     for (char c : g_foreignVersion)
         if (std::isalnum(static_cast<unsigned char>(c)) || c == '.') version.push_back(c);
     if (version.empty()) version = "0";
-    const QString from = QString::fromStdString(Item_Store_Path());
-    const QString to = from + ".v" + QString::fromStdString(version);
-    if (!QFile::exists(from) || QFile::exists(to)) return true;
-    if (QFile::copy(from, to)) {
-        modTLMain::Write_Op_Log("Auction Items File Version " + g_foreignVersion + " Copied To " + to.toStdString());
+    const std::string from = Item_Store_Path();
+    const std::string to = from + ".v" + version;
+    if (!modTLMain::File_Exists(from) || modTLMain::File_Exists(to)) return true;
+    if (modTLMain::Copy_Whole_File(from, to)) {
+        modTLMain::Write_Op_Log("Auction Items File Version " + g_foreignVersion + " Copied To " + to);
         return true;
     }
     return false;
 }
 
 // A store that did not read whole is kept as it was, beside the list, before anything can replace
-// it: "Auction Items.dat.damaged-<date and time>".
+// it: "Auction Items.dat.damaged-<date and time>-<checksum>", once for the same bytes (a start that
+// finds the same damaged file again names the copy it made before).
 std::string g_damagedBytes;   // the file as read, while its copy is still to be made
 std::string g_damagedCopy;    // where the copy is
 // The file on disk did not read whole at this start's load, and the list has not been saved whole
@@ -126,14 +130,23 @@ bool g_damagedOnDisk = false;
 
 bool copyDamagedFileAside() {
     if (g_damagedBytes.empty()) return true;
-    const std::string path = Item_Store_Path() + ".damaged-" +
-                             platform::clock().now().toString("yyyyMMdd-HHmmss").toStdString();
-    if (!modTLMain::Save_Whole_File(path, g_damagedBytes, true)) return false;
+    const std::string path = modTLMain::Keep_Damaged_Copy(Item_Store_Path(), g_damagedBytes);
+    if (path.empty()) return false;
     g_damagedCopy = path;
     g_damagedBytes.clear();
-    modTLMain::Write_Op_Log("Auction Items File Damaged - Copied To " + path);
+    modTLMain::Write_Op_Log("Auction Items File Damaged - Kept As " + path);
     return true;
 }
+
+// The next whole save for the disk thread: a save asked while one waits gives it the newer list.
+struct WaitingSave {
+    std::string bytes;
+    std::string zone;  // the time zone the bytes' end times are written in
+    MarksTakenOver marks;
+    bool queued = false;
+};
+std::mutex g_saveMutex;
+WaitingSave g_waitingSave;
 
 void showNotSaved() {
     if (g_notSavedShowing) return;
@@ -164,10 +177,10 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
-                const std::string& text = item.*m.text;
+                const std::string_view text = item.*m.text;
                 const size_t n = std::min(text.size(), kMaxStoredText);
                 putLe(out, static_cast<uint32_t>(n), 2);
-                out.append(text, 0, n);
+                out.append(text.substr(0, n));
                 break;
             }
             case Member::Long: putLe(out, static_cast<uint32_t>(item.*m.lng), 4); break;
@@ -176,10 +189,12 @@ void Append_Record_Bytes(const AuctionItem& item, std::string& out) {
     }
 }
 
-bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+namespace {
+
+// Reads the record at `offset` into `item` (every member is written; `offset` moves past it), its
+// texts left where they lie in `arena`'s bytes when given; false when the bytes end inside it.
+bool readRecord(std::string_view bytes, size_t& offset, AuctionItem& item, ItemTextArena* arena) {
     size_t at = offset;
-    AuctionItem& r = item;  // read in place (every member is written): a list of thousands of
-                            // records makes no copy of each
     for (const Member& m : kMembers) {
         switch (m.kind) {
             case Member::Text: {
@@ -187,24 +202,32 @@ bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
                 const size_t n = getLe(bytes, at, 2);
                 at += 2;
                 if (bytes.size() - at < n) return false;
-                r.*m.text = modTLMain::Stored_Text(bytes.substr(at, n));
+                const std::string_view stored = bytes.substr(at, n);
+                if (!arena || !modTLMain::Valid_Utf8(stored)) item.*m.text = modTLMain::Stored_Text(stored);
+                else item.*m.text = arena->storedText(at - 2);
                 at += n;
                 break;
             }
             case Member::Long:
                 if (bytes.size() - at < 4) return false;
-                r.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
+                item.*m.lng = static_cast<int32_t>(getLe(bytes, at, 4));
                 at += 4;
                 break;
             case Member::Integer:
                 if (bytes.size() - at < 2) return false;
-                r.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
+                item.*m.integer = static_cast<int16_t>(getLe(bytes, at, 2));
                 at += 2;
                 break;
         }
     }
     offset = at;
     return true;
+}
+
+}  // namespace
+
+bool Read_Record(std::string_view bytes, size_t& offset, AuctionItem& item) {
+    return readRecord(bytes, offset, item, nullptr);
 }
 
 std::string Item_Store_Bytes() {
@@ -222,14 +245,19 @@ std::string Item_Store_Bytes() {
 // again.
 long g_saveCount = 0;
 
+// With bid marks held, the list is saved too, and takes all of them over once it is on the disk: it
+// tells every bid this run sent, so a bid validated but not yet sent is placed by the next start as
+// any armed bid (a mark left would tell it as possibly out once its second has come).
+bool saveList(bool atEnd);
+
 void Save_Items_At_Program_End() {
-    for (int i = 1; i <= ItemCount; ++i) {
+    bool due = Bid_Marks_Held();
+    for (int i = 1; i <= ItemCount && !due; ++i) {
         const std::string& status = Items[static_cast<size_t>(i)].BidStatus;
-        if (status == "Placing Bid" || status == "Validating Bid") {
-            Save_Auction_Items();
-            return;
-        }
+        due = status == "Placing Bid" || status == "Validating Bid";
     }
+    if (due) saveList(true);
+    modTLMain::Wait_For_Disk_Writes();
 }
 
 namespace {
@@ -249,7 +277,7 @@ struct StoreReading {
     std::string why;           // the first reason the file did not read whole ("" when it did)
 };
 
-StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) {
+StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items, ItemTextArena* arena = nullptr) {
     StoreReading r;
     size_t offset = 0;
     if (!Read_Record(bytes, offset, r.header)) {
@@ -262,19 +290,27 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
     r.count = said < 1 ? 0 : said > kMaxItems ? kMaxItems : static_cast<int>(said);
     if (!r.countReads) r.why = "The file is not an auction item file.";
 
+    // The records are read straight into the list (their texts left in `arena`'s bytes, when
+    // given); a record that is not kept leaves the list again. Only checked: read into one record.
+    AuctionItem checked;
     if (items) items->reserve(items->size() + static_cast<size_t>(r.count));
+    const auto drop = [&] {
+        if (items) items->pop_back();
+    };
     for (; r.read < r.count; ++r.read) {
         const size_t at = offset;
         const auto place = [&] {
             return "item " + std::to_string(r.read + 1) + " of " + std::to_string(r.count) + " (at byte " +
                    std::to_string(at) + ")";
         };
-        AuctionItem item;
-        if (!Read_Record(bytes, offset, item)) {
+        AuctionItem& item = items ? items->emplace_back() : checked;
+        if (!readRecord(bytes, offset, item, items ? arena : nullptr)) {
+            drop();
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         if (item.ItemNumber.empty()) {
+            drop();
             ++r.dropped;
             continue;
         }
@@ -282,20 +318,19 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items) 
             std::any_of(item.ItemNumber.begin(), item.ItemNumber.end(),
                         [](char c) { return static_cast<unsigned char>(c) < 32; })) {
             // The records went out of step at a damaged length: what follows is no item.
+            drop();
             r.garbled = true;
             if (r.why.empty()) r.why = "The file is damaged: " + place() + " can't be read.";
             break;
         }
         std::string number = Item_Number_Of(item.ItemNumber);
         if (number.empty()) {
+            drop();
             r.refused.push_back(place());
             if (r.why.empty()) r.why = "The file is damaged: " + r.refused.back() + " has no valid item number.";
             continue;
         }
-        if (items) {
-            item.ItemNumber = std::move(number);
-            items->push_back(std::move(item));
-        }
+        if (item.ItemNumber != number) item.ItemNumber = number;
     }
     r.trailing = r.read == r.count && offset != bytes.size();
     if (r.trailing && r.why.empty())
@@ -316,14 +351,20 @@ void Load_Auction_Items() {
     g_damagedBytes.clear();
     g_damagedCopy.clear();
     g_damagedOnDisk = false;
-    const auto file = modTLMain::Read_Whole_File(Item_Store_Path());
-    if (!file || file->empty()) return;
-    const std::string_view bytes = *file;
+    auto file = modTLMain::Read_Whole_File(Item_Store_Path());
+    if (!file || file->empty()) {
+        Take_Up_Recorded_Time_Zone({});
+        return;
+    }
+    // The file's bytes are the list's texts: read once, never copied.
+    ItemTextArena arena(std::move(*file));
+    const std::string_view bytes = arena.bytes();
 
-    StoreReading r = readStore(bytes, &Items);
+    StoreReading r = readStore(bytes, &Items, &arena);
     if (!r.headerRead) {
         modTLMain::Write_Op_Log("Auction Items File Too Short - " + std::to_string(bytes.size()) + " Bytes");
         keepDamaged(bytes);
+        Take_Up_Recorded_Time_Zone(bytes);
         return;
     }
     if (r.count > 0 && vb::Val(r.header.Title) != 41) {
@@ -341,6 +382,7 @@ void Load_Auction_Items() {
         modTLMain::Write_Op_Log("Auction Items File Holds " + std::to_string(ItemCount) + " Of " +
                                 std::to_string(r.count) + " Items");
     if (!r.why.empty()) keepDamaged(bytes);
+    Take_Up_Recorded_Time_Zone(bytes);
     Apply_Bids_In_Flight();
 }
 
@@ -406,7 +448,11 @@ void keepDamaged(std::string_view bytes) {
 
 long Item_Store_Save_Count() { return g_saveCount; }
 
-bool Save_Auction_Items() {
+// Writes the whole list on the disk thread: the event loop hands it the bytes and goes on. The file
+// and its folder are synced there before the new file takes the old one's place, so the store on
+// disk is whole whenever the program ends. `atEnd`: the program ends, and the saved list takes over
+// every bid mark.
+bool saveList(bool atEnd) {
     ++g_saveCount;
     if (!copyDamagedFileAside()) {
         modTLMain::Write_Error_Log("Damaged Auction Items File Could Not Be Copied Aside - Not Saved");
@@ -422,15 +468,49 @@ bool Save_Auction_Items() {
         }
         g_foreignCopyDue = false;
     }
-    if (!modTLMain::Save_Whole_File(Item_Store_Path(), Item_Store_Bytes())) {
-        modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + Item_Store_Path());
-        showNotSaved();
-        return false;
+    std::string bytes = Item_Store_Bytes();
+    MarksTakenOver marks = Marks_Made_Needless(atEnd);
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_waitingSave.bytes = std::move(bytes);
+        g_waitingSave.zone = List_Time_Zone();
+        g_waitingSave.marks = std::move(marks);
+        if (g_waitingSave.queued) return true;  // the save still waiting writes this list
+        g_waitingSave.queued = true;
     }
-    g_damagedOnDisk = false;
-    Bids_In_Flight_Saved();
-    return true;
+    const std::string path = Item_Store_Path();
+    auto outcome = std::make_shared<std::optional<bool>>();
+    auto marksFailure = std::make_shared<std::string>();
+    modTLMain::Write_Behind(
+        path,
+        [path, marksFailure] {
+            WaitingSave save;
+            {
+                std::lock_guard<std::mutex> lock(g_saveMutex);
+                save = std::move(g_waitingSave);
+                g_waitingSave = WaitingSave();
+            }
+            Record_Time_Zone_Before_Save(save.zone, save.bytes);
+            const bool saved = modTLMain::Save_Whole_File_Synced(path, save.bytes);
+            Record_Time_Zone_After_Save(save.zone, saved);
+            if (!saved) return false;
+            *marksFailure = Take_Over_Marks(save.marks);
+            return true;
+        },
+        [path, outcome, marksFailure](bool ok) {
+            *outcome = ok;
+            if (!marksFailure->empty()) modTLMain::Write_Error_Log(*marksFailure);
+            if (ok) {
+                g_damagedOnDisk = false;
+                return;
+            }
+            modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + path);
+            showNotSaved();
+        });
+    return outcome->value_or(true);
 }
+
+bool Save_Auction_Items() { return saveList(false); }
 
 ItemsByNumber::ItemsByNumber() {
     m_where.reserve(static_cast<size_t>(std::max<int>(ItemCount, 0)));
@@ -460,6 +540,11 @@ bool Append_Item(const AuctionItem& item) {
 }
 
 void ResetItemStoreForTests() {
+    modTLMain::Wait_For_Disk_Writes();
+    {
+        std::lock_guard<std::mutex> lock(g_saveMutex);
+        g_waitingSave = WaitingSave();
+    }
     modTLMain::Forget_Program_End("items");
     g_damagedBytes.clear();
     g_damagedCopy.clear();
@@ -472,6 +557,7 @@ void ResetItemStoreForTests() {
     g_foreignVersion.clear();
     g_foreignCopyDue = false;
     ResetBidsInFlightForTests();
+    ResetEndTimeZoneForTests();
     g_notSavedShowing = false;
     if (g_notSavedTimer) g_notSavedTimer->setEnabled(false);
 }

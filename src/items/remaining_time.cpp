@@ -249,20 +249,44 @@ std::string End_Time_Text(const QDateTime& t, bool twelveHour) {
     return vb::FormatDate(t, format) + "  " + vb::FormatDate(t, twelveHour ? "hh:mm:ss am/pm" : "hh:mm:ss");
 }
 
+namespace {
+
+// The end text written again as the same moment in zone `to`, in its own time form; nothing when it
+// names no moment in zone `from` ("No End Date").
+std::optional<std::string> movedEndTime(const std::string& endTime, const QTimeZone& from, const QTimeZone& to) {
+    const auto end = Read_End_Time(endTime, from);
+    if (!end) return std::nullopt;
+    const bool twelveHour = vb::Trim(endTime.substr(endTime.find(' '))).size() > 8;
+    return End_Time_Text(end->toTimeZone(to), twelveHour);
+}
+
+}  // namespace
+
+std::string End_Time_In_Zone(const std::string& endTime, const QTimeZone& from, const QTimeZone& to) {
+    return movedEndTime(endTime, from, to).value_or(endTime);
+}
+
+int Rewrite_End_Times(const QTimeZone& from, const QTimeZone& to) {
+    int written = 0;
+    for (int i = 1; i <= ItemCount; ++i) {
+        AuctionItem& item = Items[static_cast<size_t>(i)];
+        std::optional<std::string> moved = movedEndTime(item.EndTime, from, to);
+        if (!moved) continue;  // "No End Date", or a text that names no moment: nothing to move
+        item.EndTime = std::move(*moved);
+        ++written;
+    }
+    // A zone may keep its name and change its offsets: the moments and offsets read in the old
+    // one are forgotten whatever its name.
+    Forget_End_Moments();
+    return written;
+}
+
 bool Take_Up_Time_Zone(QTimeZone* from) {
     const QTimeZone was = platform::userTimeZone();
     const QTimeZone now = platform::systemTimeZone();
     if (platform::sameTimeZone(was, now, platform::clock().now())) return false;
-    for (int i = 1; i <= ItemCount; ++i) {
-        AuctionItem& item = Items[static_cast<size_t>(i)];
-        const auto end = Read_End_Time(item.EndTime, was);
-        if (!end) continue;  // "No End Date", or a text that names no moment: nothing to move
-        const bool twelveHour = vb::Trim(item.EndTime.substr(item.EndTime.find(' '))).size() > 8;
-        item.EndTime = End_Time_Text(end->toTimeZone(now), twelveHour);
-    }
+    Rewrite_End_Times(was, now);
     platform::takeUpTimeZone(now);
-    // A zone may keep its name and change its offsets: the moments and offsets read in the old
-    // one are forgotten whatever its name.
     Forget_End_Moments();
     if (from) *from = was;
     return true;

@@ -59,6 +59,9 @@ qint64 Program_Now_Secs();
 // The end-time text of a moment, as its own zone's wall clock shows it: the display date format,
 // two blanks, and "hh:mm:ss" or "hh:mm:ss am/pm".
 std::string End_Time_Text(const QDateTime& t, bool twelveHour);
+// The end time `endTime`, read in zone `from`, written as the same moment in zone `to` (in its own
+// twelve- or 24-hour form); a text that names no moment ("No End Date") is returned as it is.
+std::string End_Time_In_Zone(const std::string& endTime, const QTimeZone& from, const QTimeZone& to);
 
 // Takes up a change of the system's time zone (its name or its offset; daylight saving within a
 // zone changes neither): every item's end text is written again as the same moment in the new
@@ -66,6 +69,10 @@ std::string End_Time_Text(const QDateTime& t, bool twelveHour);
 // no end moment moves, and nothing reads an end text in a zone it was not written in. True when
 // the zone changed (the caller saves the list and shows it again); `from` gets the zone left.
 bool Take_Up_Time_Zone(QTimeZone* from = nullptr);
+// Writes every item's end text, read in zone `from`, again as the same moment in zone `to`, each in
+// its own time form ("No End Date" and a text that names no moment stay as they are); the moments
+// worked out so far are forgotten. The number of end texts written.
+int Rewrite_End_Times(const QTimeZone& from, const QTimeZone& to);
 
 // Sets RemainingSecs and RemainingKnown for item `index` (1 to ItemCount).
 void Get_Remaining_Secs(int index);

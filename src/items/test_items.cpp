@@ -8,6 +8,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
 #include "platform/clock.h"
@@ -64,7 +65,7 @@ void Set_Pseudo_Items() {
         item.Category = "Cameras";
         const bool ended = i % 2 == 0;
         item.EndTime = End_Time_Text(now.addSecs(ended ? -4 * 3600 : 4 * 3600), false);
-        if (ended) item.BidStatus = "Completed";
+        if (ended) Debug_Result(i, false);
     }
     itemGrid().loadItemGrid();
 }
@@ -75,12 +76,12 @@ void Special_Items() {
         item.Seller = kTestSeller;
         item.UserID = kTestBidder;
         if (i <= 3) {
-            item.ResultDone = "1";
             item.EndTime = End_Time_Text(QDateTime(QDate(2007, 6, 5), QTime(12, 0)), false);
+            Mark_Closing_Read(i);
         }
         if (i == 1 || i == 3) {
             item.HighBidder = kTestBidder;
-            item.BidStatus = "Completed";
+            Debug_Result(i, true);
         }
     }
     itemGrid().loadItemGrid();

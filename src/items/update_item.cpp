@@ -7,6 +7,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "items/item_refresh.h"
@@ -62,7 +63,7 @@ std::string refreshRows(const std::vector<std::string>& numbers, int& passedOver
         if (shown) itemGrid().refreshItemRow(shown);
         Update_Bid_Status(now, shown, false);
         Get_Remaining_Secs(now);
-        if (RemainingKnown && RemainingSecs < 1) it->ResultDone = "1";
+        if (RemainingKnown && RemainingSecs < 1) Mark_Closing_Read(now);
         Play_Alerts(alerts);
     }
     return fetched > 0 && passedOver == fetched ? kSelectedUpdateFailed : std::string();

@@ -8,6 +8,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "items/item_refresh.h"
@@ -75,7 +76,8 @@ void UpdateItems() {
         if (item->EndTime == kNoEndDate) continue;
         Get_Remaining_Secs(i);
         const bool ended = RemainingKnown && RemainingSecs <= 0;
-        if (ended && item->ResultDone == "1") continue;  // refreshed once after its end already
+        // Refreshed once after its end already, or its bid's result is recorded by the result update.
+        if (ended && (item->ResultDone == "1" || Bid_State(i) == BidState::ResultRead)) continue;
 
         const std::string itemCategory = item->Category;
         if (const int row = Row_Of_Item(i)) itemGrid().clickRow(row, false);  // the details follow
@@ -103,7 +105,7 @@ void UpdateItems() {
                 if (!Settle_No_Item_Page(now, html)) ++passedOver;
             } else {
                 const int alerts = Store_Page_Values(*it, values, TimeZoneShiftActive != 0);
-                if (ended) it->ResultDone = "1";
+                if (ended) Mark_Closing_Read(now);
                 const int row = Row_Of_Item(now);
                 if (row) itemGrid().refreshItemRow(row);
                 Update_Bid_Status(now, row, true);

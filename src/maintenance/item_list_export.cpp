@@ -17,7 +17,7 @@ using TLMainItems::AuctionItem;
 constexpr const char* kCrLf = "\r\n";
 
 // A field of the tab form: the separators of rows and columns become blanks.
-void appendCell(std::string& out, const std::string& field) {
+void appendCell(std::string& out, std::string_view field) {
     const size_t from = out.size();
     out += field;
     for (size_t i = from; i < out.size(); ++i)
@@ -25,11 +25,11 @@ void appendCell(std::string& out, const std::string& field) {
 }
 
 void appendTabRow(std::string& out, const AuctionItem& it) {
-    const std::string* cells[] = {&it.ItemNumber, &it.Title,       &it.EndTime, &it.BidCount,
-                                  &it.MaxBid,     &it.CurrentPrice, &it.Shipping, &it.CommentText,
-                                  &it.Seller,     &it.HighBidder,  &it.Category, &it.UserID};
+    const TLMainItems::ItemText* cells[] = {&it.ItemNumber, &it.Title,       &it.EndTime, &it.BidCount,
+                                            &it.MaxBid,     &it.CurrentPrice, &it.Shipping, &it.CommentText,
+                                            &it.Seller,     &it.HighBidder,  &it.Category, &it.UserID};
     bool first = true;
-    for (const std::string* cell : cells) {
+    for (const TLMainItems::ItemText* cell : cells) {
         if (!first) out += '\t';
         first = false;
         appendCell(out, *cell);
@@ -38,7 +38,7 @@ void appendTabRow(std::string& out, const AuctionItem& it) {
 }
 
 void appendBlock(std::string& out, const AuctionItem& it) {
-    const std::pair<const char*, const std::string*> lines[] = {
+    const std::pair<const char*, const TLMainItems::ItemText*> lines[] = {
         {"Item - ", &it.ItemNumber},   {"Title - ", &it.Title},       {"Ends - ", &it.EndTime},
         {"Bids - ", &it.BidCount},     {"User Bid - ", &it.MaxBid},   {"High Bid - ", &it.CurrentPrice},
         {"Shipping - ", &it.Shipping}, {"Comment - ", &it.CommentText}, {"Seller - ", &it.Seller},

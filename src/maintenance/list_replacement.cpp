@@ -1,13 +1,19 @@
 #include "maintenance/list_replacement.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <unordered_set>
 
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/whole_file.h"
+#include "items/bid_life.h"
+#include "items/end_time_zone.h"
 #include "items/item_store.h"
 #include "items/items_guard.h"
 #include "items/remaining_time.h"
+#include "platform/clock.h"
+#include "platform/locale_info.h"
 #include "platform/message_box.h"
 
 namespace Maintenance {
@@ -24,21 +30,63 @@ struct DoorWords {
     const char* question;   // the last line of the box
     const char* cancelled;  // the status line after "No"
     const char* logged;     // the operation log's line after "Yes"
+    const char* saved;      // the file, starting a sentence
 };
 
 DoorWords wordsOf(ListDoor door) {
     if (door == ListDoor::Restore)
         return {"Restore", "the backup", "Restore the backup anyway?", "Restore Cancelled....",
-                "Backup Files Restore"};
+                "Backup Files Restore", "The backup"};
     return {"Import Auction Items", "the imported file", "Import the file anyway?", "Auction Items Not Imported....",
-            "Auction Items Import"};
+            "Auction Items Import", "The imported file"};
 }
 
 std::string nameOf(const AuctionItem& item) {
     return item.Title.empty() ? item.ItemNumber : item.Title + " (" + item.ItemNumber + ")";
 }
 
+// When the file at `path` was saved, and how long ago, for the question.
+std::string savedWhen(const std::string& path) {
+    const QFileInfo info(QString::fromStdString(path));
+    if (path.empty() || !info.exists()) return {};
+    const QDateTime saved = info.lastModified();
+    std::string text = saved.toString("yyyy-MM-dd hh:mm").toStdString();
+    const qint64 ago = saved.secsTo(platform::clock().now());
+    if (ago >= 0) text += ", " + Age_Words(ago) + " ago";
+    return text;
+}
+
+// The paragraph of the question on the items that keep the running list's bid.
+std::string keptParagraph(const std::vector<TLMainItems::KeptBid>& kept, const DoorWords& words,
+                          const std::string& path, bool first) {
+    const size_t n = kept.size();
+    const bool one = n == 1;
+    std::string text = std::string(first ? "Warning! " : "") + std::to_string(n) +
+                       (one ? " item keeps its bid and result as this list has it: its bid is"
+                            : " items keep their bids and results as this list has them: their bids are") +
+                       " out, ended or told since " + words.file + " was saved, and " + (one ? "it is" : "they are") +
+                       " never bid on again.\r\n\r\n";
+    for (size_t k = 0; k < n && k < kTitlesNamed; ++k)
+        text += "    " + kept[k].name + " - " + TLMainItems::Kept_State_Words(kept[k].state) +
+                (kept[k].added ? " (not in " + std::string(words.file) + ", kept)" : "") + "\r\n";
+    if (n > kTitlesNamed) text += "    ... and " + std::to_string(n - kTitlesNamed) + " more\r\n";
+    if (const std::string when = savedWhen(path); !when.empty())
+        text += std::string("\r\n") + words.saved + " was saved " + when + ".\r\n";
+    return text + "\r\n";
+}
+
 }  // namespace
+
+std::string Age_Words(long long seconds) {
+    const auto part = [](long long n, const char* one) {
+        return std::to_string(n) + " " + one + (n == 1 ? "" : "s");
+    };
+    if (seconds < 60) return "under a minute";
+    const long long minutes = seconds / 60, hours = minutes / 60, days = hours / 24;
+    if (days > 0) return part(days, "day") + (hours % 24 ? " " + part(hours % 24, "hour") : "");
+    if (hours > 0) return part(hours, "hour") + (minutes % 60 ? " " + part(minutes % 60, "minute") : "");
+    return part(minutes, "minute");
+}
 
 std::vector<int> Armed_Bids_Dropped(const std::vector<AuctionItem>& incoming) {
     std::unordered_set<std::string> heldArmed;
@@ -55,24 +103,29 @@ std::vector<int> Armed_Bids_Dropped(const std::vector<AuctionItem>& incoming) {
     return dropped;
 }
 
-bool May_Replace_Item_List(const std::vector<AuctionItem>& incoming, ListDoor door) {
+bool May_Replace_Item_List(const std::vector<AuctionItem>& incoming, ListDoor door, const std::string& path) {
     if (TLMainItems::Refuse_When_Items_Busy()) return false;
     const std::vector<int> dropped = Armed_Bids_Dropped(incoming);
-    if (dropped.empty()) return true;
+    const std::vector<TLMainItems::KeptBid> kept = TLMainItems::Running_Bids_Kept(incoming);
+    if (dropped.empty() && kept.empty()) return true;
 
     const DoorWords words = wordsOf(door);
     const size_t n = dropped.size();
-    std::string text = "Warning! " + std::to_string(n) + (n == 1 ? " armed bid" : " armed bids") +
-                       " would not be placed: " + words.file + " does not hold " + (n == 1 ? "it" : "them") +
-                       " armed.\r\n\r\n";
+    std::string text;
     std::string names;
-    for (size_t k = 0; k < n && k < kTitlesNamed; ++k) {
-        const std::string name = nameOf(*TLMainItems::Item_At(dropped[k]));
-        text += "    " + name + "\r\n";
-        names += (names.empty() ? "" : ", ") + name;
+    if (n > 0) {
+        text = "Warning! " + std::to_string(n) + (n == 1 ? " armed bid" : " armed bids") + " would not be placed: " +
+               words.file + " does not hold " + (n == 1 ? "it" : "them") + " armed.\r\n\r\n";
+        for (size_t k = 0; k < n && k < kTitlesNamed; ++k) {
+            const std::string name = nameOf(*TLMainItems::Item_At(dropped[k]));
+            text += "    " + name + "\r\n";
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        if (n > kTitlesNamed) text += "    ... and " + std::to_string(n - kTitlesNamed) + " more\r\n";
+        text += "\r\n";
     }
-    if (n > kTitlesNamed) text += "    ... and " + std::to_string(n - kTitlesNamed) + " more\r\n";
-    text += std::string("\r\n") + words.question;
+    if (!kept.empty()) text += keptParagraph(kept, words, path, n == 0);
+    text += words.question;
 
     using namespace platform;
     if (MsgBox(text, vbYesNo | vbDefaultButton2 | vbExclamation | vbSystemModal, words.title) != vbYes) {
@@ -81,8 +134,9 @@ bool May_Replace_Item_List(const std::vector<AuctionItem>& incoming, ListDoor do
     }
     // Work started while the question waited.
     if (TLMainItems::Refuse_When_Items_Busy()) return false;
-    modTLMain::Write_Op_Log(std::string(words.logged) + " - " + std::to_string(n) + " Armed Bids Dropped: " + names +
-                            (n > kTitlesNamed ? ", ..." : ""));
+    if (n > 0)
+        modTLMain::Write_Op_Log(std::string(words.logged) + " - " + std::to_string(n) +
+                                " Armed Bids Dropped: " + names + (n > kTitlesNamed ? ", ..." : ""));
     return true;
 }
 
@@ -90,7 +144,31 @@ bool May_Replace_Item_List_With_File(const std::string& path, ListDoor door) {
     const auto bytes = modTLMain::Read_Whole_File(path);
     std::string why;
     if (!bytes || !TLMainItems::Item_Store_Reads_Whole(*bytes, why)) return !TLMainItems::Refuse_When_Items_Busy();
-    return May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), door);
+    return May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), door, path);
+}
+
+std::string Store_Bytes_Keeping_Running_Bids(const std::string& listFile, const std::string& fileBytes,
+                                             std::vector<std::string>* kept) {
+    std::vector<AuctionItem> items = TLMainItems::Item_Store_Items(fileBytes);
+    const size_t fromFile = items.size();
+    const std::vector<TLMainItems::KeptBid> keptBids = TLMainItems::Keep_Running_Bids(items);
+    if (kept)
+        for (const TLMainItems::KeptBid& k : keptBids) kept->push_back(k.name);
+    if (keptBids.empty()) return fileBytes;
+    // An item the file did not hold comes whole from this list, its end written in this program's
+    // zone: the list is read in the zone the file was written in, so its end goes there too.
+    const QTimeZone fileZone = TLMainItems::Written_Time_Zone(listFile, fileBytes);
+    for (size_t k = fromFile; k < items.size(); ++k)
+        items[k].EndTime = TLMainItems::End_Time_In_Zone(items[k].EndTime, platform::userTimeZone(), fileZone);
+    // The file's own header, with the count of the list it now holds.
+    AuctionItem header;
+    size_t at = 0;
+    TLMainItems::Read_Record(fileBytes, at, header);
+    header.ItemNumber = std::to_string(items.size());
+    std::string bytes;
+    TLMainItems::Append_Record_Bytes(header, bytes);
+    for (const AuctionItem& item : items) TLMainItems::Append_Record_Bytes(item, bytes);
+    return bytes;
 }
 
 }  // namespace Maintenance

@@ -163,7 +163,7 @@ void placeFiles() {
         const std::string bytes(UpdatePackage.begin() + static_cast<long>(at),
                                 UpdatePackage.begin() + static_cast<long>(at + f.size));
         at += f.size;
-        if (!modTLMain::Save_Whole_File(path, bytes)) {
+        if (!modTLMain::Save_Whole_File_Synced(path, bytes)) {
             modTLMain::Log_Error(75, "Path/File access error", "UDT_Timer");
             dropStaged();
             return fail("W", kWriteError);
@@ -254,6 +254,14 @@ void downloadUpdate() {
                 platform::MsgBox(kNoUpdateInfo, kCriticalBox);
                 return;
             }
+            // The information is read before the package is asked for: an update it does not
+            // allow (larger than the program takes, or information that does not read) is refused
+            // before a byte of the package comes.
+            UpdateTrail.clear();
+            UpdateManifest = modAHM::Crypt_String(
+                UpdateManifest, modTLMain::Protected_Text(modTLMain::ProtectedText::UpdateInfoPhrase), false);
+            if (Announces_Too_Large(UpdateManifest)) return fail("S", Too_Large_Text());
+            if (!Read_Update_Info(UpdateManifest, road().info)) return fail("S", kSizeError);
             road().download = TLMainState::BusyHold(TLMainState::DownloadBusy);
             downloadPackage(kPackageGzipQuery, [] { road().UDT.setEnabled(true); });
         }));
@@ -411,12 +419,8 @@ void MnuTitleUpdateFile_Click() {
 void UDT_Timer() {
     Road& r = road();
     r.UDT.setEnabled(false);
-    UpdateTrail.clear();
-    // The information first: one that does not read fails the road before anything is written.
-    UpdateManifest = modAHM::Crypt_String(UpdateManifest, modTLMain::Protected_Text(modTLMain::ProtectedText::UpdateInfoPhrase), false);
-    if (Announces_Too_Large(UpdateManifest)) return fail("S", Too_Large_Text());
-    if (!Read_Update_Info(UpdateManifest, r.info)) return fail("S", kSizeError);
-    // The package inflates to no more than its announced size.
+    // The information was read (and its sizes checked) before the package was asked for. The
+    // package inflates to no more than its announced size.
     std::string bytes(UpdatePackage.begin(), UpdatePackage.end());
     if (ZLIB().UncompressString(bytes, ZLIB::kGzipFormat, r.info.size) == 0 && bytes.size() == r.info.size) {
         UpdatePackage.assign(bytes.begin(), bytes.end());

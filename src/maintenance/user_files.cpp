@@ -1,6 +1,8 @@
 #include "maintenance/user_files.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
 #include "items/categories.h"
+#include "items/end_time_zone.h"
 #include "items/item_grid.h"
 #include "items/item_store.h"
 #include "items/items_guard.h"
@@ -45,17 +48,17 @@ bool busy() {
 }
 
 // Copies `from` over `to` through a temporary name beside `to`: the old `to` stays whole until
-// the new one is complete. False (with the reason) when it failed.
+// the new one is complete. Both are opened through the data files' one door (no link followed,
+// regular files only). False (with the reason) when it failed.
 bool copyReplacing(const fs::path& from, const fs::path& to, std::string& why) {
-    std::error_code ec;
-    fs::path temp = to;
-    temp += ".partial";
-    if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec) || (fs::rename(temp, to, ec), ec)) {
-        why = to.string() + ": " + ec.message();
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    if (modTLMain::Copy_Whole_File(from.string(), to.string())) return true;
+    why = to.string() + ": " + std::strerror(errno);
+    return false;
+}
+
+// A copy of the item store takes the record of the zone its end times are written in along.
+void takeZoneRecord(const std::string& name, const fs::path& from, const fs::path& to) {
+    if (name == TLMainItems::kItemStoreFile) TLMainItems::Copy_Time_Zone_Record(from.string(), to.string());
 }
 
 // Whether one copy of the user file `name` may replace the file it lands on.
@@ -83,11 +86,18 @@ std::vector<std::string> copyUserFiles(const fs::path& from, const fs::path& to,
         }
         std::string why;
         const fs::path kept = keep ? *keep / fs::u8path(name) : fs::path();
-        if (keep && fs::exists(target, ec) && may(name, target, kept) && !copyReplacing(target, kept, why)) {
+        if (keep && fs::exists(target, ec) && may(name, target, kept)) {
+            if (!copyReplacing(target, kept, why)) {
+                failures.push_back(why);
+                continue;
+            }
+            takeZoneRecord(name, target, kept);
+        }
+        if (!copyReplacing(source, target, why)) {
             failures.push_back(why);
             continue;
         }
-        if (!copyReplacing(source, target, why)) failures.push_back(why);
+        takeZoneRecord(name, source, target);
     }
     return failures;
 }
@@ -218,7 +228,22 @@ void MnuTitleRestore_Click() {
         return;
     if (!mayClose() || TLMainItems::Refuse_When_Items_Busy()) return;  // a bid started while the questions waited
     const fs::path before = dataPath("Backup/before-restore");
-    const std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
+    std::vector<std::string> failures = copyUserFiles(*from, dataPath(), &before);
+    // The restored list never arms a bid that is out, nor replaces a result this list holds: those
+    // items keep their bids and results as this list has them.
+    const fs::path restoredStore = dataPath(TLMainItems::kItemStoreFile);
+    std::string ignored;
+    if (const std::optional<std::string> restored = readableItemStore(restoredStore.string(), ignored)) {
+        std::vector<std::string> kept;
+        const std::string bytes = Store_Bytes_Keeping_Running_Bids(restoredStore.string(), *restored, &kept);
+        if (!kept.empty()) {
+            if (modTLMain::Save_Whole_File(restoredStore.string(), bytes))
+                modTLMain::Write_Op_Log("Backup Files Restore - " + std::to_string(kept.size()) +
+                                        " Bids Kept As This List Has Them: " + joined(kept));
+            else
+                failures.push_back(restoredStore.string() + ": can't be written.");
+        }
+    }
     if (!failures.empty()) modTLMain::Write_Error_Log("Restore: " + joined(failures));
     modTLMain::Write_Op_Log("Backup Files Restored");
     MsgBox("Your user files have been restored. Restart program after exit.", vbOKOnly | vbInformation, "Restore");
@@ -241,6 +266,7 @@ void MnuTitleExportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Export Failed.... " + why);
         return;
     }
+    TLMainItems::Copy_Time_Zone_Record(dataPath(TLMainItems::kItemStoreFile).string(), answer.path);
     TLMainLink::statusLine().setStatus("Auction Items Exported....");
 }
 
@@ -258,7 +284,7 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
-    if (!May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), ListDoor::Import)) return;
+    if (!May_Replace_Item_List(TLMainItems::Item_Store_Items(*bytes), ListDoor::Import, chosen)) return;
     const fs::path store = dataPath(TLMainItems::kItemStoreFile);
     const fs::path before = dataPath("Backup/before-import.dat");
     std::error_code ec;
@@ -268,12 +294,21 @@ void MnuTitleImportItems_Click() {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + why);
         return;
     }
-    // The bytes checked are the bytes taken in.
-    if (!modTLMain::Save_Whole_File(store.string(), *bytes)) {
+    if (kept) TLMainItems::Copy_Time_Zone_Record(store.string(), before.string());
+    // The bytes checked are the bytes taken in, with the bids this list keeps (out, ended or told)
+    // as this list has them: the import never arms a bid that is out, nor replaces a result.
+    std::vector<std::string> keptBids;
+    const std::string taken = Store_Bytes_Keeping_Running_Bids(chosen, *bytes, &keptBids);
+    if (!modTLMain::Save_Whole_File(store.string(), taken)) {
         TLMainLink::statusLine().setStatus("Auction Items Import Failed.... " + store.string() + ": can't be written.");
         return;
     }
+    // Its end times are read in the zone the file was written in, when that is recorded beside it.
+    TLMainItems::Copy_Time_Zone_Record(chosen, store.string());
     TLMainItems::Load_Auction_Items();
+    if (!keptBids.empty())
+        modTLMain::Write_Op_Log("Auction Items Import - " + std::to_string(keptBids.size()) +
+                                " Bids Kept As The List Had Them: " + joined(keptBids));
 
     std::vector<std::string> names = modTLC::Get_Section_Keys("Categories");
     int added = 0;

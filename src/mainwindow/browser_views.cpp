@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "browser/browser_link.h"
+#include "foundation/data_file.h"
 #include "foundation/config_store.h"
 #include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
@@ -18,6 +19,7 @@
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
 #include "items/remaining_time.h"
+#include "options/setup_links.h"
 #include "platform/desktop_files.h"
 #include "platform/message_box.h"
 #include "platform/timers.h"
@@ -76,9 +78,7 @@ std::string savedPagePath(const std::string& number, const char* suffix) {
 }
 
 bool fileOpens(const std::string& path) {
-    if (path.empty()) return false;
-    QFile f(QString::fromStdString(path));
-    return QFileInfo(f).isFile() && f.open(QIODevice::ReadOnly);
+    return !path.empty() && static_cast<bool>(modTLMain::Open_Data_File(path, modTLMain::DataFileAccess::Read));
 }
 
 void showSavedPage(const char* suffix, const char* notFound) {
@@ -101,7 +101,7 @@ void showSavedPage(const char* suffix, const char* notFound) {
 }
 
 std::string feedbackPage(const char* script, const std::string& userId) {
-    return std::string(kFeedbackHost) + script + "?ViewFeedback&userid=" + Query_Value(userId);
+    return std::string(kFeedbackHost) + script + "?ViewFeedback&userid=" + modTLMain::Query_Value(userId);
 }
 
 // A web page: refused unless it is an http(s) or file URL; the alternate browser, else the
@@ -138,8 +138,6 @@ std::string Browser_Address(const std::string& address) {
     }
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
-
-std::string Query_Value(const std::string& value) { return modTLMain::Query_Value(value); }
 
 std::string Local_Page_Address(const std::string& path) {
     return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded).toStdString();
@@ -179,17 +177,11 @@ void ViewEbayItem() {
     Show_Service_Page(base + modTLMain::View_Item_Path(TLMainLink::Item_Number_In_Box()));
 }
 
-std::string Seller_ID(const std::string& sellerText) {
-    const size_t bracket = sellerText.find('(');
-    if (bracket == std::string::npos) return {};
-    return vb::Trim(sellerText.substr(0, bracket));
-}
-
 void View_Sellers_Feedback(const TLMainItems::AuctionItem* item) {
     if (!item) return;
     // The alternate browser and the program's browser have always been sent to different scripts.
     const char* script = Alt_Browser_On() ? "/ws/eBayISAPI.dll" : "/ws1/eBayISAPI.dll";
-    Show_Service_Page(feedbackPage(script, Seller_ID(item->Seller)));
+    Show_Service_Page(feedbackPage(script, modTLMain::Seller_ID(item->Seller)));
 }
 
 void View_High_Bidders_Feedback(const TLMainItems::AuctionItem* item) {
@@ -213,7 +205,7 @@ void Show_Help(const std::string& section) {
         return;
     }
     std::string url = Local_Page_Address(path);
-    if (!section.empty()) url += "#" + Query_Value(section);
+    if (!section.empty()) url += "#" + modTLMain::Query_Value(section);
     if (Alt_Browser_On())
         Run_Alt_Browser(url);
     else
@@ -221,6 +213,15 @@ void Show_Help(const std::string& section) {
 }
 
 void MnuTitleHelp_Click() { Show_Help(); }
+
+void Take_Help_Duty() {
+    class HelpPage final : public SetupLinks::Help {
+    public:
+        void showHelp(const std::string& section) override { Show_Help(section); }
+    };
+    static HelpPage help;
+    SetupLinks::setSetupLink<SetupLinks::Help>(&help);
+}
 
 void MnuTitleShowItem_Click() { showSavedPage(".html", kNoItemFound); }
 

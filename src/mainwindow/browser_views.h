@@ -59,8 +59,6 @@ inline std::string AltBrowserCommand;
 // The address as a browser gets it: an http, https or file URL, fully encoded (blanks and other
 // unsafe characters percent-encoded); "" for anything else.
 std::string Browser_Address(const std::string& address);
-// A query value percent-encoded (letters, digits and "-._~" stay).
-std::string Query_Value(const std::string& value);
 // The file URL of a full local path ("file:///.../My%20Items/1.html").
 std::string Local_Page_Address(const std::string& path);
 
@@ -85,9 +83,6 @@ void Show_Local_Page(const std::string& path);
 // --- The views ---
 // The item whose number stands in the item-number box, on the service ([Locale] CGI).
 void ViewEbayItem();
-// The seller's ID in an item's Seller text: the text before the first "(", trimmed; "" when the
-// text has no "(".
-std::string Seller_ID(const std::string& sellerText);
 // The feedback pages of the item's seller and high bidder (nothing for a missing item; nothing
 // when the high bidder is "Buy It Now Auction", "No Bids Yet" or "Dutch Auction").
 void View_Sellers_Feedback(const TLMainItems::AuctionItem* item);
@@ -117,6 +112,10 @@ public:
 };
 // The main window's load hands the bid engine this view (TLMainBids::setBidLink).
 void Take_Bid_Results_View();
+
+// The help page as the options dialog and the set-up wizard reach it (SetupLinks::Help): taken on
+// once at start-up, for the whole run.
+void Take_Help_Duty();
 
 void ResetForTests();
 

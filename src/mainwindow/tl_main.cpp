@@ -479,11 +479,17 @@ void TLMain::buildDebugMenu() {
         m_actions[item.name] = a;
     }
     MnuDB->menuAction()->setVisible(false);
+    MnuDB->menuAction()->setObjectName("MnuDB");
+    m_actions["MnuDB"] = MnuDB->menuAction();  // shown or hidden as a whole
 }
 
+// A name the window has no entry for is a fault of the program: the error log names it, and the
+// caller gets no entry to act on.
 QAction* TLMain::menuAction(const std::string& name) const {
     const auto it = m_actions.find(name);
-    return it == m_actions.end() ? nullptr : it->second;
+    if (it != m_actions.end()) return it->second;
+    modTLMain::Log_Error(5, "No Menu Item Named " + name, "TLMain.menuAction");
+    return nullptr;
 }
 
 QAction* TLMain::toolbarButton(const std::string& key) const {
@@ -665,15 +671,10 @@ void TLMain::setMenuChecked(MenuItem item, bool on) {
 }
 
 void TLMain::setMenuVisible(MenuItem item, bool on) {
-    if (item == MenuItem::MnuDB) {
-        MnuDB->menuAction()->setVisible(on);
-        return;
-    }
     if (QAction* a = menuAction(std::string(TLMainLink::menuItemName(item)))) a->setVisible(on);
 }
 
 bool TLMain::menuVisible(MenuItem item) const {
-    if (item == MenuItem::MnuDB) return MnuDB->menuAction()->isVisible();
     const QAction* a = menuAction(std::string(TLMainLink::menuItemName(item)));
     return a && a->isVisible();
 }

@@ -75,8 +75,6 @@ public:
     // its title bar; 1: the program closes it (the exit commands).
     bool Form_QueryUnload(int UnloadMode);
     void Form_Unload();
-    void Form_MouseMove() {}
-    void DOSPEC() {}
     // The exit commands: the close request (not from the title bar), then the unload.
     void Exit_Program();
     void showAndRaise();  // a second start brings this window to the front
@@ -100,6 +98,8 @@ public:
     void MnuFileDelAllItems_Click();
     void MnuSetup_Click();
     void MnuSubPopupCopy_Click();
+    // The item pop-up's "Report a Problem with Item" reaches the window here (ItemWindow); the
+    // entry has never done anything, and stays for the pop-up's fixed order of entries.
     void MnuSubPopupReport_Click() {}
     void MnuTitleUpdateInfo_Click();
     void mnuTogglePhotos_Click();
@@ -110,8 +110,6 @@ public:
     void MnuSubViewOpLog_Click();
     void TimeIs_MouseMove();
     void TimeToUpdateLab_Click() { MnuSubToggleUpdate_Click(); }
-    void MsgLab_Click() {}
-    void OpLog_DblClick() {}
     // Runs the menu entry or toolbar button of that name as a click would (tests, the tray).
     void clickMenu(const std::string& name);
     QAction* menuAction(const std::string& name) const;

@@ -11,9 +11,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <optional>
+#include <vector>
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/dial_state.h"
+#include "foundation/whole_file.h"
 #include "foundation/bid_engine_state.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
@@ -27,6 +30,7 @@
 #include "foundation/system_info.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
+#include "foundation/whole_file.h"
 #include "items/add_item.h"
 #include "items/bid_status.h"
 #include "items/categories.h"
@@ -49,6 +53,8 @@
 #include "mainwindow/tl_main_services.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
+#include "platform/desktop_entry.h"
+#include "platform/file_names.h"
 #include "platform/message_box.h"
 
 using namespace TLMainState;
@@ -294,7 +300,7 @@ void TLMain::MnuFileDelAllItems_Click() {
     if (platform::MsgBox("Warning! You have requested to delete all auction items! Are you sure?", 273,
                          "Delete All Auction Items") == platform::vbCancel)
         return;
-    QFile::remove(QString::fromStdString(TLMainItems::Item_Store_Path()));
+    modTLMain::Remove_File(TLMainItems::Item_Store_Path());
     TLMainItems::Load_Auction_Items();
     TLMainItems::Load_ItemGrid();
     setStatus("All auction items have been deleted!");
@@ -346,11 +352,19 @@ void TLMain::MnuAutoRunOpt_Click(int Index) {
         QFile::remove(target);
         modTLC::Set_Config_Value("Options", "AutoRun", "");
     } else {
-        const QString source = QString::fromStdString(
+        // The template run.sh installs, with the lines that start the program written by the
+        // program itself: whatever the template's Exec says, and wherever the program lives, the
+        // entry starts the program and nothing else. A template that is missing or no entry gives
+        // the program's own.
+        const std::string program = modTLMain::DataFolder + platform::kProgramFile;
+        const std::vector<std::string> arguments =
+            Index == 1 ? std::vector<std::string>{"/MINIMIZED"} : std::vector<std::string>{};
+        const std::optional<std::string> found = platform::Read_Entry_Template(
             modTLMain::DataFolder + (Index == 1 ? TLMainServices::kStartupMinimized : TLMainServices::kStartupNormal));
+        std::optional<std::string> text = found ? platform::With_Start_Lines(*found, program, arguments) : std::nullopt;
+        if (!text) text = platform::With_Start_Lines(TLMainServices::kAutostartTemplate, program, arguments);
         QDir().mkpath(folder);
-        QFile::remove(target);
-        QFile::copy(source, target);
+        modTLMain::Save_Whole_File(target.toStdString(), *text);
         m_autoRunTicked[0] = m_autoRunTicked[1] = false;
         m_autoRunTicked[Index] = true;
         modTLC::Set_Config_Value("Options", "AutoRun", std::to_string(Index));

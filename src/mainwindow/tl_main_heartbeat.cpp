@@ -297,10 +297,13 @@ void TLMain::Signin_Check() {
     QPointer<TLMain> self(this);
     modTLMain::Start_Sign_In(user, {}, modWinInet::Deadline::none(), [self, user](modTLMain::SignInResult r) {
         if (r.ok || !self) return;
-        self->After_Tick([user] {
-            modalMessage("Warning: Your eBay signin for \"" + user + "\" has failed.\r\n"
-                         "Please verify your user ID and password settings in setup.",
-                         12, "Signin Failure");
+        // Only the service's refusal is about the user ID or password; a sign-in the connection or
+        // the proxy failed says so, and names the proxy.
+        const std::string reason = modTLMain::Sign_In_Failure_Reason(r);
+        const std::string advice = reason.empty() ? std::string("Please verify your user ID and password settings in setup.")
+                                                  : reason + "\r\nYour user ID and password were not checked.";
+        self->After_Tick([user, advice] {
+            modalMessage("Warning: Your eBay signin for \"" + user + "\" has failed.\r\n" + advice, 12, "Signin Failure");
         });
     });
 }

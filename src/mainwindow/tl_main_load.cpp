@@ -166,8 +166,8 @@ void TLMain::Form_Load() {
     menuAction("MnuSubHangup")->setEnabled(modRAS::DialType != 2);
     modRAS::ConnectTimeMins = static_cast<int16_t>(settingNumber("Options", "ConnectTime", "5"));
     modRAS::HangupTimeMins = static_cast<int16_t>(settingNumber("Options", "HangupTime", "2"));
-    TLMainState::RetryDialSecs = static_cast<int16_t>(settingNumber("Options", "RetryDialTime", "30"));
-    TLMainState::MaxDialAttempts = static_cast<int16_t>(settingNumber("Options", "MaxAttempts", "3"));
+    modRAS::RetryDialSecs = static_cast<int16_t>(settingNumber("Options", "RetryDialTime", "30"));
+    modRAS::MaxDialAttempts = static_cast<int16_t>(settingNumber("Options", "MaxAttempts", "3"));
 
     // 12. The sound icon.
     SoundIcon->Show_Sound_State();
@@ -212,6 +212,7 @@ void TLMain::Form_Load() {
     TLMainItems::Load_Categories_Menu();
     TLMainItems::Load_Auction_Items();
     TLMainItems::Load_ItemGrid();
+    TLMainBids::Resume_Bid_Results_Mail();  // result mails the last run did not get to send
     TLMainLinksMenu::Load_Links_Menu();
     TLMainLinksMenu::Load_Search_Menu();
 
@@ -376,8 +377,6 @@ void ResetMainWindowStateForTests() {
     CountdownColonShown = AlarmFlashing = 0;
     SigninCheckDue = VersionCheckDue = VersionOfferDue = false;
     KeyShiftState = KeepOnTop = ManualClockSet = 0;
-    RetryDialSecs = 30;
-    MaxDialAttempts = 3;
     HoverMouseRow = HoverMouseCol = HoverRow = HoverCol = HoverTicks = 0;
     HoverSuspended = PhotoButton = PhotoDragging = 0;
     PhotoDragX = PhotoDragY = 0;

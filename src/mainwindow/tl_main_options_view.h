@@ -25,7 +25,6 @@ public:
     void setColumnWidth(int column, long twips) override;
     void ResizeWindow() override;
     void showSoundIcon(bool soundOn) override;
-    void showHelp(const std::string& section) override;
     void enableDialCommands(bool on) override;
 
 private:

@@ -123,5 +123,9 @@ std::string Autostart_Folder();
 inline constexpr const char* kAutostartEntry = "Tolvane Rerode II.desktop";
 inline constexpr const char* kStartupNormal = "Startup/TL2StartupNorm.desktop";
 inline constexpr const char* kStartupMinimized = "Startup/TL2StartupMin.desktop";
+// The entry Auto Run writes when a template is missing or no desktop entry (the program adds the
+// lines that start it).
+inline constexpr const char* kAutostartTemplate =
+    "[Desktop Entry]\nType=Application\nName=Tolvane Rerode II\nExec=\nIcon=tolvane-rerode-ii\nX-GNOME-Autostart-enabled=true\n";
 
 }  // namespace TLMainServices

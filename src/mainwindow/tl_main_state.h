@@ -38,9 +38,6 @@ inline bool VersionOfferDue = false;
 inline int16_t KeyShiftState = 0;
 inline int16_t KeepOnTop = 0;           // the window is held on top of the others
 inline int16_t ManualClockSet = 0;      // the clock synchronisation was started by hand
-// The dial-up retry settings the load copies from [Options] (RetryDialTime, MaxAttempts).
-inline int16_t RetryDialSecs = 30;
-inline int16_t MaxDialAttempts = 3;
 
 // --- The hover pop-up ---
 inline int32_t HoverMouseRow = 0;       // the grid cell under the mouse at its last move

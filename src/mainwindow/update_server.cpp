@@ -1,18 +1,14 @@
 #include "mainwindow/update_server.h"
 
-#include <QUrl>
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
 #include "foundation/config_store.h"
 #include "foundation/logs.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
-#include "mainwindow/tl_main_state.h"
 #include "platform/file_names.h"
-#include "platform/file_version.h"
 #include "service/wininet.h"
 
 namespace UpdateServer {
@@ -23,32 +19,11 @@ namespace fs = std::filesystem;
 // A query waits this long for its answer; a download has the client's own bounds.
 constexpr qint64 kQueryDeadlineMs = 30000;
 
-bool isHttps(const std::string& url) { return vb::LCase(url).rfind("https://", 0) == 0; }
-
 fs::path inDataFolder(const std::string& name) { return fs::u8path(modTLMain::DataFolder + name); }
 
 bool answered(const modWinInet::HttpResult& r) { return r.ok && r.status == "200"; }
 
 }  // namespace
-
-std::string Address() {
-    const std::string address = vb::Trim(modTLC::Get_Config_Value("Options", kServerKey));
-    return isHttps(address) ? address : std::string();
-}
-
-std::string Address_Problem() {
-    if (!Address().empty()) return {};
-    return vb::Trim(modTLC::Get_Config_Value("Options", kServerKey)).empty() ? kNoServerText : kNotHttpsText;
-}
-
-std::string Refusal(const std::string& address) {
-    const std::string a = vb::Trim(address);
-    if (a.empty()) return {};
-    if (!isHttps(a)) return kMustBeHttpsText;
-    const QUrl url(QString::fromStdString(a), QUrl::StrictMode);
-    const bool blank = std::any_of(a.begin(), a.end(), [](unsigned char c) { return c <= ' '; });
-    return url.isValid() && !url.host().isEmpty() && !blank ? std::string() : kNotAnAddressText;
-}
 
 std::string Query_URL(const std::string& query) {
     const std::string address = Address();
@@ -90,13 +65,6 @@ modWinInet::HttpRequest Start_Download(const std::string& query, std::function<v
                                               if (!answered(r)) return done({}, false);
                                               done(std::move(r.bytes), true);
                                           });
-}
-
-Version Judge_Version(const std::string& reply) {
-    if (reply.empty()) return Version::NoReply;
-    static const std::regex kPlainNumber(R"([0-9]+(\.[0-9]+)?)");
-    if (reply.size() > 4 || !std::regex_match(reply, kPlainNumber)) return Version::Invalid;
-    return vb::Val(reply) > vb::Val(platform::programVersion()) ? Version::Newer : Version::NotNewer;
 }
 
 const std::vector<std::string>& Update_File_Names() {

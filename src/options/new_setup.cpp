@@ -22,8 +22,8 @@
 #include "foundation/startup.h"
 #include "foundation/user_state.h"
 #include "foundation/vb.h"
-#include "mainwindow/browser_views.h"
 #include "options/new_setup_checks.h"
+#include "options/setup_links.h"
 #include "options/users.h"
 #include "platform/message_box.h"
 #include "platform/window_routines.h"
@@ -79,7 +79,7 @@ NewSetup::NewSetup() {
     setWindowTitle("Tolvane Rerode II New Installation Setup");
     // The last page says "Type F1 or Help menu to view": F1 opens the help page here too.
     connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, this,
-            [] { TLMainBrowser::MnuTitleHelp_Click(); });
+            [] { SetupLinks::setupLink<SetupLinks::Help>().showHelp(""); });
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 5; ++i) {
         Step[i] = new QFrame(this);
@@ -351,6 +351,7 @@ void NewSetup::endRun(const char* heading) {
 
 void NewSetup::Run_Checks() {
     m_running = true;
+    m_signInFailure.clear();
     BackBtn->setEnabled(false);
     NextBtn->setEnabled(false);
     const std::string user = modUsers::Clean_User_Name(UsersIDBox->text().toStdString());
@@ -382,6 +383,7 @@ void NewSetup::Run_Checks() {
     startRow(2);
     const modTLMain::SignInResult signIn = modUsers::Sign_In_For_Result(UserState::CurrentUserID);
     setResult(2, signIn.ok);
+    m_signInFailure = modTLMain::Sign_In_Failure_Reason(signIn);
     if (!signIn.ok) {
         if (signIn.refused) {
             modTLC::Delete_Config_Key(modUsers::kUsersSection, UserState::CurrentUserID);
@@ -430,7 +432,11 @@ std::string NewSetup::HelpText(int Index) {
 }
 
 void NewSetup::cmdHelp_Click(int Index) {
-    const std::string text = HelpText(Index);
+    // A sign-in that the connection or the proxy failed never checked the user ID and password.
+    const std::string text = Index == 2 && !m_signInFailure.empty()
+                                 ? "Setup was not able to sign you into eBay\r\n" + m_signInFailure +
+                                       "\r\nYour user ID and password were not checked."
+                                 : HelpText(Index);
     if (text.empty()) return;
     Messages::DisplayMsg(text, 14, true, 0, "OK", "", "", true, false, "", "", "", 0, "", "", "");
 }

@@ -90,4 +90,7 @@ private:
     QPixmap m_fail;  // the red cross
     bool m_running = false;
     long m_confirmColour = 0;
+    // Why the last run's sign-in failed when the service did not refuse the user ID or password
+    // (the connection, the proxy): the help on its row then tells that instead.
+    std::string m_signInFailure;
 };

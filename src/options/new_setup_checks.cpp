@@ -43,7 +43,7 @@ public:
 class KeeperClockCheck final : public ClockCheck {
 public:
     bool Sync_Clock_From_First_Server() override {
-        if (!DutyLinks::detail::held<TLMainBids::ClockSync>()) return false;
+        if (!DutyLinks::dutyHeld<TLMainBids::ClockSync>()) return false;
         TLMainState::TimeServerIndex = 0;
         auto ended = std::make_shared<bool>(false);
         TLMainBids::bidLink<TLMainBids::ClockSync>().SetSysClock([ended] { *ended = true; });

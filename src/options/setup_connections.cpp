@@ -19,7 +19,6 @@
 
 #include "bidding/dial_state.h"
 #include "foundation/vb.h"
-#include "mainwindow/tl_main_state.h"
 #include "platform/message_box.h"
 #include "foundation/config_store.h"
 #include "foundation/options_state.h"
@@ -231,10 +230,10 @@ void Setup::HangupTimeBox_LostFocus() {
 
 void Setup::RetryTimeBox_LostFocus() {
     checkTimingBox({RetryTimeBox, 1, 99, "Error: Wait Time Range is 1-99 Seconds", "RetryDialTime",
-                    &TLMainState::RetryDialSecs});
+                    &modRAS::RetryDialSecs});
 }
 
 void Setup::MaxAttemptsBox_LostFocus() {
     checkTimingBox({MaxAttemptsBox, 1, 99, "Error: Re-Dial Attempts Range is 1-99", "MaxAttempts",
-                    &TLMainState::MaxDialAttempts});
+                    &modRAS::MaxDialAttempts});
 }

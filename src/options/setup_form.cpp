@@ -322,7 +322,7 @@ void Setup::OK_Click() {
 
 void Setup::Cancel_Click() { OK_Click(); }
 
-void Setup::SetupHelp_Click() { SetupLinks::setupLink<SetupLinks::MainWindowView>().showHelp("Options"); }
+void Setup::SetupHelp_Click() { SetupLinks::setupLink<SetupLinks::Help>().showHelp("Options"); }
 
 // Enter is "Done" (except in a box of several lines, where it starts a new line, and on a button
 // with the focus, which it presses), Esc is "Cancel", whatever the desktop's theme makes of Enter

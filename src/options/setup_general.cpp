@@ -29,7 +29,7 @@
 #include "foundation/vb.h"
 #include "foundation/window_process.h"
 #include "items/item_grid_link.h"
-#include "mainwindow/update_server.h"
+#include "service/update_server_address.h"
 #include "options/setup_form.h"
 #include "options/setup_links.h"
 #include "options/users_tab.h"

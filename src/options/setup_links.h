@@ -1,10 +1,10 @@
-// setup_links.h — what the options dialog reaches of the program around it that has no interface
-// of its own yet: the main window's grid look, layout and sound indicator; the sleep and wake-up
+// setup_links.h — what the options dialog and the set-up wizard reach of the program above them:
+// the main window's grid look, layout and sound indicator; the help page; the sleep and wake-up
 // timers; the dial-up phone book and hang-up; the colour dialog and the start of a program.
 //
 // Each duty is a small interface whose owner registers itself (setSetupLink); until then, and in
-// tests that install no stand-in, the main-window, power and dial-up duties do nothing (a test
-// never puts the machine to sleep) and the colour dialog and program start are the system's.
+// tests that install no stand-in, the main-window, help, power and dial-up duties do nothing (a
+// test never puts the machine to sleep) and the colour dialog and program start are the system's.
 #pragma once
 
 #include <QDateTime>
@@ -32,10 +32,17 @@ public:
     virtual void ResizeWindow() {}
     // The sound indicator: the sound-on picture (15) or the sound-off picture (16).
     virtual void showSoundIcon(bool soundOn) {}
-    // The help page at a section of it ("Options").
-    virtual void showHelp(const std::string& section) {}
     // File -> Connect and Hangup: enabled for a connection type that dials, greyed out for none.
     virtual void enableDialCommands(bool on) {}
+};
+
+// The program's help page, at a named section of it ("Options"; "" its top): the options dialog's
+// Help button and F1 in the set-up wizard. The browser views take it on at start-up, before the
+// wizard of a first start shows (TLMainBrowser::Take_Help_Duty).
+class Help {
+public:
+    virtual ~Help() = default;
+    virtual void showHelp(const std::string& section) {}
 };
 
 // Power control: the main window's one-shot sleep timer and the wake-up timer.

@@ -51,13 +51,7 @@ std::string Sign_In_Failure_Text(const modTLMain::SignInResult& r) {
         return "Detailed information has been copied to your clipboard for review.\r\n"
                "To view this information, paste the information into any \r\n"
                "text program such as Notepad.\r\n";
-    const std::string& error = r.last.lastError;
-    if (error == std::to_string(modWinInet::kErrNameNotResolved)) return "No Internet Connection";
-    if (r.timedOut || error == std::to_string(modWinInet::kErrTimeout)) return "No Answer From eBay In Time";
-    if (r.serverError) return "eBay Server Error " + r.last.status;
-    if (error == std::to_string(modWinInet::kErrCannotConnect)) return "Can't Connect to eBay";
-    if (!error.empty()) return "Connection to eBay Failed - Error " + error;
-    return "No Answer From eBay";
+    return modTLMain::Sign_In_Failure_Reason(r);
 }
 
 }  // namespace

@@ -32,13 +32,4 @@ SystemFolders systemFolders() {
     return f;
 }
 
-bool makePrivateFolder(const std::string& path) {
-    QDir d(QString::fromStdString(path));
-    if (!d.exists()) {
-        if (!QDir().mkpath(d.absolutePath())) return false;
-        QFile::setPermissions(d.absolutePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    return d.exists();
-}
-
 }  // namespace platform

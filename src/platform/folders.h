@@ -15,7 +15,4 @@ struct SystemFolders {
 
 SystemFolders systemFolders();
 
-// Makes the folder (and its parents) with user-only access when missing; true when it exists afterwards.
-bool makePrivateFolder(const std::string& path);
-
 }  // namespace platform

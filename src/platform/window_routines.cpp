@@ -15,17 +15,29 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <vector>
 
 namespace platform {
 
+// A window already on screen keeps its native window: the window system is told of the new flag
+// (the window manager's "above" state). Setting the widget's flag instead would hide the window and
+// make it anew, so it would blink, and keys typed meanwhile would go nowhere.
 void setWindowTopmost(QWidget* window, int flag) {
     if (!window) return;
     if (flag == -1 || flag == 0) {
         const bool on = flag == -1;
-        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on)
-            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);  // hides a shown window
+        if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != on) {
+            const Qt::WindowFlags flags = window->windowFlags() ^ Qt::WindowStaysOnTopHint;
+            QWindow* native = window->windowHandle();
+            if (native && window->isVisible()) {
+                window->overrideWindowFlags(flags);
+                native->setFlags(flags);
+            } else {
+                window->setWindowFlags(flags);
+            }
+        }
     }
     window->show();
     window->raise();

@@ -307,6 +307,7 @@ void HttpRequest::Call::sendHop() {
         fail(kErrConnectionAborted, "Http Send Request Failed - " + std::to_string(kErrConnectionAborted));
         return;
     }
+    result.proxy = transfer->proxy;
     transfer->notify = [w = weak_from_this()] {
         if (auto c = w.lock()) c->schedulePump();
     };

@@ -92,6 +92,8 @@ struct HttpResult {
     // Connection Failed - Proxy http://... - <why>"); "" when no proxy was at fault. The request
     // has logged it and shown it in the status line already.
     std::string proxyProblem;
+    // The proxy the last hop went through, as the user is shown it (no name or password); "" none.
+    std::string proxy;
 };
 
 using HttpDone = std::function<void(HttpResult)>;

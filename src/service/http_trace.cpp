@@ -1,6 +1,8 @@
 #include "service/http_trace.h"
 
+#include "foundation/data_file.h"
 #include "foundation/debug_tools.h"
+#include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
@@ -72,8 +74,11 @@ void HttpTrace::open() {
     if (modTLMain::FirstRunSetup != 0 || !modDebug::DebugOutput ||
         !TLMainLink::menus().menuChecked(TLMainLink::MenuItem::MnuDBHttpEnabled))
         return;
-    m_file.setFileName(QString::fromStdString(modTLMain::DataFolder + "Debug/HttpLog.txt"));
-    if (!m_file.open(QIODevice::Append | QIODevice::WriteOnly)) return;
+    const std::string path = modTLMain::DataFolder + "Debug/HttpLog.txt";
+    if (!modTLMain::Cap_Log(path, modTLMain::kHttpTraceCap)) return;
+    modTLMain::DataFile f = modTLMain::Open_Data_File(path, modTLMain::DataFileAccess::Append);
+    if (!f) return;
+    if (m_file.open(f.fd(), QIODevice::Append | QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) f.release();
 }
 
 void HttpTrace::line(const std::string& raw) {

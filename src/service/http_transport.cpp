@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 #include "foundation/vb.h"
 #include "platform/clock.h"
@@ -283,22 +284,78 @@ bool hostExempt(const std::string& host) {
 }
 }  // namespace
 
+namespace {
+// The environment's names for a proxy, in the order curl reads them (http_proxy has no upper-case
+// form).
+constexpr const char* kProxyVariables[] = {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+
+// The variable the proxy of a URL comes from, as curl reads them: "" when none is set.
+const char* proxyVariable(bool secure) {
+    if (const char* v = secure ? "https_proxy" : "http_proxy"; !environment(v).empty()) return v;
+    if (secure && !environment("HTTPS_PROXY").empty()) return "HTTPS_PROXY";
+    if (!environment("all_proxy").empty()) return "all_proxy";
+    if (!environment("ALL_PROXY").empty()) return "ALL_PROXY";
+    return "";
+}
+}  // namespace
+
+namespace {
+// The address as curl's URL parser reads a proxy (a missing scheme is http): its scheme, host and
+// port, the user-info part left out; nothing when it does not read.
+std::optional<std::string> readProxy(const std::string& address) {
+    CURLU* url = curl_url();
+    if (!url) return std::nullopt;
+    std::optional<std::string> shown;
+    if (curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host[0]) {
+            shown = std::string(scheme) + "://" + host;
+            if (curl_url_get(url, CURLUPART_PORT, &port, 0) == CURLUE_OK) *shown += std::string(":") + port;
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(url);
+    return shown;
+}
+}  // namespace
+
+std::string proxyShown(const std::string& address, const std::string& variable) {
+    if (address.empty()) return {};
+    return readProxy(address).value_or("In " + variable + " (Not A Readable Address)");
+}
+
 std::string proxyFromEnvironment(bool secure, const std::string& host) {
     if (hostExempt(vb::LCase(host))) return {};
-    std::string proxy = environment(secure ? "https_proxy" : "http_proxy");
-    if (proxy.empty() && secure) proxy = environment("HTTPS_PROXY");
-    if (proxy.empty()) proxy = environment("all_proxy");
-    if (proxy.empty()) proxy = environment("ALL_PROXY");
+    const std::string variable = proxyVariable(secure);
+    if (variable.empty()) return {};
     // A name and password in the address are the user's secret: never shown or logged.
-    const size_t from = proxy.find("://") == std::string::npos ? 0 : proxy.find("://") + 3;
-    const size_t at = proxy.find('@', from);
-    if (at != std::string::npos && at < proxy.find('/', from)) proxy.erase(from, at + 1 - from);
-    return proxy;
+    return proxyShown(environment(variable.c_str()), variable);
 }
+
+namespace {
+// curl's words for a failure, with every proxy address of the environment as it is shown: curl
+// names an address it could not read whole, its name and password with it.
+std::string withProxiesShown(std::string words) {
+    for (const char* variable : kProxyVariables) {
+        const std::string address = environment(variable);
+        if (address.empty()) continue;
+        const std::string shown = readProxy(address).value_or("the address in " + std::string(variable));
+        for (size_t at = words.find(address); at != std::string::npos; at = words.find(address, at + shown.size()))
+            words.replace(at, address.size(), shown);
+    }
+    return words;
+}
+}  // namespace
 
 std::string proxyFailure(const Transfer& t) {
     if (t.proxy.empty() || t.abandoned || t.timedOut) return {};
-    const std::string words = t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result));
+    const std::string words =
+        withProxiesShown(t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result)));
     if (t.connectCode == 407)
         return "Proxy Authorization Required - Proxy " + t.proxy + " Answered 407 To CONNECT";
     if (t.connectCode >= 300)

@@ -92,8 +92,12 @@ void abandon(Transfer& t);
 long errorNumber(const Transfer& t);
 // The proxy curl takes for a URL from the environment, as curl reads it: "" when none ("no_proxy"
 // names the host, or nothing is set). "<scheme>_proxy" (upper case too, except for http), then
-// "all_proxy" / "ALL_PROXY". A name and password in it are left out.
+// "all_proxy" / "ALL_PROXY". As proxyShown shows it.
 std::string proxyFromEnvironment(bool secure, const std::string& host);
+// A proxy address as the user is shown it: its scheme, host and port as curl's URL parser reads
+// them, the user-info part (name and password) left out whatever it holds. An address the parser
+// cannot read is named only by the environment variable that holds it.
+std::string proxyShown(const std::string& address, const std::string& variable);
 // What the proxy did to a transfer that ended without an answer, in a line that names it: ""
 // when it went through no proxy or the proxy was not at fault.
 std::string proxyFailure(const Transfer& t);

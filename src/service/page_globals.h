@@ -10,6 +10,11 @@ namespace modPageParser {
 
 inline std::string PageHTML;        // HTML of the current page (body of the last text response)
 inline std::string PageText;        // plain text of the current page
+// The same two with the page's letters: Build_Page_Text blanks the two-byte letters of PageHTML
+// and PageText byte for byte, so a place found in either stands for the same bytes here. The
+// finders search the blanked texts and take what they return from these.
+inline std::string PageHTMLWhole;
+inline std::string PageTextWhole;
 inline std::string BidHistoryText;  // plain text of the bid-history page
 inline std::string ShippingText;    // text used by the shipping finder
 inline std::string ItemSiteBase;    // item-page base address of the item's national site

@@ -30,6 +30,8 @@ std::string itemNumberOf(int index) { return g_itemNumberLookup ? g_itemNumberLo
 void ResetForTests() {
     PageHTML.clear();
     PageText.clear();
+    PageHTMLWhole.clear();
+    PageTextWhole.clear();
     BidHistoryText.clear();
     ShippingText.clear();
     ItemSiteBase.clear();
@@ -114,11 +116,17 @@ std::string_view headOf(const std::string& s, long cut) {
 }
 }  // namespace
 
+// The page's letters are kept in PageHTMLWhole and PageTextWhole. The blanking keeps every byte
+// in its place: the page text is read from the page with its letters and then blanked, so that a
+// place in PageText is the same place in PageTextWhole.
 bool Build_Page_Text() {
     const long cut = Page_Cut_Point(PageHTML);
     blankNoBreakSpaces(PageHTML);
+    PageHTMLWhole = PageHTML;
     Blank_Two_Byte_Letters(PageHTML);
-    PageText = Inner_Text(headOf(PageHTML, cut));
+    PageTextWhole = Inner_Text(headOf(PageHTMLWhole, cut));
+    PageText = PageTextWhole;
+    Blank_Two_Byte_Letters(PageText);
     return true;
 }
 
@@ -178,6 +186,35 @@ long Find(long start, std::string_view hay, std::string_view needle, vb::Compare
         c = candidate + 1;
     }
     return 0;
+}
+
+bool blankedLetter(std::string_view blanked, std::string_view whole, long p) {
+    return blanked.size() == whole.size() && at(blanked, p) == ' ' && static_cast<unsigned char>(at(whole, p)) >= 0x80;
+}
+
+std::string withLetters(std::string_view blanked, std::string_view whole, long from, long n) {
+    if (from < 1 || n <= 0 || static_cast<size_t>(from - 1) >= blanked.size()) return {};
+    const size_t begin = static_cast<size_t>(from - 1);
+    const size_t count = std::min(static_cast<size_t>(n), blanked.size() - begin);
+    const std::string_view mine = blanked.substr(begin, count);
+    if (whole.size() != blanked.size()) return std::string(mine);
+    const std::string_view theirs = whole.substr(begin, count);
+    for (size_t i = 0; i < count; ++i)
+        if (mine[i] != theirs[i] && !(mine[i] == ' ' && static_cast<unsigned char>(theirs[i]) >= 0x80))
+            return std::string(mine);  // not the text it was blanked from
+    std::string out(theirs);
+    // A letter cut in two at either end stays as the blanked text has it.
+    for (size_t i = 0; i < out.size() && (static_cast<unsigned char>(out[i]) & 0xC0) == 0x80; ++i) out[i] = mine[i];
+    for (size_t i = out.size(); i-- > 0;) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c < 0x80) break;
+        if ((c & 0xC0) == 0x80) continue;
+        const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        if (out.size() - i < length)
+            for (size_t k = i; k < out.size(); ++k) out[k] = mine[k];
+        break;
+    }
+    return out;
 }
 
 long startBehindFirst(std::string_view text, std::span<const Marker> markers) {
@@ -260,6 +297,7 @@ std::string Decode_Entities(std::string& Text) {
 
 std::string Get_Meta_Content(std::string_view Property) {
     const std::string_view html = PageHTML;
+    const std::string_view whole = PageHTMLWhole;
     long pos = 1;
     for (;;) {
         const long m = detail::Find(pos, html, "<meta", vb::Text);
@@ -274,7 +312,7 @@ std::string Get_Meta_Content(std::string_view Property) {
                 const long c = detail::Find(tag, "content=\"", vb::Text);
                 if (c > 0) {
                     const long cq = detail::Find(c + 9, tag, "\"");
-                    if (cq > 0) return vb::Mid(tag, c + 9, cq - c - 9);
+                    if (cq > 0) return detail::withLetters(html, whole, m + c + 8, cq - c - 9);
                 }
             }
         }

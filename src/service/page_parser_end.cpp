@@ -97,7 +97,8 @@ std::string Get_Title_And_End() {
             long from = s + 7;
             while (from < e && static_cast<unsigned char>(at(html, from)) < 32) ++from;
             if (e > from) {
-                title = std::string(html.substr(static_cast<size_t>(from - 1), static_cast<size_t>(e - from)));
+                // Found in the blanked page, taken from the page with its letters.
+                title = detail::withLetters(PageHTML, PageHTMLWhole, from, e - from);
                 std::erase_if(title, [](char c) { return c == '\t' || c == '\r' || c == '\n'; });
                 title = vb::Trim(Clean_Title(vb::Trim(title)));
                 cutServiceSuffix(title);
@@ -204,7 +205,7 @@ bool Item_Page_Marks_Found() {
 }
 
 bool Is_Item_Page(const std::string& html) {
-    const KeptValues kept(PageHTML, PageText);
+    const KeptValues kept(PageHTML, PageText, PageHTMLWhole, PageTextWhole);
     PageHTML = html;
     if (!modTLMain::Guarded_Step("Build_Page_Text", [] { Build_Page_Text(); })) return true;
     return Item_Page_Marks_Found();

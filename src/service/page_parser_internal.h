@@ -32,6 +32,14 @@ struct Marker {
 // starts; 0 when none is found.
 long startBehindFirst(std::string_view text, std::span<const Marker> markers);
 
+// Whether the byte at 1-based position p of `blanked` is a blank that stands for a byte of a
+// letter in `whole` (the text it was blanked from, byte for byte).
+bool blankedLetter(std::string_view blanked, std::string_view whole, long p);
+// The n bytes from 1-based position `from` of `blanked`, with the letters the blanking took out
+// back from `whole`. When `whole` is not the text `blanked` was made from (another page, or none),
+// the blanked bytes; a letter cut in two at either end stays blank.
+std::string withLetters(std::string_view blanked, std::string_view whole, long from, long n);
+
 // The inner text of the first maxBytes bytes of html (never splitting a UTF-8 sequence).
 std::string textOfPageHead(const std::string& html, long maxBytes);
 

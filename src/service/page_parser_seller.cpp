@@ -68,12 +68,19 @@ std::string Get_Seller() {
         score = std::string(block.substr(static_cast<size_t>(q - 1), static_cast<size_t>(r - q + 1)));
         std::erase(score, ' ');
     }
-    auto idChar = [](char c) { return detail::isAlnum(c) || c == '.' || c == '*' || c == '-' || c == '_'; };
+    // A letter the blanking took out of the page is part of the ID; the ID is taken from the page.
+    const long blockStart = start - 1;  // the block's position in the text, less one
+    const std::string_view whole = PageTextWhole;
+    auto idChar = [&](long k) {
+        const char c = at(block, k);
+        return detail::isAlnum(c) || c == '.' || c == '*' || c == '-' || c == '_' ||
+               detail::blankedLetter(text, whole, blockStart + k);
+    };
     long e = q - 1;
-    while (e >= 1 && !idChar(at(block, e))) --e;
+    while (e >= 1 && !idChar(e)) --e;
     long s = e;
-    while (s >= 1 && idChar(at(block, s))) --s;
-    const std::string id = e >= 1 ? std::string(block.substr(static_cast<size_t>(s), static_cast<size_t>(e - s))) : "";
+    while (s >= 1 && idChar(s)) --s;
+    const std::string id = e >= 1 ? detail::withLetters(text, whole, blockStart + s + 1, e - s) : "";
     return id + " " + score + " " + percent;
 }
 
@@ -100,7 +107,8 @@ const ShippingRule* shippingRule(long site) {
     static const ShippingRule kDE{{{"Versand:", 8}}, false, false, ",", ".", true, "", false};
     static const ShippingRule kNL{{{"Verzending:", 11}}, false, false, ",", ".", true, "", false};
     static const ShippingRule kFR{{{"livraison :", 10}}, false, false, ",", ".", false, "EUR ", false};
-    static const ShippingRule kES{{{"Env o:", 6}}, false, false, ",", ".", false, "EUR ", false};
+    // "Envío:": its letter is two blanks in the page text, one where the page's blanks ran together.
+    static const ShippingRule kES{{{"Env  o:", 7}, {"Env o:", 6}}, false, false, ",", ".", false, "EUR ", false};
     static const ShippingRule kSG{{{"Postage:", 14}}, false, false, ".", ",", false, "SGD ", false};
     switch (site) {
     case 0: return &kUS;
@@ -139,6 +147,7 @@ std::string Get_Shipping(bool KeepPage) {
         const std::string result = Get_ItemPage(modWinInet::HttpURL, "");
         busy.release();
         if (result != "OK" || PageHTML.empty()) return kSeeListing;
+        PageHTMLWhole = PageHTML;
         Blank_Two_Byte_Letters(PageHTML, true);
         ShippingText = detail::textOfPageHead(PageHTML, kShippingPageBytes);
         if (modDebug::DebugOutput) {

@@ -1,5 +1,7 @@
 #include "service/service_query.h"
 
+#include "foundation/vb.h"
+
 namespace modTLMain {
 
 std::string Query_Value(std::string_view value) {
@@ -17,6 +19,12 @@ std::string Query_Value(std::string_view value) {
         }
     }
     return out;
+}
+
+std::string Seller_ID(std::string_view sellerText) {
+    const size_t bracket = sellerText.find('(');
+    if (bracket == std::string_view::npos) return {};
+    return vb::Trim(sellerText.substr(0, bracket));
 }
 
 std::string Service_Query(std::string_view command, std::initializer_list<QueryPair> pairs) {

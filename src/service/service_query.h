@@ -18,6 +18,10 @@ struct QueryPair {
 // text becomes "%" and two upper-case hexadecimal digits.
 std::string Query_Value(std::string_view value);
 
+// The seller's user ID in an item's Seller text ("camerashop (2210) 99.8%"): the text before the
+// first "(", trimmed; "" when the text has no "(".
+std::string Seller_ID(std::string_view sellerText);
+
 // `command` (the service's bare command word such as "ViewItem", or "" for none), then
 // "name=value" for each pair, joined by "&", each value through Query_Value.
 std::string Service_Query(std::string_view command, std::initializer_list<QueryPair> pairs);

@@ -44,6 +44,12 @@ struct SignInOptions {
 };
 using SignInDone = std::function<void(SignInResult)>;
 
+// Why a sign-in failed when the service did not refuse the user ID or password ("" when it did,
+// or when the sign-in went through): the connection, the proxy (named, with what it said), the
+// service's own error, or no answer in time. A proxy the request went through is named in every
+// case. Only a refusal is about the user ID or password; any other failure never checked them.
+std::string Sign_In_Failure_Reason(const SignInResult& r);
+
 // Starts signing UserID in; `done` runs once, from the event loop, with the result. Writes none of
 // the client's shared fields (the log, the status line, the busy flag and a test's clipboard report
 // are its own duties). One sign-in per user runs at a time: a second start for the same user gets

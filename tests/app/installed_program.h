@@ -18,6 +18,7 @@ struct InstalledProgram {
     QString program;           // the program's file in the data folder
     QProcessEnvironment env;   // XDG_DATA_HOME of the data folder, the offscreen platform
     bool installed = false;
+    QString timeZone = QStringLiteral("UTC");  // the TZ an end-to-end run starts the program in
 };
 
 inline InstalledProgram Install_Program(const TempDataFolder& data) {

@@ -1,7 +1,8 @@
 // The program as a user starts it with an item list of their own: the main window comes up from
 // the start-up chain, its grid shows each item's time left and the times run on with the clock;
 // a picture of the window is left in the build folder (main_window_acceptance.png). And the
-// installed program, started as ./run.sh starts it, runs its heartbeat.
+// installed program, started as ./run.sh starts it, runs its heartbeat, and tells a program that
+// starts it when its main window is drawn.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +13,10 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <poll.h>
+#include <regex>
+#include <unistd.h>
 
 #include "app/program_start.h"
 #include "composed_program.h"
@@ -125,14 +130,19 @@ TEST_F(MainWindowAcceptance, TheGridShowsLiveRemainingTimes) {
     w.MnuExit_Click();
 }
 
+// The program installed in `data` as ./run.sh installs it, with the item list written there.
+InstalledProgram installWithItemList(const TempDataFolder& data) {
+    writeItemList(data, QDateTime::currentDateTime());
+    modTLMain::DataFolder.clear();
+    return Install_Program(data);
+}
+
 // The installed program, started as ./run.sh starts it (offscreen here), shows the list and runs
 // its heartbeat: its first tick is logged. A stop asked by the system (SIGTERM, as at log-out)
 // ends it normally, taking its lock and socket away.
 TEST(InstalledProgram, StartsOnAPreparedDataFolderAndRunsItsHeartbeat) {
     TempDataFolder data;
-    writeItemList(data, QDateTime::currentDateTime());
-    modTLMain::DataFolder.clear();
-    InstalledProgram installed = Install_Program(data);
+    InstalledProgram installed = installWithItemList(data);
     ASSERT_TRUE(installed.installed);
     QProcessEnvironment& env = installed.env;
     env.insert("LANG", "en_US.UTF-8");
@@ -159,6 +169,45 @@ TEST(InstalledProgram, StartsOnAPreparedDataFolderAndRunsItsHeartbeat) {
     EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
     EXPECT_TRUE(QDir(runtime.path()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).isEmpty())
         << "a stop asked by the system leaves nothing behind";
+    if (running.state() != QProcess::NotRunning) {
+        running.kill();
+        running.waitForFinished(10000);
+    }
+}
+
+// With TOLVANE_SHOWN_FD naming an open descriptor, the program writes one line there when its main
+// window first paints: the minor page faults and resident memory of its start (the benchmark of
+// the start as a fresh process reads it).
+TEST(InstalledProgram, TellsTheDescriptorItIsGivenWhenItsMainWindowFirstPaints) {
+    TempDataFolder data;
+    InstalledProgram installed = installWithItemList(data);
+    ASSERT_TRUE(installed.installed);
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    installed.env.insert("TOLVANE_SHOWN_FD", "3");
+    installed.env.remove("XDG_RUNTIME_DIR");  // the single-instance names stay in the data folder
+    QProcess running;
+    running.setProcessEnvironment(installed.env);
+    running.setChildProcessModifier([write = fds[1]] {
+        if (write == 3) ::fcntl(3, F_SETFD, 0);
+        else ::dup2(write, 3);
+    });
+    running.start(installed.program, {});
+    ASSERT_TRUE(running.waitForStarted(30000));
+    ::close(fds[1]);
+    std::string line;
+    pollfd p{fds[0], POLLIN, 0};
+    char buffer[256];
+    while (line.find('\n') == std::string::npos && ::poll(&p, 1, 60000) > 0) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        line.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fds[0]);
+    EXPECT_TRUE(std::regex_match(line, std::regex("shown minflt=[1-9][0-9]* rss_kb=[1-9][0-9]*\n"))) << line;
+    EXPECT_EQ(running.state(), QProcess::Running) << "the program goes on";
+    running.terminate();
+    EXPECT_TRUE(running.waitForFinished(20000));
     if (running.state() != QProcess::NotRunning) {
         running.kill();
         running.waitForFinished(10000);

@@ -5,7 +5,16 @@
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QShortcut>
+#include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +33,7 @@
 #include "platform/locale_info.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
+#include "recording_browser_openers.h"
 #include "scripted_boxes.h"
 #include "service/cookie_jar.h"
 #include "temp_data_folder.h"
@@ -130,6 +140,30 @@ TEST_F(StartupTest, TheWizardsCloseBoxLeavesNoWindowlessProcess) {
     EXPECT_TRUE(TLMain::instance().isVisible());
     EXPECT_EQ(modTLMain::FirstRunSetup, 0);
     EXPECT_NE(plainConfig(data).find("Sound=0\r\n"), std::string::npos);
+}
+
+// At a first start the wizard shows before the main window loads; F1 in it still opens the help
+// page in the program's browser, from its top.
+TEST_F(StartupTest, AtAFirstStartF1InTheWizardOpensTheHelpPage) {
+    TempDataFolder data;
+    data.write("Help/TLIIHelp.Htm", "<html><body><a name=\"Options\">Options</a></body></html>");
+    FakeTime time;
+    ScriptedMessageBoxes boxes;
+    RecordingBrowserOpeners openers;
+    programstart::Start();
+    time.advanceMs(50);
+    ASSERT_TRUE(NewSetup::loaded());
+    ASSERT_TRUE(NewSetup::instance().isVisible());
+    ASSERT_FALSE(TLMain::loaded());
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : NewSetup::instance().findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_F1)) f1 = s;
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
+    const std::string page = QUrl::fromLocalFile(QString::fromStdString(data.path("Help/TLIIHelp.Htm")))
+                                 .toString(QUrl::FullyEncoded)
+                                 .toStdString();
+    EXPECT_EQ(openers.navigated, std::vector<std::string>{page});
 }
 
 // The lock is held but nobody answers: this start gives up after its tries and touches nothing.
@@ -292,6 +326,62 @@ TEST_F(StartupTest, AnExistingProfileGoesToTheMainWindow) {
     EXPECT_EQ(modTLC::ConfigDirty, 0);
     const std::string log = data.read("OperationLog.txt");
     EXPECT_EQ(log.substr(log.rfind(" - ")), " - Program Ended\r\n");
+}
+
+// Hostile things in the data folder: FIFOs where the bid marks and the updater should be, the
+// cookie jar a link to a file outside, the folder open to others. The start waits on none of them,
+// follows no link, names each once, makes the folder the user's alone, and shows the main window.
+TEST_F(StartupTest, FifosAndLinksInTheDataFolderHoldNoStartAndAreNamedOnce) {
+    TempDataFolder data;
+    QTemporaryDir outside;
+    const std::string precious = outside.filePath("precious.txt").toStdString();
+    {
+        QFile f(QString::fromStdString(precious));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    data.write("tl2cf.dat", modAHM::Crypt_String("[Options]\r\nSound=1\r\n", modTLC::Config_Phrase(), true));
+    data.write("Auction Items.dat", std::string("\x01\x00" "0" "\x02\x00" "41", 7) + std::string(86, '\0'));
+    const std::vector<std::string> fifos = {"Bids In Flight.dat", "Renewlet"};
+    for (const std::string& name : fifos) ASSERT_EQ(::mkfifo(data.path(name).c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(precious.c_str(), data.path("tl2upsc.dat").c_str()), 0);
+    ::chmod(data.dataFolder().c_str(), 0755);
+    // Should the start wait on a FIFO, the FIFOs' other ends are opened and closed after a while, and told.
+    std::atomic<bool> done{false}, held{false};
+    std::thread watchdog([&] {
+        for (int k = 0; k < 300 && !done; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!done) {
+            held = true;
+            for (const std::string& name : fifos) {
+                const int fd = ::open(data.path(name).c_str(), O_RDWR | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    FakeTime time;
+    ScriptedMessageBoxes boxes;
+    programstart::Start();
+    time.advanceMs(50);
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(held) << "the start waited on a FIFO";
+    ASSERT_TRUE(TLMain::loaded());
+    EXPECT_TRUE(TLMain::instance().isVisible());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(data.dataFolder())).permissions() & 0x0077, 0);
+    const std::string log = data.read("OperationLog.txt");
+    for (const std::string& name : fifos) {
+        const std::string line = " - File Not Opened - " + data.path(name) + " Is a FIFO, Not A Regular File\r\n";
+        EXPECT_EQ(log.find(line), log.rfind(line)) << name;
+        EXPECT_NE(log.find(line), std::string::npos) << name << log;
+    }
+    TLMain::instance().MnuExit_Click();
+    QFile f(QString::fromStdString(precious));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(), "the user's own file");
+    for (const std::string& name : fifos)
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(data.path(name))).exists()) << name;
+    TLMain::unloadForTests();
 }
 
 // Each of the three time formats that the options store starts without an error line.

@@ -1,7 +1,8 @@
 // A validated bid's offer armed on the sender's thread: it leaves at its second while the window
-// holds the UI thread, its mark on the disk first and kept there until the list says "Placing Bid";
-// its answer is read by its own placing once the UI thread is free; and a bid disarmed, changed,
-// held, deleted or validated again before its second, or a program ended then, never sends it.
+// holds the UI thread, its mark (written at its validation, with its second) on the disk first and
+// kept there until the list says "Placing Bid", even by the program's end; its answer is read by its
+// own placing once the UI thread is free; and a bid disarmed, changed, held, deleted or validated
+// again before its second, or a program ended then, never sends it.
 #include "bid_fixture.h"
 
 #include <chrono>
@@ -28,7 +29,8 @@ protected:
         fake->handlePrefix(modTLMain::kBidHost, "POST", "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid",
                            [this, marks](const RecordedRequest&) {
                                QFile f(QString::fromStdString(marks));
-                               const bool marked = f.open(QIODevice::ReadOnly) && f.readAll().contains("Placing Bid");
+                               const bool marked =
+                                   f.open(QIODevice::ReadOnly) && !markSeconds(f.readAll().toStdString()).empty();
                                std::lock_guard<std::mutex> hold(lock);
                                ++accepts;
                                markedAtArrival = markedAtArrival && marked;
@@ -71,14 +73,14 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     const std::string number = "110000000001";
     const int i = validatedByTheScheduler(number, 5, 40);
     EXPECT_EQ(TLMainBids::Armed_Placings(), 1u) << "armed at its validation";
-    EXPECT_EQ(marks(), "") << "no mark at validation";
     const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
+    EXPECT_EQ(markSeconds(marks()), std::vector<qint64>({second / 1000 * 1000})) << "its mark at validation";
     while (TLMainBids::Program_Now_Ms() < second - 750) tick();
     ASSERT_TRUE(TLMainBids::Placing_Marked(number)) << "made ready before its second";
     EXPECT_EQ(remaining(i), 6);
     EXPECT_EQ(item(i).BidStatus, "Bid Validated");
     EXPECT_TRUE(TLMainBids::Bid_Request_Running(number)) << "the bid dialog refuses to change it now";
-    EXPECT_NE(marks().find("Placing Bid"), std::string::npos);
+    EXPECT_EQ(markSeconds(marks()).size(), 1u) << "the mark of its validation serves";
 
     // Held: the clock passes the second while this thread does not return to its event loop.
     time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
@@ -87,7 +89,7 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     EXPECT_EQ(remaining(i), 5) << "inside its second";
     EXPECT_EQ(item(i).BidStatus, "Bid Validated") << "the UI thread has not been back";
     ASSERT_TRUE(TLMainItems::Save_Auction_Items());
-    EXPECT_NE(marks().find("Placing Bid"), std::string::npos) << "a save while the list lags keeps the mark";
+    EXPECT_EQ(markSeconds(marks()).size(), 1u) << "a save while the list lags keeps the mark";
 
     // Free again: the next tick begins the placing, which reads the answer that came meanwhile.
     tick();
@@ -108,17 +110,20 @@ TEST_F(ArmedPlacingTest, ABidChangedBeforeItsSecondNeverLeaves) {
     struct Case {
         const char* what;
         std::function<void(int)> change;
+        bool markStays;  // made ready, the list still holds that very bid (as any validated bid's mark)
     };
     const Case cases[] = {
-        {"disarmed", [](int i) { item(i).BidTimeSecs = 0; item(i).BidStatus.clear(); item(i).ConfirmRequest.clear(); }},
-        {"amount changed", [](int i) { item(i).MaxBid = "15.00"; item(i).BidStatus.clear(); item(i).ConfirmRequest.clear(); }},
-        {"held by its group", [](int i) { item(i).GroupLock = 1; }},
+        {"disarmed", [](int i) { item(i).BidTimeSecs = 0; item(i).BidStatus.clear(); item(i).ConfirmRequest.clear(); },
+         false},
+        {"amount changed", [](int i) { item(i).MaxBid = "15.00"; item(i).BidStatus.clear(); item(i).ConfirmRequest.clear(); },
+         false},
+        {"held by its group", [](int i) { item(i).GroupLock = 1; }, true},
         {"deleted", [](int i) {
              TLMainItems::Items.erase(TLMainItems::Items.begin() + i);
              TLMainItems::ItemCount = static_cast<int16_t>(TLMainItems::ItemCount - 1);
              TLMainItems::Item_List_Changed();
-         }},
-        {"validated again", [](int i) { TLMainBids::Validate_Bid(i); }},
+         }, false},
+        {"validated again", [](int i) { TLMainBids::Validate_Bid(i); }, true},
     };
     for (const bool afterReady : {false, true}) {
         for (const Case& c : cases) {
@@ -146,7 +151,9 @@ TEST_F(ArmedPlacingTest, ABidChangedBeforeItsSecondNeverLeaves) {
             tick(1, 20);  // the scheduler's tick takes it back
             EXPECT_EQ(TLMainBids::Armed_Placings(), 0u) << what;
             EXPECT_FALSE(TLMainBids::Placing_Under_Way(number)) << what;
-            if (afterReady) EXPECT_EQ(marks(), "") << what << ": its mark went with a save of the list";
+            if (afterReady)
+                EXPECT_EQ(markSeconds(marks()).size(), c.markStays ? 1u : 0u)
+                    << what << (c.markStays ? ": the list still holds the bid" : ": its mark went with a save of the list");
             for (int k = 0; k < 4 * 10; ++k) tick(1, 20);  // past the bid second and the end
             ASSERT_TRUE(modWinInet::sender::Wait_For_Turn_For_Tests());
             settle(50);
@@ -159,6 +166,7 @@ TEST_F(ArmedPlacingTest, ABidChangedBeforeItsSecondNeverLeaves) {
 // The program ends while a bid's offer is ready for its second: the offer never leaves, its mark
 // goes, and the list keeps the bid validated, so a start in time places it, once.
 TEST_F(ArmedPlacingTest, AProgramEndedWhileTheOfferIsReadyNeverSendsItAndTheNextStartPlacesIt) {
+    TLMainItems::Load_Auction_Items();  // as the program's start: the list's end save comes last
     answerAcceptBids();
     const std::string number = "110000000001";
     const int i = validatedByTheScheduler(number, 5, 40);
@@ -177,6 +185,36 @@ TEST_F(ArmedPlacingTest, AProgramEndedWhileTheOfferIsReadyNeverSendsItAndTheNext
     EXPECT_EQ(byNumber(number).BidStatus, "Bid Placed");
     tick(8);
     EXPECT_EQ(acceptCount(), 1u);
+}
+
+// The offer left at its second and the program ends before the UI thread is back (the list still
+// says "Bid Validated"): the list's end save keeps the bid's mark, so the next start takes the bid as
+// possibly out, tells it placed without an answer, and never sends it again.
+TEST_F(ArmedPlacingTest, AProgramEndedAfterTheOfferLeftKeepsItsMarkAndNeverSendsItAgain) {
+    TLMainItems::Load_Auction_Items();  // as the program's start: the list's end save comes last
+    answerAcceptBids();
+    const std::string number = "110000000001";
+    const int i = validatedByTheScheduler(number, 5, 40);
+    const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
+    while (TLMainBids::Program_Now_Ms() < second - 750) tick();
+    ASSERT_TRUE(TLMainBids::Placing_Marked(number));
+    time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
+    ASSERT_TRUE(heldUntil([&] { return acceptCount() == 1; })) << "left while the UI thread was held";
+    EXPECT_EQ(item(i).BidStatus, "Bid Validated");
+
+    modTLMain::Run_Program_End_Saves();
+    modWinInet::Close_Session();
+    EXPECT_EQ(markSeconds(marks()).size(), 1u) << "the end's save kept the mark of the bid that left";
+    TLMainBids::ResetBidEngineForTests();
+    TLMainItems::Load_Auction_Items();
+    TLMainBids::Restore_Bid_Statuses();
+    EXPECT_EQ(byNumber(number).BidStatus, "Bid Placed");
+    EXPECT_EQ(byNumber(number).UnconfirmedBid, "No Answer");
+    EXPECT_TRUE(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid")) << opLog();
+    tick(8);  // past its second: nothing places it again
+    ASSERT_TRUE(modWinInet::sender::Wait_For_Turn_For_Tests());
+    settle(50);
+    EXPECT_EQ(acceptCount(), 1u) << "never sent again";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
@@ -32,19 +33,8 @@ namespace {
 
 using testsupport::FakeSmtp;
 using testsupport::FakeSmtpOptions;
+using testsupport::waitReal;
 
-// Lets real events in (the send's result comes back as a queued call) until `done`, without
-// moving the fake clock; false after 10 real seconds.
-bool waitReal(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
-}
 
 class BidEmailTest : public ::testing::Test {
 protected:
@@ -412,7 +402,9 @@ TEST_F(BidEmailTest, SettingsAreCompleteWithAnEnabledUsableSlotAndTheWholeAccoun
         {"no server", [] { modTLC::Set_Config_Value("Remote", "ActSMTPServer", ""); }, false},
         {"no account name", [] { modTLC::Set_Config_Value("Remote", "ActName", ""); }, false},
         {"no password", [] { modTLC::Set_Config_Value("Remote", "ActPass", ""); }, false},
-        {"port stored empty", [] { modTLC::Set_Config_Value("Remote", "ActSMTPPort", ""); }, false},
+        // Written empty, the port is 465 as it is for the sender.
+        {"port stored empty", [] { modTLC::Set_Config_Value("Remote", "ActSMTPPort", ""); }, true},
+        {"port not a number", [] { modTLC::Set_Config_Value("Remote", "ActSMTPPort", "smtp"); }, false},
         {"port never stored", [] { modTLC::Delete_Config_Key("Remote", "ActSMTPPort"); }, true},
     };
     for (const auto& c : cases) {
@@ -598,6 +590,167 @@ TEST_F(BidEmailTest, TheBidEngineQueuesAndStartsThroughTheMainWindowsTimer) {
     TLMainBids::Install_Bid_Results_Mail(nullptr);
     TLMainBids::bidLink<TLMainBids::BidResultsMail>().Queue_Bid_Result("5");
     EXPECT_TRUE(TLMainBids::BidResultsMailQueue.empty()) << "given back: the stand-in does nothing";
+}
+
+// ---- The queue across a close ----------------------------------------------------------------------
+
+class KeptQueueTest : public BidEmailTest {
+protected:
+    // An ended item whose bid asked for its result by mail.
+    int addMailed(const std::string& number) {
+        const int i = addItem(number, "Item " + number);
+        TLMainItems::Items[static_cast<size_t>(i)].AfterBidOptions = "1";
+        TLMainItems::Items[static_cast<size_t>(i)].ResultDone = "1";
+        return i;
+    }
+    std::string kept() const {
+        return data.exists(TLMainBids::kBidResultsMailFile) ? data.read(TLMainBids::kBidResultsMailFile) : "(none)";
+    }
+    // The program ends as a close or a kill ends it: sends in flight stop, memory goes, the files stay.
+    static void programEnds() {
+        modMail::Stop_All_Mail_Sends();
+        TLMainBids::ResetBidEmailForTests();
+    }
+    // The next start, once its list is loaded; then the run, to its end.
+    void nextStart() {
+        TLMainBids::Resume_Bid_Results_Mail();
+        runToEnd();
+    }
+    void runToEnd() {
+        for (int i = 0; i < 40 && (TLMainBids::Bid_Results_Sending() || !TLMainBids::BidResultsMailQueue.empty()); ++i) {
+            waitReal([] { return false; }, 50);
+            time.advanceMs(1000);
+        }
+    }
+};
+
+TEST_F(KeptQueueTest, AResultQueuedBeforeACloseIsMailedAtTheNextStart) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    slot(0, "first@example.com");
+    slot(2, "third@example.com");
+    addMailed("5");
+    addMailed("7");
+    TLMainBids::Queue_Bid_Result_Email("5");
+    TLMainBids::Queue_Bid_Result_Email("7");
+    EXPECT_EQ(kept(), "5\t0\n7\t0\n") << "written when queued";
+
+    programEnds();  // within the second before the send timer fires
+    EXPECT_EQ(sink.sessions(), 0);
+
+    nextStart();
+    EXPECT_NE(opLog().find("Bid Results Mail Resumed - 2 Items Not Mailed Before The Program Ended"), std::string::npos)
+        << opLog();
+    const auto mails = sink.mails();
+    ASSERT_EQ(mails.size(), 4u);
+    const std::pair<const char*, const char*> expected[] = {
+        {"first@example.com", "#5"}, {"third@example.com", "#5"}, {"first@example.com", "#7"}, {"third@example.com", "#7"}};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(mails[i].rcptTo[0], expected[i].first) << i;
+        EXPECT_NE(FakeSmtp::bodyOf(mails[i].data).find(std::string("\r\n") + expected[i].second + "\r\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(kept(), "(none)") << "gone once the queue is empty";
+
+    programEnds();
+    nextStart();
+    EXPECT_EQ(sink.mails().size(), 4u) << "nothing is mailed twice";
+}
+
+// A run cut off between two messages goes on at the next start from the message it had not sent;
+// one cut off while its message was going out sends that message again.
+TEST_F(KeptQueueTest, ARunCutOffGoesOnFromTheMessageItHadNotSent) {
+    addMailed("5");
+    slot(0, "first@example.com");
+    slot(2, "third@example.com");
+    {
+        FakeSmtp sink;
+        account(sink, 587, 1);
+        TLMainBids::Queue_Bid_Result_Email("5");
+        TLMainBids::SendBidResults();
+        ASSERT_TRUE(waitReal([&] { return sink.mails().size() == 1 && kept() == "5\t1\n"; })) << kept();
+        programEnds();  // in the pause before the second message
+    }
+    {
+        FakeSmtpOptions silent;
+        silent.neverGreet = true;
+        FakeSmtp sink(silent);
+        account(sink, 587, 1);
+        TLMainBids::Resume_Bid_Results_Mail();
+        EXPECT_EQ(kept(), "5\t1\n") << "taken back as it stood";
+        runToEnd();  // ... which hangs at a server that never answers, and the program ends
+        ASSERT_TRUE(waitReal([&] { return sink.sessions() == 1; }));
+        programEnds();
+        EXPECT_EQ(kept(), "5\t2\n") << "the message going out (slot 1 is off)";
+    }
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    nextStart();
+    ASSERT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(sink.mails()[0].rcptTo[0], "third@example.com");
+    EXPECT_EQ(kept(), "(none)");
+}
+
+// A message the server refuses is told as at any other time and is not tried at the next start.
+TEST_F(KeptQueueTest, ARefusedMessageIsToldAndNotTriedAgainAtTheNextStart) {
+    FakeSmtpOptions refusing;
+    refusing.refuseRecipients = {"refused@example.com"};
+    FakeSmtp sink(refusing);
+    account(sink, 587, 1);
+    slot(0, "refused@example.com");
+    addMailed("5");
+    TLMainBids::Queue_Bid_Result_Email("5");
+    TLMainBids::SendBidResults();
+    runToEnd();
+    EXPECT_NE(opLog().find("Bid Results Email Failed - Item 5 - "), std::string::npos) << opLog();
+    EXPECT_EQ(kept(), "(none)");
+    programEnds();
+    nextStart();
+    EXPECT_EQ(sink.sessions(), 1);
+    EXPECT_EQ(opLog().find("Bid Results Mail Resumed"), std::string::npos) << opLog();
+}
+
+// What the file says is taken only for ended items of the list that asked for their result by
+// mail, each once; a file that does not read is refused whole and kept aside; a link is not followed.
+TEST_F(KeptQueueTest, TheFileIsTakenOnlyForResultsTheListHolds) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    slot(0, "me@example.com");
+    addMailed("5");
+    const int open = addItem("6", "Not ended");
+    TLMainItems::Items[static_cast<size_t>(open)].AfterBidOptions = "1";
+    addItem("8", "No mail asked");
+    TLMainItems::Items[static_cast<size_t>(TLMainItems::ItemCount)].ResultDone = "1";
+    data.write(TLMainBids::kBidResultsMailFile, "5\t0\n6\t0\n8\t0\n99\t0\n5\t0\n");
+    nextStart();
+    ASSERT_EQ(sink.mails().size(), 1u);
+    EXPECT_NE(FakeSmtp::bodyOf(sink.mails()[0].data).find("#5"), std::string::npos);
+    EXPECT_NE(opLog().find("Bid Results Mail - 4 Queued Lines Passed Over: No Ended Item Of The List Asked For Them"),
+              std::string::npos)
+        << opLog();
+
+    const char* damaged[] = {"5\t0",  // no line end
+                             "5\n", "5\t9\n", "../5\t0\n", "5\t0\t0\n", "5 0\n", "\n"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        programEnds();
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        data.write(TLMainBids::kBidResultsMailFile, text);
+        nextStart();
+        EXPECT_EQ(sink.mails().size(), 1u);
+        EXPECT_NE(opLog().find("Bid Results Mail Not Resumed - The Queue File Is Damaged"), std::string::npos);
+        EXPECT_EQ(data.read(std::string(TLMainBids::kBidResultsMailFile) + ".damaged"), text);
+        EXPECT_EQ(kept(), "(none)");
+    }
+
+    // A link to a file elsewhere is not read.
+    programEnds();
+    data.write("elsewhere.txt", "5\t0\n");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(data.path("elsewhere.txt")),
+                            QString::fromStdString(data.path(TLMainBids::kBidResultsMailFile))));
+    nextStart();
+    EXPECT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(data.read("elsewhere.txt"), "5\t0\n");
 }
 
 // ---- The test mail -------------------------------------------------------------------------------

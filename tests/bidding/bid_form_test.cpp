@@ -21,6 +21,12 @@ namespace {
 using testsupport::AcceptBidAnswer;
 using testsupport::MakeBidAnswer;
 
+// What the dialog says when its one item's bid has been placed.
+std::string kPlacedRefusal(const std::string& number) {
+    return "Error! The bid on item " + number +
+           " has been placed: its result is read after the auction ends.\r\n\r\nThe item is left as it is.";
+}
+
 class RecordingItemRefresh final : public TLMainBids::ItemRefresh {
 public:
     RecordingItemRefresh() { TLMainBids::setBidLink<TLMainBids::ItemRefresh>(this); }
@@ -389,6 +395,7 @@ TEST_F(BidFormTest, AmountsAreReadByTheUsersMarksAndWholeUnitItemsKeepNoDecimals
     EXPECT_EQ(item(1).MaxBid, "1,500");
 }
 
+// A bid already placed is not armed again: it is left as it is, and the user told why.
 TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     addItem("100");
     addItem("200");
@@ -396,6 +403,7 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     item(2).ListingType = "BIN";
     item(1).BidStatus = "Bid Placed";
     item(1).ResultDone = "1";
+    const TLMainItems::AuctionItem placed = item(1);
     modTLC::Set_Config_Value("Options", "AutoDialType", "1");
     BidForm* f = BidForm::Show_Bid_Form(1, 3, 1);
     ASSERT_NE(f, nullptr);
@@ -407,10 +415,14 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     boxes.answer(platform::vbYes);  // "Auto Dial Is Not Set! Do You Wish It Set?"
     f->OKBid_Click();
 
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Auto Dial Is Not Set! Do You Wish It Set?");
     EXPECT_EQ(boxes.shown()[0].style, 4132);
-    for (const char* number : {"100", "300"}) {
+    EXPECT_EQ(boxes.shown()[1].text,
+              "Error! This item is left as it is:\r\n\r\n    The bid on item 100 has been placed: its result is read "
+              "after the auction ends.\r\n\r\nThe others were changed.");
+    EXPECT_EQ(byNumber("100"), placed);
+    for (const char* number : {"300"}) {
         const auto& it = byNumber(number);
         EXPECT_EQ(it.MaxBid, "20.00") << number;
         EXPECT_EQ(it.BidTimeSecs, 15) << number;
@@ -626,13 +638,11 @@ TEST_F(BidFormTest, BidNowAnsweredNoOrOnARunningRequestChangesNothing) {
     EXPECT_EQ(boxes.shown()[0].style, 4356);
     EXPECT_TRUE(item(1).MaxBid.empty());
 
-    // A placed bid is asked about first.
+    // A placed bid is never placed again: the dialog says why.
     boxes.clear();
     item(1).BidStatus = "Bid Placed";
-    boxes.answer(platform::vbNo);
     f->ManBid_Click();
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"This bid has already been placed. Place it again?"});
-    EXPECT_EQ(boxes.shown()[0].style, 4356);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kPlacedRefusal("100")});
 
     // A request of the item under way: refused, by Bid Now and by Validate.
     for (const char* status : {"Validating Bid", "Placing Bid"}) {
@@ -708,14 +718,13 @@ TEST_F(BidFormTest, BidNowValidatesThenPlacesOnceAndTheDialogStaysOpen) {
     EXPECT_EQ(BidForm::Current(), f);
     EXPECT_FALSE(refresh.refreshed.empty()) << "the item is shown again";
 
-    // A placed bid asks before it is placed again; answered yes, it goes once more.
+    // A placed bid is not placed again: the dialog says why, and nothing more goes out.
     boxes.clear();
     item(1).BidTimeSecs = 15;
     f->ManBid_Click();
     run(12);
-    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"This bid has already been placed. Place it again?",
-                                                      "WARNING! You are about to place an immediate bid. Do you wish to proceed?"}));
-    EXPECT_EQ(bidPages->acceptBids("100"), 2u);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kPlacedRefusal("100")});
+    EXPECT_EQ(bidPages->acceptBids("100"), 1u);
 }
 
 TEST_F(BidFormTest, BidNowWhoseValidationFailsPlacesNothingAndSaysSo) {
@@ -762,7 +771,7 @@ TEST_F(BidFormTest, ALeadTimeBeyondTheTimeLeftIsAskedAsBidNow) {
 }
 
 // While "PLACE BID NOW" is up the scheduler reaches the bid second and places the bid: a Yes then
-// asks "place it again" first, and No sends nothing more.
+// says it is placed, and sends nothing more.
 TEST_F(BidFormTest, BidNowAfterTheScheduledBidAsksBeforeASecondOffer) {
     addItem("100");
     item(1).EndTime = endIn(40);
@@ -777,12 +786,11 @@ TEST_F(BidFormTest, BidNowAfterTheScheduledBidAsksBeforeASecondOffer) {
         if (text.rfind("WARNING!", 0) == 0) run(110);  // 27.5 s: validated at -45 s, placed at -15 s
     };
     boxes.answer(platform::vbYes);  // PLACE BID NOW
-    boxes.answer(platform::vbNo);   // Place it again?
     f->ManBid_Click();
     boxes.whileShown = nullptr;
     run(8);
     EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"WARNING! You are about to place an immediate bid. Do you wish to proceed?",
-                                                      "This bid has already been placed. Place it again?"}));
+                                                      kPlacedRefusal("100")}));
     EXPECT_EQ(bidPages->acceptBids("100"), 1u);
     EXPECT_EQ(bidPages->makeBids("100"), 1u);
 }

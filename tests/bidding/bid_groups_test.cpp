@@ -90,7 +90,8 @@ TEST_F(BidGroupsTest, ApplyingAGroupChoice) {
         EXPECT_EQ(item(b).BidGroup, "");
     }
 
-    // A new wanted count is asked for; No keeps it but the controlling group is applied.
+    // A new wanted count is asked for; No changes nothing, on any item: not even the group's
+    // controlling group.
     boxes.clear();
     boxes.answer(platform::vbNo);
     EXPECT_FALSE(modBidGroups::Apply_Bid_Group("cups", "Lamps", "3", {b}));
@@ -98,7 +99,8 @@ TEST_F(BidGroupsTest, ApplyingAGroupChoice) {
     EXPECT_EQ(boxes.shown()[0].style, 4356);
     EXPECT_EQ(boxes.shown()[0].title, "Bid Group \"Cups\" - New Win Count = 3");
     EXPECT_EQ(item(a).GroupNeed, 2);
-    EXPECT_EQ(item(a).ControlGroup, "Lamps");
+    EXPECT_EQ(item(a).ControlGroup, "");
+    EXPECT_EQ(item(a).GroupLock, 0);
     EXPECT_EQ(item(b).BidGroup, "");
 
     // Yes: the group takes the new count, the selected item joins with the wins so far.

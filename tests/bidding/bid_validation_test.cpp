@@ -229,7 +229,8 @@ TEST_F(ValidationTest, AnAuctionFoundEndedShowsItAtOnce) {
              ++k)
             tick();
 
-        ASSERT_EQ(item(i).BidStatus, c.atPlacing ? "Bid Placed" : "Validation Failed") << what;
+        // Ended at placing is a bid never placed, as at validation.
+        ASSERT_EQ(item(i).BidStatus, "Validation Failed") << what;
         EXPECT_TRUE(logged(c.atPlacing ? "Auction Already Ended - See Bid Results" : "Auction Already Ended"))
             << what << opLog();
         EXPECT_EQ(item(i).EndTime, c.pageEnd ? pageEnd : endIn(0)) << what;
@@ -356,17 +357,18 @@ TEST_F(ValidationTest, AValidationCutOffByTheEndIsAMissedBid) {
 }
 
 // The placing's answer is read and told; an answer that does not confirm the bid still leaves it
-// placed (it may have gone in), and says so.
+// placed (it may have gone in), and says so. An answer that bidding has ended is a bid never placed.
 TEST_F(ValidationTest, PlacingAnswersAreReadAndAMissingAnswerLeavesTheBidPlaced) {
     struct Case {
         AcceptBidAnswer answer;
         const char* message;  // logged and shown
         const char* unconfirmed;  // the last line logged and shown when the bid is not confirmed
+        const char* status = "Bid Placed";
     };
     const Case cases[] = {
         {AcceptBidAnswer::Outbid, "You Have Been Outbid - Current bid: US $31.00 - See Bid Results", ""},
         {AcceptBidAnswer::HighBidder, "You are the current high bidder - See Bid Results", ""},
-        {AcceptBidAnswer::Ended, "Auction Already Ended - See Bid Results", ""},
+        {AcceptBidAnswer::Ended, "Auction Already Ended - See Bid Results", "", "Validation Failed"},
         {AcceptBidAnswer::Empty, "Error! No Bid Results Returned! - bob - Item 110000000001",
          "Bid Not Confirmed for Item 110000000001 - Http Status 200"},
         {AcceptBidAnswer::Drop, "Error! No Bid Results Returned! - bob - Item 110000000001",
@@ -383,13 +385,15 @@ TEST_F(ValidationTest, PlacingAnswersAreReadAndAMissingAnswerLeavesTheBidPlaced)
         const std::string number = "110000000001";
         bidPages->setAcceptBid(number, c.answer);
         const int i = validated(number, 5, 8);
-        tickUntil(i, "Bid Placed", 40);
+        tickUntil(i, c.status, 40);
         tick(2);
-        EXPECT_EQ(item(i).BidStatus, "Bid Placed") << c.message;
+        EXPECT_EQ(item(i).BidStatus, c.status) << c.message;
         EXPECT_EQ(bidPages->acceptBids(number), 1u) << c.message;  // never sent again
         EXPECT_TRUE(logged(c.message)) << c.message << opLog();
         EXPECT_EQ(window.status, *c.unconfirmed ? c.unconfirmed : c.message);
-        EXPECT_TRUE(logged("Bid Placed for Item " + number)) << opLog();
+        const bool placed = std::string(c.status) == "Bid Placed";
+        EXPECT_EQ(logged("Bid Placed for Item " + number), placed) << opLog();
+        EXPECT_EQ(logged("Bid Not Placed for Item " + number + " - Auction Already Ended"), !placed) << opLog();
         EXPECT_EQ(opLog().find("Bid Not Confirmed") != std::string::npos, *c.unconfirmed != 0) << c.message << opLog();
     }
 }
@@ -413,7 +417,7 @@ TEST_F(ValidationTest, AProgramEndedBetweenTheMarkAndTheListsSaveNeverBidsAgain)
     EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), stored);
     const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
     EXPECT_LT(mark.size(), 512u) << "the item's record alone";
-    EXPECT_NE(mark.find("Placing Bid"), std::string::npos);
+    EXPECT_EQ(markSeconds(mark).size(), 1u) << "one mark, written before the offer was let go";
 
     // The program ends with the offer out; the next start reads the list and the mark.
     TLMainBids::ResetBidEngineForTests();

@@ -88,10 +88,14 @@ TEST_F(EndOfAuctionTest, AnEndedBidIsToldOneWayInTheListTheLogTheSoundAndTheMail
         {"another bidder high above a four-digit maximum", "Bid Placed", "", "carol", "US $1,250.01", "1,250.00", false,
          "Completed", "Bid Lost", "Lose", updated, kPicLost, out, "You Lost"},
         {"another bidder high, the maximum reaching the price", "Bid Placed", "", "carol", "US $25.00", "30.00", false,
-         "Completed", "", "", TLMainBids::kWinnerUnknown, 0, TLMainItems::ColorBid, TLMainItems::kCheckListingForWinner},
+         "Completed", "Check Listing for Winner", "", TLMainBids::kWinnerUnknown, 0, TLMainItems::ColorBid,
+         TLMainItems::kCheckListingForWinner},
         {"not confirmed, another bidder high", "Bid Placed", "Http Status 503", "carol", "US $25.00", "20.00", false,
          TLMainItems::kBidNotConfirmed, "Bid Not Confirmed - Http Status 503", "Lose", updated, kPicUnconfirmed, out,
          "Bid Not Confirmed"},
+        {"not confirmed, the maximum reaching the price", "Bid Placed", "Http Status 503", "carol", "US $25.00",
+         "30.00", false, TLMainItems::kBidNotConfirmed, "Bid Not Confirmed - Http Status 503", "", TLMainBids::kWinnerUnknown,
+         kPicUnconfirmed, out, "Bid Not Confirmed"},
         {"validation failed, another bidder high", "Validation Failed", "", "carol", "US $25.00", "20.00", false,
          "Item Closed", "Item Closed - No Bid Placed", "", updated, kPicNeverPlaced, none, "No Bid Placed"},
         {"validation failed, the user high by a bid of the user's own", "Validation Failed", "", "bob", "US $11.00",
@@ -383,6 +387,9 @@ TEST_F(EndOfAuctionTest, AnUnconfirmedPlacingIsNoOrdinaryLostBid) {
         item(i).ConfirmRequest = std::string(modTLMain::kBidHost) +
                                  "/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid&item=" + number + "&maxbid=12.50&key=k1";
         if (c.restarted) {
+            // The armed bid is in the list on disk, as the bid set-up saves it: a start takes a
+            // bid mark only for a bid the list holds.
+            ASSERT_TRUE(TLMainItems::Save_Auction_Items()) << what;
             for (int k = 0; k < 4 * 8 && item(i).BidStatus != "Placing Bid"; ++k) tick(1, 20);
             ASSERT_EQ(item(i).BidStatus, "Placing Bid") << what;
             TLMainBids::ResetBidEngineForTests();  // the program ends: its requests go with it

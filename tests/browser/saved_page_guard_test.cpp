@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "browser/automation_browser.h"
+#include "browser/browser_link.h"
 #include "browser_fakes.h"
 #include "browser_test.h"
 #include "fake_desktop_files.h"
@@ -324,6 +325,12 @@ TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
         {"MAILTO:a@example.com,b@example.com?cc=c@example.com&subject=Hi", Reach::AskToMail,
          "a@example.com, b@example.com, c@example.com"},
         {"mailto:?to=d%40example.com", Reach::AskToMail, "d@example.com"},
+        // Field names in any case; every recipient named, hidden copies too.
+        {"mailto:seller@example.com?Bcc=spy@example.com&CC=boss@example.com&attach=/etc/passwd&subject=a%0D%0ABcc:x@example.com",
+         Reach::AskToMail, "seller@example.com, boss@example.com, spy@example.com"},
+        {"mailto:?TO=a@example.com&bCc=b@example.com,c@example.com", Reach::AskToMail,
+         "a@example.com, b@example.com, c@example.com"},
+        {"mailto:?BCC=hidden@example.com", Reach::AskToMail, "hidden@example.com"},
         {"mailto:", Reach::Refused, ""},
         {"mailto:?subject=nobody", Reach::Refused, ""},
         {"tlxproto://run?x=1", Reach::Refused, ""},
@@ -345,6 +352,45 @@ TEST(ServicePageReach, OpensWebPagesAsksForMailAndRefusesEveryOtherScheme) {
         EXPECT_EQ(AutomationBrowser::Service_Page_Reach(url), c.reach);
         if (c.reach == Reach::AskToMail) EXPECT_EQ(AutomationBrowser::Mail_Recipients(url), c.recipients);
     }
+}
+
+// The program's side reads the address itself, whatever the browser passes: the question names
+// every recipient (a list too long for the box is cut and counted), and only a yes hands the
+// desktop the recipients, the subject and the body.
+TEST(MailToOffer, TheProgramAsksAboutEveryRecipientAndHandsOnOnlyTheMail) {
+    testsupport::TempDataFolder data;
+    const std::string dataFolderBefore = modTLMain::DataFolder;
+    modTLMain::DataFolder = data.dataFolder();
+    testsupport::FakeDesktopFiles desktop;
+    testsupport::ScriptedMessageBoxes boxes;
+    BrowserLink::Program& program = BrowserLink::Program_Side();
+
+    boxes.answer(platform::vbYes);
+    EXPECT_TRUE(program.offerMailTo("mailto:a@example.com?BCC=spy@example.com&Attach=/etc/passwd&Subject=x%0Ay"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "A page asks to write an e-mail to:\r\n\r\na@example.com, spy@example.com\r\n\r\nOpen your mail program for it?");
+    EXPECT_EQ(boxes.shown()[0].style, platform::vbYesNo | platform::vbQuestion | platform::vbDefaultButton2);
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"mailto:a@example.com?bcc=spy@example.com&subject=xy"});
+    EXPECT_NE(data.read("OperationLog.txt").find(" - E-Mail Address Handed To The Desktop - a@example.com, spy@example.com\r\n"),
+              std::string::npos);
+
+    std::string many = "mailto:first@example.com?bcc=";
+    for (int i = 0; i < 100; ++i) many += (i ? "," : "") + std::string("copy") + std::to_string(i) + "@example.com";
+    boxes.clear();
+    desktop.opened.clear();
+    boxes.answer(platform::vbNo);
+    EXPECT_FALSE(program.offerMailTo(many));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("... (101 addresses in all)\r\n"), std::string::npos) << boxes.shown()[0].text;
+    EXPECT_TRUE(desktop.opened.empty());
+
+    boxes.clear();
+    for (const char* refused : {"mailto:?subject=nobody", "tel:+15551234", "https://www.example.com/?to=a@example.com"})
+        EXPECT_FALSE(program.offerMailTo(refused)) << refused;
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(desktop.opened.empty());
+    modTLMain::DataFolder = dataFolderBefore;
 }
 
 // What the engine would hand to the desktop by itself: recorded, never opened.
@@ -376,6 +422,9 @@ TEST_F(SavedPageGuardTest, AServicePageHandsNoAddressToTheDesktopWithoutTheUser)
         "<html><head><title>reach</title><style>a, button { display: block; height: 24px; }</style></head><body>"
         "<input type='radio' id='ready'>"
         "<a id='mail' href='mailto:seller@example.com?subject=Hello'>mail the seller</a>"
+        "<a id='loaded' href='mailto:seller@example.com?Bcc=spy@example.com&amp;CC=boss@example.com"
+        "&amp;attach=/etc/passwd&amp;In-Reply-To=%3Cx%3E&amp;subject=Hi%0D%0ABcc:x@example.com&amp;body=Line%201%0D%0ALine%202'>"
+        "mail, with more fields</a>"
         "<a id='proto' href='tlxproto://run?x=1'>a program of the desktop</a>"
         "<button id='openProto' onclick=\"window.open('tlxproto://open')\">a program, new window</button>"
         "<button id='openMail' onclick=\"window.open('mailto:winner@example.com')\">mail, new window</button>"
@@ -402,6 +451,12 @@ TEST_F(SavedPageGuardTest, AServicePageHandsNoAddressToTheDesktopWithoutTheUser)
         {"mail", platform::vbNo, "seller@example.com", "", "Not handed to the mail program: seller@example.com"},
         {"mail", platform::vbYes, "seller@example.com", "mailto:seller@example.com?subject=Hello",
          "Handed to the mail program: seller@example.com"},
+        // Every recipient is named; only the recipients, the subject (its line break gone) and the
+        // body go to the desktop.
+        {"loaded", platform::vbYes, "seller@example.com, boss@example.com, spy@example.com",
+         "mailto:seller@example.com?cc=boss@example.com&bcc=spy@example.com&subject=HiBcc%3Ax%40example.com"
+         "&body=Line%201%0D%0ALine%202",
+         "Handed to the mail program: seller@example.com, boss@example.com, spy@example.com"},
         {"proto", 0, "", "", "Not opened: tlxproto://run?x=1"},
         {"openProto", 0, "", "", "Not opened: tlxproto://open"},
         {"openMail", platform::vbYes, "winner@example.com", "mailto:winner@example.com",

@@ -20,7 +20,7 @@ std::vector<std::string> statusesFrom(const std::vector<std::string>& all, const
 
 TEST_F(Dial, BusyTwiceThenConnectedShowsEveryStepAndCountsDownToTheHangUp) {
     chooseOffice();
-    TLMainState::RetryDialSecs = 5;
+    modRAS::RetryDialSecs = 5;
     network.codes = {676, 676, 0};
     const int i = itemEndingIn(300);
     startPhoneBookDial(i);
@@ -71,7 +71,7 @@ TEST_F(Dial, ConfigurationAndAccountFailuresEndTheSequenceAtOnce) {
         chooseOffice();
         network.dials.clear();
         network.codes = {c.code, 0};
-        TLMainState::MaxDialAttempts = static_cast<int16_t>(c.maxAttempts);
+        modRAS::MaxDialAttempts = static_cast<int16_t>(c.maxAttempts);
         status.statuses.clear();
         startPhoneBookDial(itemEndingIn(300));
         ASSERT_TRUE(runUntil([] { return modRAS::DialBusy == 0; }, 30000)) << c.name;

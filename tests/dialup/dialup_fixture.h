@@ -161,8 +161,6 @@ protected:
         TLMainState::MinuteWarningGiven = 0;
         TLMainState::DownloadBusy = 0;
         TLMainState::PendingRequest.clear();
-        TLMainState::RetryDialSecs = 30;
-        TLMainState::MaxDialAttempts = 3;
     }
 
     static void set(const char* section, const std::string& key, const std::string& value) {

@@ -32,7 +32,7 @@ void addsTheTypedNumber(bool byEnter) {
     EXPECT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return !stored.empty();
-    }, 20000)) << program.output();
+    }, kStateDeadlineMs)) << program.output();
     EXPECT_EQ(stored, std::vector<std::string>{number});
     size_t pageRequests = 0;
     for (const RecordedRequest& r : e.fake.requests())

@@ -16,16 +16,6 @@ using namespace testsupport;
 
 namespace {
 
-// The toolbar's first button (Setup Bid) shows an orange gavel: the first orange pixel from the top.
-QPoint findBidButton(const QImage& shot) {
-    for (int y = 0; y < std::min(shot.height(), 120); ++y)
-        for (int x = 0; x < std::min(shot.width(), 120); ++x) {
-            const QColor c(shot.pixel(x, y));
-            if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 110) return {x + 2, y + 2};
-        }
-    return {-1, -1};
-}
-
 TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
@@ -54,12 +44,12 @@ TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     QPoint button{-1, -1};
     waitUntil([&] {
-        button = findBidButton(e.input.grab(main));
+        button = Find_Bid_Button(e.input.grab(main));
         return button.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     ASSERT_GE(button.x(), 0);
     e.input.click(main, button.x(), button.y());
-    const qulonglong dialog = e.input.waitForWindow("^Bid Setup for eBay Item # " + QString::fromStdString(number), 15000);
+    const qulonglong dialog = e.input.waitForWindow("^Bid Setup for eBay Item # " + QString::fromStdString(number), kStateDeadlineMs);
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.type(dialog, "200");  // the maximum bid's box has the focus; the bid time stays 15 s
     // "Set Bid" is the first of the buttons along the dialog's foot.
@@ -69,9 +59,16 @@ TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     EXPECT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item")) << "Set Bid left the dialog open";
 
     // The bid goes out at 15 s before the end, once.
-    EXPECT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, (secondsLeft + 30) * 1000))
+    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, (secondsLeft + 30) * 1000))
         << e.input.visibleWindows() << program.output();
-    waitUntil([] { return false; }, 5000);  // time for a second one, which must not come
+    // The result update, after the end, reads the item's bid history: by then the bid's road is
+    // over, and a second bid would have come before it.
+    const long placed = bids.acceptBidRequests(number).front().sequence;
+    EXPECT_TRUE(waitUntil([&] {
+        for (const RecordedRequest& r : e.fake.requests())
+            if (r.sequence > placed && r.target == historyPagePath(number)) return true;
+        return false;
+    }, 60 * 1000 + kStateDeadlineMs)) << "no result update after the end: " << program.output();
     EXPECT_EQ(bids.acceptBids(number), 1u);
 }
 

@@ -55,14 +55,24 @@ TEST(BrowserLibrary, NoWebEngineNorOpenGLDriverIsInTheProgramUntilThePageItOpens
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     const qint64 pid = program.process().processId();
 
-    // The window drawn and its first ticks gone by: still nothing of either.
-    waitUntil([] { return false; }, 3000);
+    // The window drawn and its first ticks gone by (its clock has shown three new seconds): still
+    // nothing of either.
+    QImage last = e.input.grab(main);
+    int repaints = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage now = e.input.grab(main);
+        if (!now.isNull() && now != last) {
+            ++repaints;
+            last = now;
+        }
+        return repaints >= 3;
+    }, kStateDeadlineMs)) << "the window's clock did not move";
     const std::string idle = Mapped_Files(pid);
     ASSERT_FALSE(idle.empty());
     EXPECT_EQ(Found(idle), "");
 
     e.input.key(main, "F1");
-    const qulonglong help = e.input.waitForWindow("^Tolvane Rerode II Help$", 60000);
+    const qulonglong help = e.input.waitForWindow("^Tolvane Rerode II Help$", 2 * kStateDeadlineMs);
     ASSERT_NE(help, 0u) << e.input.visibleWindows() << program.output();
     const std::string shown = Mapped_Files(pid);
     EXPECT_NE(shown.find(e.data.path("libTolvaneRerodeBrowser.so")), std::string::npos) << "from beside the program";
@@ -86,12 +96,12 @@ TEST(BrowserLibrary, WithoutItsLibraryAPageAskedForIsToldAndTheProgramGoesOn) {
     for (int time = 1; time <= 2; ++time) {
         SCOPED_TRACE(time);
         e.input.key(main, "F1");
-        const qulonglong box = e.input.waitForWindow("^Tolvane Rerode II$", 20000);
+        const qulonglong box = e.input.waitForWindow("^Tolvane Rerode II$", kStateDeadlineMs);
         ASSERT_NE(box, 0u) << e.input.visibleWindows() << program.output();
         e.input.key(box, "Return");
         EXPECT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II$")) << e.input.visibleWindows();
     }
-    EXPECT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II Help$", 2000)) << e.input.visibleWindows();
+    EXPECT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II Help$", kStateDeadlineMs)) << e.input.visibleWindows();
     EXPECT_EQ(program.process().state(), QProcess::Running);
     EXPECT_NE(e.data.read("OperationLog.txt").find("Browser Library Not Loaded - " + e.data.path("libTolvaneRerodeBrowser.so")),
               std::string::npos);
@@ -121,7 +131,7 @@ TEST(BrowserLibrary, APageHandedOverFromTheWindowsMenuIsAddedToTheList) {
 
     e.input.key(main, "alt+l");
     e.input.run({"key", "--clearmodifiers", "Return"});
-    const qulonglong page = e.input.waitForWindow("^Leica IIIf body", 60000);
+    const qulonglong page = e.input.waitForWindow("^Leica IIIf body", 2 * kStateDeadlineMs);
     ASSERT_NE(page, 0u) << e.input.visibleWindows() << program.output();
     // The page's menu ends with the three hand-over entries; "Add Item" is the first of them.
     // The web engine's menu comes up only after a round trip to the page's renderer, which on a
@@ -132,12 +142,12 @@ TEST(BrowserLibrary, APageHandedOverFromTheWindowsMenuIsAddedToTheList) {
     for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
         const qsizetype before = shown();
         e.input.click(page, g.width() / 2, g.height() / 2, 3);
-        if (!waitUntil([&] { return shown() > before; }, 10000))
+        if (!waitUntil([&] { return shown() > before; }, kStateDeadlineMs))
             continue;
         e.input.run({"key", "--delay", "100", "Up", "Up", "Up", "Return"});
         ok = waitUntil([&] {
             return e.storedItemNumbers() == std::vector<std::string>{"120000000001", "130000000042"};
-        }, 30000);
+        }, kStateDeadlineMs);
     }
     EXPECT_TRUE(ok) << program.output();
 }

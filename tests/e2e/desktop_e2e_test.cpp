@@ -36,7 +36,7 @@ TEST(Desktop, AFirstStartByKeysThenTheTrayIconHidesAndShowsTheWindowEveryTime) {
         e.input.run({"key", "--clearmodifiers", "Return"});
         main = e.waitForMainWindow(0, 1500);
         return main != 0;
-    }, 90000);
+    }, 3 * kStateDeadlineMs);
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     bool typedIntoTheIdField = false;
     for (const RecordedRequest& r : e.fake.requests())
@@ -52,14 +52,14 @@ TEST(Desktop, AFirstStartByKeysThenTheTrayIconHidesAndShowsTheWindowEveryTime) {
         panel = e.input.run({"search", "--onlyvisible", "--class", "trayer"}).split('\n').first().toULongLong();
         icon = panel ? e.input.geometry(panel) : QRect();
         return icon.width() > 0 && icon.width() < 200;
-    }, 15000);
+    }, kStateDeadlineMs);
     ASSERT_TRUE(icon.isValid()) << "no tray icon: " << e.input.visibleWindows();
-    ASSERT_TRUE(waitUntil([&] { return e.input.viewable(main); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return e.input.viewable(main); }, kStateDeadlineMs));
     for (int round = 1; round <= 3; ++round) {
         e.input.clickScreen(icon.center().x(), icon.center().y());
-        EXPECT_TRUE(waitUntil([&] { return !e.input.viewable(main); }, 10000)) << "round " << round << ": not hidden";
+        EXPECT_TRUE(waitUntil([&] { return !e.input.viewable(main); }, kStateDeadlineMs)) << "round " << round << ": not hidden";
         e.input.clickScreen(icon.center().x(), icon.center().y());
-        ASSERT_TRUE(waitUntil([&] { return e.input.viewable(main); }, 10000)) << "round " << round << ": not shown";
+        ASSERT_TRUE(waitUntil([&] { return e.input.viewable(main); }, kStateDeadlineMs)) << "round " << round << ": not shown";
     }
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }
@@ -81,7 +81,7 @@ TEST(Desktop, WithoutATrayTheCloseBoxAsksAndEndsAndTheQuestionTakesEscAndYes) {
 
     const QString question = "^Tolvane Rerode II$";
     e.input.closeBox(main);
-    qulonglong ask = e.input.waitForWindow(question, 10000);
+    qulonglong ask = e.input.waitForWindow(question, kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "the close box asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "Escape");
     ASSERT_TRUE(e.input.waitForNoWindow(question));
@@ -89,11 +89,11 @@ TEST(Desktop, WithoutATrayTheCloseBoxAsksAndEndsAndTheQuestionTakesEscAndYes) {
     EXPECT_TRUE(e.input.viewable(main)) << "the window left the screen";
 
     e.input.key(main, "ctrl+q");
-    ask = e.input.waitForWindow(question, 10000);
+    ask = e.input.waitForWindow(question, kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Ctrl+Q asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "shift+Tab");
     e.input.key(ask, "Return");
-    EXPECT_TRUE(program.process().waitForFinished(15000)) << e.input.visibleWindows();
+    EXPECT_TRUE(program.process().waitForFinished(kStateDeadlineMs)) << e.input.visibleWindows();
 }
 
 }  // namespace

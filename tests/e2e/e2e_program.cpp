@@ -14,6 +14,7 @@
 #include "items/auction_item.h"
 #include "items/item_store.h"
 #include "items/test_items.h"
+#include "platform/locale_info.h"
 
 namespace testsupport {
 
@@ -61,7 +62,7 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
     modTLMain::DataFolder = data.dataFolder();
     modTLMain::DisplayDateFormat = "mmm-dd-yy";
     TLMainItems::ResetItemStoreForTests();
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(platform::userTimeZone());
     for (const E2EItem& i : items) {
         TLMainItems::AuctionItem a;
         a.ItemNumber = i.number;
@@ -73,8 +74,10 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
         a.Category = "General";
         a.UserID = "buyer1";
         a.AfterBidOptions = "0";
+        a.Quantity = "1";
         a.BidTimeSecs = i.bidTimeSecs;
-        if (i.bidTimeSecs > 0) a.MaxBid = "150.00";
+        a.BidStatus = i.bidStatus;
+        if (i.bidTimeSecs > 0 || !a.BidStatus.empty()) a.MaxBid = "150.00";
         TLMainItems::Append_Item(a);
     }
     TLMainItems::Save_Auction_Items();
@@ -186,14 +189,35 @@ qulonglong E2EProgram::openAlarmSettings(qulonglong main) {
     if (cell.isEmpty()) return 0;
     // "A" and "Item #" lie left of the description, 250 and 1350 twips wide.
     input.click(main, cell.left() * 125 / 1600, cell.center().y(), 3);
-    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$", 10000);
+    return input.waitForWindow("^Tolvane Rerode II Alarm Settings$");
+}
+
+qulonglong Take_Keyboard_After_Menu_Keys(const XInput& input, const QString& title, qulonglong main) {
+    // The window of that title with the keyboard, once its program has caught up with it (so not a
+    // first window the program has since made anew).
+    const auto holder = [&]() -> qulonglong {
+        const qulonglong active = input.activeWindow();
+        const bool settled = active != 0 && input.windowName(active) == title && input.caughtUp(active, 5000);
+        return settled && input.activeWindow() == active ? active : 0;
+    };
+    qulonglong found = 0;
+    if (waitUntil([&] { return (found = holder()) != 0; }, kStateDeadlineMs / 6)) return found;
+    // Menu keys typed ahead of a program the machine holds up reach the main window itself, which
+    // then tells the window manager of a later key than the time Qt stamps the new window with (the
+    // key that opened the menu); the window manager, keeping other programs from taking the
+    // keyboard, leaves it where it is. The user clicks the window, and so does this. For any other
+    // reason the window is left without the keyboard, and the caller fails.
+    const qulonglong shown = input.waitForWindow("^" + title + "$");
+    if (shown != 0 && input.userTime(shown) < input.userTime(main))
+        input.run({"windowactivate", "--sync", QString::number(shown)});
+    return waitUntil([&] { return (found = holder()) != 0; }, kStateDeadlineMs) ? found : 0;
 }
 
 qulonglong E2EProgram::openSetup(qulonglong main) {
     input.key(main, "alt+h");
     input.run({"key", "--delay", "120", "Down", "Return"});
-    const qulonglong dialog = input.waitForWindow("^Tolvane Rerode II Setup$", 15000);
-    return dialog != 0 && waitUntil([&] { return input.activeWindow() == dialog; }, 10000) ? dialog : 0;
+    const QString title = "Tolvane Rerode II Setup";
+    return input.waitForWindow("^" + title + "$") != 0 ? Take_Keyboard_After_Menu_Keys(input, title, main) : 0;
 }
 
 bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool byEnter) {
@@ -201,7 +225,7 @@ bool E2EProgram::addByNumber(qulonglong main, const std::string& number, bool by
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return false;
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");  // the number typed takes the place of what the box shows
@@ -218,7 +242,7 @@ std::string E2EProgram::itemNumberBoxText(qulonglong main) {
     waitUntil([&] {
         row = Find_Entry_Row(input.grab(main));
         return row.box.x() >= 0;
-    }, 10000);
+    }, kStateDeadlineMs);
     if (row.box.x() < 0) return "(no item-number box)";
     input.click(main, row.box.x(), row.box.y());
     input.key(main, "ctrl+a");
@@ -233,6 +257,20 @@ std::vector<std::string> E2EProgram::storedItemNumbers() const {
     std::vector<std::string> numbers;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) numbers.push_back(TLMainItems::Items[static_cast<size_t>(i)].ItemNumber);
     return numbers;
+}
+
+std::vector<TLMainItems::AuctionItem> E2EProgram::storedItems() const {
+    if (!data.exists(TLMainItems::kItemStoreFile)) return {};
+    return TLMainItems::Item_Store_Items(data.read(TLMainItems::kItemStoreFile));
+}
+
+QPoint Find_Bid_Button(const QImage& shot) {
+    for (int y = 0; y < std::min(shot.height(), 120); ++y)
+        for (int x = 0; x < std::min(shot.width(), 120); ++x) {
+            const QColor c(shot.pixel(x, y));
+            if (c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 110) return {x + 2, y + 2};
+        }
+    return {-1, -1};
 }
 
 std::string E2EProgram::storedConfig() const {

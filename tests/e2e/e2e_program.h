@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <string>
 #include <vector>
 
 #include "fake_service.h"
+#include "items/auction_item.h"
 #include "fake_service_time.h"
 #include "installed_program.h"
 #include "temp_data_folder.h"
@@ -20,7 +22,18 @@ struct E2EItem {
     const char* title;
     long secondsLeft;
     int bidTimeSecs = 0;  // a bid armed this many seconds before the end (0: none)
+    const char* bidStatus = "";  // the bid's status ("Bid Placed": its bid went out, at 150.00)
 };
+
+// Where the toolbar's first button (Setup Bid, an orange gavel) is on the main window's picture:
+// the first orange pixel from the top; {-1,-1} when there is none.
+QPoint Find_Bid_Button(const QImage& shot);
+
+// The window titled `title` (exactly), opened by menu keys typed on `main`, once it has the keyboard
+// and its program has caught up with it; 0 when that never comes. When the window manager kept the
+// keyboard on `main` because the machine was too slow for the keys (the new window's time is older
+// than the main window's last key), the window is clicked into focus as a user would.
+qulonglong Take_Keyboard_After_Menu_Keys(const XInput& input, const QString& title, qulonglong main);
 
 // The selected cell of the main window's picture: the longest run of one saturated blue along a
 // line (the program starts with the first row's description selected); empty when there is none.
@@ -54,7 +67,9 @@ struct E2EProgram {
     E2EProgram();
     ~E2EProgram();
 
-    // The item list, in this order, ending these seconds from now (category "General").
+    // The item list, in this order, ending these seconds from now (category "General"), written as
+    // the program writes it in the zone of platform::userTimeZone() (the tests' UTC unless a test
+    // sets another).
     void writeItems(const std::vector<E2EItem>& items);
     // A settings store: quiet defaults for a run under test plus `options` lines of [Options]
     // (a key given there takes the place of its default).
@@ -63,12 +78,12 @@ struct E2EProgram {
     RunningProgram start();
 
     // The program's main window (its title names the user and category), other than `notThis`.
-    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = 20000);
+    qulonglong waitForMainWindow(qulonglong notThis = 0, int timeoutMs = kStateDeadlineMs);
     // Help -> Setup by its keys on the main window: the options dialog, once it has the keyboard
     // (0 when it did not come, or did not take the keyboard).
     qulonglong openSetup(qulonglong main);
     // The selected cell of the main window (see Selected_Cell), once it shows; empty when none came.
-    QRect waitForSelectedCell(qulonglong main, int timeoutMs = 10000);
+    QRect waitForSelectedCell(qulonglong main, int timeoutMs = kStateDeadlineMs);
     // The alarm settings, by a right click in column "A" of the selected row (the first row's
     // description is selected at start; column "A" is the narrow first one, left of "Item #"); 0
     // when they did not come.
@@ -83,6 +98,8 @@ struct E2EProgram {
 
     // What the program left in its files.
     std::vector<std::string> storedItemNumbers() const;
+    // The item store's records as the program left them on the disk (read, not loaded).
+    std::vector<TLMainItems::AuctionItem> storedItems() const;
     std::string storedConfig() const;  // deciphered text, "" when it does not read
 };
 

@@ -20,7 +20,7 @@ qulonglong Close_Wizard(E2EProgram& e, qulonglong wizard) {
         e.input.closeBox(wizard);
         ask = e.input.waitForWindow("^Tolvane Rerode II$", 1000);
         return ask != 0;
-    }, 30000);
+    }, 2 * kStateDeadlineMs);
     if (ask == 0) return 0;
     e.input.key(ask, "Return");
     return e.waitForMainWindow(ask);
@@ -56,7 +56,7 @@ TEST(FirstStart, TheWizardHasNoResizeHandleAndTheMainWindowKeepsIts) {
     // The frame's foot beyond its sides: the handle's height, 0 without one.
     const auto handle = [&](qulonglong window) {
         QMargins frame;
-        waitUntil([&] { return !(frame = e.input.frameExtents(window)).isNull(); }, 10000);
+        waitUntil([&] { return !(frame = e.input.frameExtents(window)).isNull(); }, kStateDeadlineMs);
         EXPECT_FALSE(frame.isNull()) << "openbox gave the window no frame";
         return frame.bottom() - frame.left();
     };

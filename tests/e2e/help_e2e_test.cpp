@@ -21,7 +21,7 @@ TEST(Help, F1InTheMainWindowOpensTheHelpPageInTheProgramsBrowser) {
 
     e.input.key(main, "F1");
     // The browser window takes the page's title once the page is loaded.
-    const qulonglong help = e.input.waitForWindow("^Tolvane Rerode II Help$", 60000);
+    const qulonglong help = e.input.waitForWindow("^Tolvane Rerode II Help$", 2 * kStateDeadlineMs);
     EXPECT_NE(help, 0u) << e.input.visibleWindows() << program.output();
 }
 

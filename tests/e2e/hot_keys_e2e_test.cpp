@@ -44,7 +44,7 @@ TEST(HotKeys, WorkAfterAStartUpBoxAnsweredWithReturn) {
     // A plain Delete asks, and so does the next one.
     for (int round = 1; round <= 2; ++round) {
         e.input.key(main, "Delete");
-        const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", 10000);
+        const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", kStateDeadlineMs);
         ASSERT_NE(ask, 0u) << "Delete number " << round << " asked nothing";
         e.input.key(ask, "Escape");  // No
         ASSERT_TRUE(e.input.waitForNoWindow("^Delete Auction Item\\(s\\)$"));
@@ -53,17 +53,17 @@ TEST(HotKeys, WorkAfterAStartUpBoxAnsweredWithReturn) {
 
     // Shift+Delete deletes the selected item without asking.
     e.input.key(main, "shift+Delete");
-    EXPECT_TRUE(waitUntil([&] { return e.storedItemNumbers().size() == 2; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return e.storedItemNumbers().size() == 2; }, kStateDeadlineMs));
 
     // Ctrl+O shows the operation log; Shift+C over it clears it without asking.
     e.input.key(main, "ctrl+o");
     e.input.key(main, "shift+c");
-    EXPECT_TRUE(waitUntil([&] { return Log_Was_Cleared(e); }, 10000)) << e.data.read("OperationLog.txt");
-    EXPECT_TRUE(e.input.waitForNoWindow("^Clear Log$", 1000)) << "Shift+C asked";
+    EXPECT_TRUE(waitUntil([&] { return Log_Was_Cleared(e); }, kStateDeadlineMs)) << e.data.read("OperationLog.txt");
+    EXPECT_TRUE(e.input.waitForNoWindow("^Clear Log$", kStateDeadlineMs)) << "Shift+C asked";
 
     // F9 turns the sound on; the setting reaches the file a few seconds later.
     e.input.key(main, "F9");
-    EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("Sound=1\r\n") != std::string::npos; }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("Sound=1\r\n") != std::string::npos; }, kStateDeadlineMs));
 }
 
 // F9 switches the sound once for each press: on, off, on, off. Each press is a quick tap (its
@@ -84,7 +84,7 @@ TEST(HotKeys, F9SwitchesTheSoundOncePerPress) {
         e.input.run({"windowfocus", "--sync", w});
         e.input.run({"key", "--clearmodifiers", "--delay", "0", "F9"});
         // The setting reaches the file five seconds after its last change.
-        EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find(expected) != std::string::npos; }, 12000))
+        EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find(expected) != std::string::npos; }, kStateDeadlineMs))
             << "press " << press << " left " << e.storedConfig();
     }
 }
@@ -108,7 +108,7 @@ TEST(HotKeys, ShiftCClearsTheShownLogWithoutAskingTheMenuAsks) {
     const auto clearFromTheMenuSayingNo = [&] {
         e.input.key(main, "alt+v");
         e.input.run({"key", "--delay", "120", "Up", "Right", "Return"});
-        const qulonglong ask = e.input.waitForWindow("^Clear Log$", 10000);
+        const qulonglong ask = e.input.waitForWindow("^Clear Log$", kStateDeadlineMs);
         if (ask == 0) return false;
         e.input.key(ask, "Escape");
         return e.input.waitForNoWindow("^Clear Log$");
@@ -118,8 +118,8 @@ TEST(HotKeys, ShiftCClearsTheShownLogWithoutAskingTheMenuAsks) {
 
     e.input.key(main, "ctrl+o");
     e.input.key(main, "shift+c");
-    EXPECT_TRUE(waitUntil([&] { return Log_Was_Cleared(e); }, 10000)) << e.data.read("OperationLog.txt");
-    EXPECT_TRUE(e.input.waitForNoWindow("^Clear Log$", 1000)) << "Shift+C asked";
+    EXPECT_TRUE(waitUntil([&] { return Log_Was_Cleared(e); }, kStateDeadlineMs)) << e.data.read("OperationLog.txt");
+    EXPECT_TRUE(e.input.waitForNoWindow("^Clear Log$", kStateDeadlineMs)) << "Shift+C asked";
 
     // The menu asks again after the hot key.
     e.input.key(main, "Escape");

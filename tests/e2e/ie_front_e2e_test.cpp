@@ -65,14 +65,14 @@ protected:
                           "Leica IIIf body", "--html", QString::fromStdString(e.data.path("page.html")), "--text",
                           QString::fromStdString(e.data.path("page.txt"))});
         FrontRun r;
-        if (!p.waitForFinished(30000)) return r;
+        if (!p.waitForFinished(kStateDeadlineMs)) return r;
         r.exitCode = p.exitCode();
         r.output = p.readAll().toStdString();
         return r;
     }
     QString installedFront() const { return QString::fromStdString(e.data.path("TolvaneRerodeIE")); }
     bool itemStored() {
-        return waitUntil([&] { return e.storedItemNumbers() == std::vector<std::string>{number}; }, 30000);
+        return waitUntil([&] { return e.storedItemNumbers() == std::vector<std::string>{number}; }, kStateDeadlineMs);
     }
 
     E2EProgram e;

@@ -44,7 +44,7 @@ TEST(ItemNumberBox, AnAddedItemIsSelectedInViewAndNamedByTheBox) {
     ASSERT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 61;
-    }, 20000)) << program.output();
+    }, kStateDeadlineMs)) << program.output();
     ASSERT_EQ(stored.back(), added) << "the added item sorts last";
 
     EXPECT_EQ(e.itemNumberBoxText(main), added) << "the box names another item";
@@ -52,19 +52,19 @@ TEST(ItemNumberBox, AnAddedItemIsSelectedInViewAndNamedByTheBox) {
     EXPECT_TRUE(waitUntil([&] {
         selected = Selected_Cell(e.input.grab(main));
         return !selected.isEmpty();
-    }, 5000)) << "no selected row in view";
+    }, kStateDeadlineMs)) << "no selected row in view";
     EXPECT_GT(selected.top(), firstRow.top()) << "the first row is still the selected one";
 
     e.input.click(main, selected.center().x(), selected.center().y());  // the keys to the grid again
     e.input.key(main, "Delete");
-    const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", 10000);
+    const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Delete asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "y");
     ASSERT_TRUE(e.input.waitForNoWindow("^Delete Auction Item\\(s\\)$"));
     EXPECT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 60;
-    }, 10000));
+    }, kStateDeadlineMs));
     EXPECT_EQ(stored, numbers) << "Delete took another item than the one added";
 }
 
@@ -92,11 +92,11 @@ TEST(ItemNumberBox, AfterDeleteClosedTheBoxNamesNoDeletedItem) {
     ASSERT_TRUE(waitUntil([&] {
         second = Selected_Cell(e.input.grab(main));
         return second.top() > cell.top();
-    }, 5000));
+    }, kStateDeadlineMs));
     e.input.click(main, second.center().x(), second.center().y(), 3);
     // The row's menu: its fifth command is "Delete Closed Items".
     e.input.run({"key", "--delay", "150", "Down", "Down", "Down", "Down", "Down", "Return"});
-    const qulonglong ask = e.input.waitForWindow("^Delete Closed Auction Items$", 10000);
+    const qulonglong ask = e.input.waitForWindow("^Delete Closed Auction Items$", kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Delete Closed asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "y");
     ASSERT_TRUE(e.input.waitForNoWindow("^Delete Closed Auction Items$"));
@@ -104,7 +104,7 @@ TEST(ItemNumberBox, AfterDeleteClosedTheBoxNamesNoDeletedItem) {
     ASSERT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 1;
-    }, 10000)) << program.output();
+    }, kStateDeadlineMs)) << program.output();
     ASSERT_EQ(stored, std::vector<std::string>{running});
 
     const std::string shown = e.itemNumberBoxText(main);

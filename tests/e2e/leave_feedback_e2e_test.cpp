@@ -90,7 +90,7 @@ protected:
         return waitUntil([&] {
             rows = Green_Rows(e.input.grab(main));
             return rows.columns.size() >= 4 && rows.secondRow > 0;
-        }, 15000);
+        }, kStateDeadlineMs);
     }
     void doubleClick(int x, int y) {
         e.input.run({"mousemove", "--window", QString::number(main), QString::number(x), QString::number(y)});
@@ -116,7 +116,14 @@ TEST_F(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLea
     const qulonglong window = e.waitForMainWindow();
     ASSERT_NE(window, 0u) << e.input.visibleWindows() << program.output();
     ASSERT_TRUE(showList(window)) << "no list of feedback to leave: " << program.output();
-    const auto openedPages = [&] { return e.data.exists("opened.txt") ? e.data.read("opened.txt") : std::string(); };
+    // The pages the browser was given, one a line.
+    const auto openedPages = [&] {
+        std::vector<std::string> lines;
+        std::string text = e.data.exists("opened.txt") ? e.data.read("opened.txt") : std::string();
+        for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+            lines.push_back(text.substr(at, end - at));
+        return lines;
+    };
     const int captionY = rows.top - 8;
 
     struct Case {
@@ -130,21 +137,29 @@ TEST_F(LeaveFeedback, ADoubleClickOnTheUserCaptionOpensThePageOfAllFeedbackToLea
         {"the second row, in another column", middle(3), rows.secondRow, ""},
         {"the second row, in the user's column", middle(1), rows.secondRow, "useridto=buyer2&item=110000000002"},
     };
+    // Each double click is followed by one on the third row's user, whose page comes after whatever
+    // the first opened (the window takes the clicks in order): once that page is there, the pages
+    // before it are all the first click opened.
+    const int thirdRow = rows.secondRow + (rows.secondRow - rows.top) * 2 / 3;
+    const std::string marker = "useridto=buyer3&item=110000000003";
     size_t seen = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         doubleClick(c.x, c.y);
-        const bool openedOne = waitUntil([&] { return openedPages().size() > seen; }, 2000);
-        const std::string page = openedPages().substr(seen);
-        seen = openedPages().size();
+        doubleClick(middle(1), thirdRow);
+        ASSERT_TRUE(waitUntil([&] {
+            const std::vector<std::string> pages = openedPages();
+            return pages.size() > seen && pages.back().find(marker) != std::string::npos;
+        }, kStateDeadlineMs)) << "the third row's page did not open";
+        const std::vector<std::string> all = openedPages();
+        const std::vector<std::string> pages(all.begin() + static_cast<long>(seen), all.end() - 1);
+        seen = all.size();
         if (!*c.page) {
-            EXPECT_FALSE(openedOne) << page;
+            EXPECT_TRUE(pages.empty()) << pages.front();
             continue;
         }
-        ASSERT_TRUE(openedOne) << "nothing opened";
-        waitUntil([] { return false; }, 500);  // time for a second page, which must not come
-        EXPECT_EQ(openedPages().size(), seen) << "two pages";
-        EXPECT_NE(page.find(c.page), std::string::npos) << page;
+        ASSERT_EQ(pages.size(), 1u) << (pages.empty() ? "nothing opened" : "two pages");
+        EXPECT_NE(pages[0].find(c.page), std::string::npos) << pages[0];
     }
 }
 
@@ -165,7 +180,7 @@ TEST_F(LeaveFeedback, ARowsPageOpensInTheProgramsBrowserWhichSignsInByItself) {
     ASSERT_TRUE(showList(window)) << "no list of feedback to leave: " << program.output();
 
     doubleClick(middle(1), rows.secondRow);
-    EXPECT_NE(e.input.waitForWindow("^My eBay Summary$", 60000), 0u) << e.input.visibleWindows() << program.output();
+    EXPECT_NE(e.input.waitForWindow("^My eBay Summary$", 2 * kStateDeadlineMs), 0u) << e.input.visibleWindows() << program.output();
     std::vector<std::string> posts;
     for (const RecordedRequest& r : e.fake.requests())
         if (r.method == "POST" && r.target == modTLMain::kSignInPath) posts.push_back(r.body);

@@ -14,20 +14,53 @@ using namespace testsupport;
 
 namespace {
 
-// The dark pixels of the scroll bar's arrows beside the pages: the band of `dialog` from its right
-// edge to about 30 of its own pixels in (at `scale`), clear of the last tab's caption, down to
-// about 45 pixels above its foot, clear of the buttons. Without a scroll bar the band holds only
-// the background and the pages' light frame.
-int Scroll_Arrow_Pixels(const QImage& dialog, double scale) {
-    const int left = dialog.width() - static_cast<int>(30 * scale);
-    const int bottom = dialog.height() - static_cast<int>(45 * scale);
+// The dark pixels (text, frames, arrows) of a part of a picture.
+int Dark_Pixels(const QImage& picture, const QRect& part) {
     int dark = 0;
-    for (int y = 0; y < bottom; ++y)
-        for (int x = std::max(0, left); x < dialog.width(); ++x) {
-            const QColor c = dialog.pixelColor(x, y);
+    for (int y = std::max(0, part.top()); y <= std::min(picture.height() - 1, part.bottom()); ++y)
+        for (int x = std::max(0, part.left()); x <= std::min(picture.width() - 1, part.right()); ++x) {
+            const QColor c = picture.pixelColor(x, y);
             if (std::max({c.red(), c.green(), c.blue()}) < 100) ++dark;
         }
     return dark;
+}
+
+// Where a scroll bar beside the pages shows: the band of `dialog` from its right edge to about 30 of
+// its own pixels in (at `scale`), clear of the last tab's caption, down to about 45 pixels above its
+// foot, clear of the buttons. Without a scroll bar the band holds only the background and the
+// pages' light frame; the dark pixels there are the scroll bar's arrows.
+QRect Scroll_Bar_Band(const QImage& dialog, double scale) {
+    const int left = dialog.width() - static_cast<int>(30 * scale);
+    const int bottom = dialog.height() - static_cast<int>(45 * scale);
+    return QRect(QPoint(std::max(0, left), 0), QPoint(dialog.width() - 1, bottom - 1));
+}
+int Scroll_Arrow_Pixels(const QImage& dialog, double scale) { return Dark_Pixels(dialog, Scroll_Bar_Band(dialog, scale)); }
+
+// The window's picture once the program has drawn it and it has settled: text on it (not the
+// plain background the window system fills a window with before the program draws), and the same
+// `part` (a blinking text cursor elsewhere aside) in three grabs in a row, each taken once the
+// program has caught up with what it was sent (so never a moment of a program the machine held
+// up). Null when that never comes within the deadline.
+QImage Settled_Picture(const XInput& input, qulonglong window, const std::function<QRect(const QImage&)>& part) {
+    QImage last;
+    int same = 0;
+    const bool settled = waitUntil([&] {
+        if (!input.caughtUp(window)) return false;
+        const QImage now = input.grab(window);
+        const bool drawn = !now.isNull() && Dark_Pixels(now, now.rect()) > 100;
+        same = drawn && now.size() == last.size() && now.copy(part(now)) == last.copy(part(last)) ? same + 1 : 0;
+        last = now;
+        return same >= 2;
+    }, kStateDeadlineMs);
+    return settled ? last : QImage();
+}
+
+// `now`, of a window made smaller, is drawn for its new size: its foot shows text (the buttons,
+// not a plain fill) that differs from what the picture of its old size showed there.
+bool Redrawn(const QImage& old, const QImage& now) {
+    if (now.isNull() || old.isNull() || now.height() >= old.height()) return false;
+    const QRect foot(0, now.height() * 3 / 4, std::min(now.width(), old.width()), now.height() / 4);
+    return Dark_Pixels(now, foot) > 20 && now.copy(foot) != old.copy(foot);
 }
 
 // Under both themes: Enter, keypad Enter and Esc close the dialog from the control it opens on.
@@ -82,7 +115,7 @@ TEST(OptionsDialog, EnterIsDoneAndEscCancelsUnderEveryTheme) {
 
         // The settings are written a few seconds after the last change.
         EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("Email0=buyer@example.com") != std::string::npos; },
-                              20000))
+                              kStateDeadlineMs))
             << e.storedConfig();
         EXPECT_EQ(e.storedConfig().find("EmailEn0=1"), std::string::npos) << "the check box was pressed";
         EXPECT_EQ(program.process().state(), QProcess::Running);
@@ -133,20 +166,28 @@ TEST(OptionsDialog, CancelDropsARefusedUpdateServerAddress) {
         ASSERT_NE(dialog, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
         w.cancel(dialog);
         EXPECT_TRUE(e.input.waitForNoWindow(options)) << e.input.visibleWindows();
-        EXPECT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II$", 1000)) << "a message came";
+        EXPECT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II$", kStateDeadlineMs)) << "a message came";
     }
 
     const qulonglong dialog = toServerBox();
     ASSERT_NE(dialog, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
     e.input.key(dialog, "Return");
-    const qulonglong said = e.input.waitForWindow("^Tolvane Rerode II$", 10000);
+    const qulonglong said = e.input.waitForWindow("^Tolvane Rerode II$", kStateDeadlineMs);
     ASSERT_NE(said, 0u) << "Enter did not check the address: " << e.input.visibleWindows();
     e.input.key(said, "Return");
-    EXPECT_FALSE(e.input.waitForNoWindow(options, 1500)) << "the dialog closed on a refused address";
+    ASSERT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II$")) << "the message stayed";
+    // The message answered, the keyboard goes back to the dialog, there for the address to be mended.
+    EXPECT_TRUE(waitUntil([&] { return e.input.activeWindow() == dialog; }, kStateDeadlineMs))
+        << "the dialog closed on a refused address: " << e.input.visibleWindows();
+    EXPECT_TRUE(e.input.viewable(dialog)) << "the dialog closed on a refused address";
     e.input.key(dialog, "Escape");
     EXPECT_TRUE(e.input.waitForNoWindow(options)) << e.input.visibleWindows();
 
-    waitUntil([] { return false; }, 6000);  // the settings are written a few seconds after a change
+    // F9 changes a setting: once that change reaches the file, so has anything the dialog left
+    // to be written (the settings are saved whole, a few seconds after a change).
+    e.input.key(main, "F9");
+    ASSERT_TRUE(waitUntil([&] { return e.storedConfig().find("Sound=1\r\n") != std::string::npos; }, kStateDeadlineMs))
+        << e.storedConfig();
     EXPECT_EQ(e.storedConfig().find("UpdateServerURL"), std::string::npos) << e.storedConfig();
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }
@@ -175,23 +216,20 @@ TEST(OptionsDialog, AtAFractionalScaleThePagesShowWithoutAScrollBar) {
         ASSERT_NE(dialog, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
 
         const double factor = QString(scale).toDouble();
-        // The dialog as drawn once two pictures a moment apart agree.
-        const auto drawn = [&] {
-            QImage before, now = e.input.grab(dialog);
-            waitUntil([&] {
-                before = now;
-                waitUntil([] { return false; }, 300);
-                now = e.input.grab(dialog);
-                return !now.isNull() && now == before;
-            }, 10000);
-            return now;
-        };
-        EXPECT_EQ(Scroll_Arrow_Pixels(drawn(), factor), 0) << "a scroll bar beside the tabs";
+        const auto band = [&](const QImage& picture) { return Scroll_Bar_Band(picture, factor); };
+        const QImage opened = Settled_Picture(e.input, dialog, band);
+        ASSERT_FALSE(opened.isNull()) << "the dialog was not drawn";
+        EXPECT_EQ(Scroll_Arrow_Pixels(opened, factor), 0) << "a scroll bar beside the tabs";
 
+        // Made smaller than its pages: the new size first, then a picture drawn for it (its foot
+        // no longer what stood there before), then that picture once it settles.
         const QRect g = e.input.geometry(dialog);
         e.input.run({"windowsize", QString::number(dialog), QString::number(g.width()), QString::number(g.height() * 3 / 4)});
-        waitUntil([&] { return e.input.geometry(dialog).height() < g.height(); }, 5000);
-        const int smaller = Scroll_Arrow_Pixels(drawn(), factor);
+        ASSERT_TRUE(waitUntil([&] { return e.input.geometry(dialog).height() < g.height(); }, kStateDeadlineMs))
+            << "the dialog kept its height";
+        ASSERT_TRUE(waitUntil([&] { return Redrawn(opened, e.input.grab(dialog)); }, kStateDeadlineMs))
+            << "the dialog was not drawn again at its new size";
+        const int smaller = Scroll_Arrow_Pixels(Settled_Picture(e.input, dialog, band), factor);
         EXPECT_GT(smaller, 0) << "a dialog smaller than its pages scrolls them";
     }
 }

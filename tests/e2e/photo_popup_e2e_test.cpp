@@ -70,7 +70,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] {
             cell = Selected_Cell(e.input.grab(main));
             return !cell.isEmpty();
-        }, 10000)) << "no selected row on the window";
+        }, kStateDeadlineMs)) << "no selected row on the window";
     }
 
     // (Without --sync: xdotool would wait for a move that never comes when the pointer is there.)
@@ -85,7 +85,7 @@ protected:
         waitUntil([&] {
             shown = photo();
             return shown.width() > 40;
-        }, 5000);
+        }, kStateDeadlineMs);
         return shown;
     }
     // Selects row `row` from the first with the keyboard, and `cell` becomes its description.
@@ -94,11 +94,13 @@ protected:
         // Off the rows (a pointer resting on a row makes it the selected one), then down the list.
         moveTo({e.input.geometry(main).width() - 20, 10});
         for (int k = 1; k < row; ++k) e.input.key(main, "Down");
-        const int firstRowTop = cell.top();
+        // Rows lie at least a cell's height apart: the row reached once the selection is that far
+        // down, and not a row short of it while the last keys are still on their way.
+        const int firstRowTop = cell.top(), rowHeight = cell.height();
         return waitUntil([&] {
             cell = Selected_Cell(e.input.grab(main));
-            return cell.top() > firstRowTop + (row - 2) * 12;
-        }, 5000);
+            return !cell.isEmpty() && cell.top() >= firstRowTop + (row - 1) * rowHeight;
+        }, kStateDeadlineMs);
     }
     // True when the photo stays for `ms` (the hover timer ticks every 100 ms).
     bool photoStays(int ms) const { return !waitUntil([&] { return photo().isEmpty(); }, ms); }
@@ -126,7 +128,7 @@ TEST_F(PhotoPopup, StaysUnderThePointerToBeEnlargedAndPinned) {
     EXPECT_TRUE(waitUntil([&] {
         larger = photo();
         return larger.width() > popup.width() + 40;
-    }, 3000)) << "a right press did not enlarge it: " << popup.width() << " wide, then " << larger.width();
+    }, kStateDeadlineMs)) << "a right press did not enlarge it: " << popup.width() << " wide, then " << larger.width();
     ASSERT_TRUE(photoStays(1000));
 
     e.input.run({"click", "1"});
@@ -164,7 +166,7 @@ TEST_F(PhotoPopup, GoesOnceThePointerHasLeftTheRowsAndThePhoto) {
         }
         if (a.keys) e.input.run({"key", "--clearmodifiers", a.keys});
         a.go();
-        EXPECT_TRUE(waitUntil([&] { return photo().isEmpty(); }, 2000)) << "the photo stayed";
+        EXPECT_TRUE(waitUntil([&] { return photo().isEmpty(); }, kStateDeadlineMs)) << "the photo stayed";
     }
 }
 
@@ -250,7 +252,7 @@ TEST_F(PhotoPopupOnAMarkedRow, TheMarksTipAndThePhotoBothShow) {
         shown = Pixels_Box(shot, Photo_Pixel);
         tip = Tip_Box(shot);
         return shown.width() > 40 && tip.width() > 40;
-    }, 5000)) << "photo " << shown.width() << " wide, tip " << tip.width() << " wide";
+    }, kStateDeadlineMs)) << "photo " << shown.width() << " wide, tip " << tip.width() << " wide";
     EXPECT_FALSE(shown.intersects(cell)) << "the photo came up over the row and its mark";
 }
 

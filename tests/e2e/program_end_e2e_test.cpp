@@ -21,11 +21,11 @@ TEST(ProgramEnd, ASigtermWithAQuestionOpenEndsTheProgramSaved) {
 
     e.input.key(main, "F9");  // a setting changed, not yet on the disk
     e.input.closeBox(main);
-    const qulonglong ask = e.input.waitForWindow("^Tolvane Rerode II$", 10000);
+    const qulonglong ask = e.input.waitForWindow("^Tolvane Rerode II$", kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "the close box asked nothing\n" << e.input.visibleWindows();
 
     program.process().terminate();
-    ASSERT_TRUE(program.process().waitForFinished(15000)) << "a SIGTERM did not end the program";
+    ASSERT_TRUE(program.process().waitForFinished(kStateDeadlineMs)) << "a SIGTERM did not end the program";
     EXPECT_EQ(program.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process().exitCode(), 0);
     const std::string log = e.data.exists("OperationLog.txt") ? e.data.read("OperationLog.txt") : "";

@@ -37,9 +37,9 @@ TEST(SavedPages, DisplayBidResultsInTheItemsMenuOpensTheSavedPageInTheProgramsBr
     e.input.run({"key", "--delay", "100", "Up", "Up", "Up", "Return"});
 
     // The browser window takes the page's title once the page is loaded, and keeps it.
-    const qulonglong page = e.input.waitForWindow("^Bid Results 120000000001$", 60000);
+    const qulonglong page = e.input.waitForWindow("^Bid Results 120000000001$", 2 * kStateDeadlineMs);
     ASSERT_NE(page, 0u) << e.input.visibleWindows() << program.output();
-    EXPECT_TRUE(e.input.waitForNoWindow("a script ran", 2000)) << e.input.visibleWindows();
+    EXPECT_TRUE(e.input.waitForNoWindow("a script ran", kStateDeadlineMs)) << e.input.visibleWindows();
     EXPECT_EQ(program.process().state(), QProcess::Running);
 }
 

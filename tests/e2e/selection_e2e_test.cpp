@@ -30,20 +30,23 @@ TEST(Selection, EnterOnThePendingBidsQuestionKeepsTheProgram) {
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
 
     e.input.key(main, "ctrl+q");
-    qulonglong ask = e.input.waitForWindow(kQuestion, 10000);
+    qulonglong ask = e.input.waitForWindow(kQuestion, kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Ctrl+Q asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "Return");
     ASSERT_TRUE(e.input.waitForNoWindow(kQuestion)) << "Enter left the question up";
-    EXPECT_FALSE(program.process().waitForFinished(1500)) << "Enter ended the program";
+    // The question gone, the keyboard comes back to the window: the program goes on.
+    EXPECT_TRUE(waitUntil([&] { return e.input.activeWindow() == main; }, kStateDeadlineMs))
+        << "the window did not take the keyboard back: " << e.input.visibleWindows();
+    EXPECT_EQ(program.process().state(), QProcess::Running) << "Enter ended the program";
     EXPECT_TRUE(e.input.viewable(main)) << "the window left the screen";
     EXPECT_EQ(e.storedItemNumbers(), std::vector<std::string>{"160000000021"});
 
     e.input.key(main, "ctrl+q");
-    ask = e.input.waitForWindow(kQuestion, 10000);
+    ask = e.input.waitForWindow(kQuestion, kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Ctrl+Q asked nothing the second time: " << e.input.visibleWindows();
     e.input.key(ask, "shift+Tab");
     e.input.key(ask, "Return");
-    EXPECT_TRUE(program.process().waitForFinished(15000)) << "Yes did not end the program";
+    EXPECT_TRUE(program.process().waitForFinished(kStateDeadlineMs)) << "Yes did not end the program";
 }
 
 // The list's only item is selected when the program starts. An item that ends sooner is added: it
@@ -70,18 +73,18 @@ TEST(Selection, AfterAnAddSortedInAboveDeleteTakesTheSelectedItem) {
     ASSERT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 2;
-    }, 20000)) << program.output();
+    }, kStateDeadlineMs)) << program.output();
     ASSERT_EQ(stored, (std::vector<std::string>{added, selected})) << "the added item sorts first";
 
     e.input.key(main, "Delete");
-    const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", 10000);
+    const qulonglong ask = e.input.waitForWindow("^Delete Auction Item\\(s\\)$", kStateDeadlineMs);
     ASSERT_NE(ask, 0u) << "Delete asked nothing: " << e.input.visibleWindows();
     e.input.key(ask, "y");  // Yes
     ASSERT_TRUE(e.input.waitForNoWindow("^Delete Auction Item\\(s\\)$"));
     EXPECT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 1;
-    }, 10000));
+    }, kStateDeadlineMs));
     EXPECT_EQ(stored, std::vector<std::string>{selected});
 }
 
@@ -107,13 +110,13 @@ TEST(Selection, CtrlEndSelectsTheLastItem) {
     EXPECT_TRUE(waitUntil([&] {
         last = Selected_Cell(e.input.grab(main));
         return !last.isEmpty() && last.top() > first.top();
-    }, 5000)) << "no item row selected below the first";
+    }, kStateDeadlineMs)) << "no item row selected below the first";
     e.input.key(main, "shift+Delete");
     std::vector<std::string> stored;
     EXPECT_TRUE(waitUntil([&] {
         stored = e.storedItemNumbers();
         return stored.size() == 2;
-    }, 10000)) << "Shift+Delete deleted nothing";
+    }, kStateDeadlineMs)) << "Shift+Delete deleted nothing";
     EXPECT_EQ(stored, (std::vector<std::string>{"160000000041", "160000000042"}));
 }
 

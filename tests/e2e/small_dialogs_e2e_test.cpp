@@ -23,7 +23,7 @@ qulonglong Open_Alarm_Settings(E2EProgram& e, qulonglong main) { return e.openAl
 qulonglong Open_Feedback_Analyzer(E2EProgram& e, qulonglong main) {
     e.input.key(main, "alt+e");
     e.input.run({"key", "--delay", "120", "Down", "Down", "Down", "Down", "Return"});
-    return e.input.waitForWindow("^ Feedback Analyzer$", 10000);
+    return e.input.waitForWindow("^ Feedback Analyzer$", kStateDeadlineMs);
 }
 
 bool Feedback_Searched(const E2EProgram& e) {
@@ -76,12 +76,12 @@ TEST(SmallDialogs, EnterPressesTheWindowsButtonUnderEveryTheme) {
 
         const qulonglong window = c.open(e, main);
         ASSERT_NE(window, 0u) << "the window did not come: " << e.input.visibleWindows();
-        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == window; }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == window; }, kStateDeadlineMs))
             << "the window has not the keyboard";
         e.input.run(QStringList{"key", "--delay", "120"} + c.keys);
         if (!c.title.isEmpty())
             EXPECT_TRUE(e.input.waitForNoWindow(c.title)) << "the key did not close it: " << e.input.visibleWindows();
-        if (c.done) EXPECT_TRUE(waitUntil([&] { return c.done(e); }, 15000)) << "the key did not press the button";
+        if (c.done) EXPECT_TRUE(waitUntil([&] { return c.done(e); }, kStateDeadlineMs)) << "the key did not press the button";
     }
 }
 

@@ -50,11 +50,11 @@ TEST(UsersDialogs, EnterInTheLoginPasswordBoxOrOnTheUserListLogsIn) {
         const QString loginTitle = "^Tolvane Rerode II Login$";
         const qulonglong login = e.input.waitForWindow(loginTitle);
         ASSERT_NE(login, 0u) << e.input.visibleWindows() << program.output();
-        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == login; }, 10000))
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == login; }, kStateDeadlineMs))
             << "the login dialog has not the keyboard";
         Type_To_Focus(e.input, "Secret1");
         Keys_To_Focus(e.input, c.keys);
-        EXPECT_NE(e.waitForMainWindow(login, 15000), 0u) << "Enter did not log in: " << e.input.visibleWindows();
+        EXPECT_NE(e.waitForMainWindow(login, kStateDeadlineMs), 0u) << "Enter did not log in: " << e.input.visibleWindows();
         EXPECT_TRUE(e.input.waitForNoWindow(loginTitle));
     }
 }
@@ -65,7 +65,7 @@ qulonglong Open_Change_Password(E2EProgram& e, qulonglong main, const QString& u
     options = e.openSetup(main);
     if (options == 0) return 0;
     Keys_To_Focus(e.input, {"Tab", "Tab", "Tab", "Tab", "space"});
-    return e.input.waitForWindow("^Change " + user + " Password$", 15000);
+    return e.input.waitForWindow("^Change " + user + " Password$", kStateDeadlineMs);
 }
 
 // Help -> Setup opens the options dialog on its Users page; four Tabs from the page's tab bar
@@ -98,7 +98,7 @@ TEST(UsersDialogs, ChangePasswordOpensInFrontOfTheOptionsDialogWithTheKeyboard) 
         return place(options) < static_cast<long>(stack.size()) && place(change) < static_cast<long>(stack.size()) &&
                place(change) > place(options) && e.input.activeWindow() == change;
     };
-    ASSERT_TRUE(waitUntil(inFront, 5000)) << "not in front of the options dialog with the keyboard";
+    ASSERT_TRUE(waitUntil(inFront, kStateDeadlineMs)) << "not in front of the options dialog with the keyboard";
     EXPECT_FALSE(waitUntil([&] { return !inFront(); }, 2000)) << "behind the options dialog a moment later";
     EXPECT_GT(place(options), place(main)) << "the options dialog fell behind the main window";
 
@@ -106,11 +106,11 @@ TEST(UsersDialogs, ChangePasswordOpensInFrontOfTheOptionsDialogWithTheKeyboard) 
     Keys_To_Focus(e.input, {"Tab"});
     Type_To_Focus(e.input, "N3wSecret");
     Keys_To_Focus(e.input, {"Return"});
-    const qulonglong said = e.input.waitForWindow("^Tolvane Rerode II$", 10000);
+    const qulonglong said = e.input.waitForWindow("^Tolvane Rerode II$", kStateDeadlineMs);
     ASSERT_NE(said, 0u) << "no message: the keys went elsewhere. " << e.input.visibleWindows();
     Keys_To_Focus(e.input, {"Return"});
     EXPECT_TRUE(e.input.waitForNoWindow(changeTitle)) << e.input.visibleWindows();
-    EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("buyer1=N3wSecret\r\n") != std::string::npos; }, 15000))
+    EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("buyer1=N3wSecret\r\n") != std::string::npos; }, kStateDeadlineMs))
         << "the new password was not stored";
 }
 
@@ -133,7 +133,7 @@ TEST(UsersDialogs, ChangePasswordShowsItsWholeTitle) {
         qulonglong options = 0;
         const qulonglong change = Open_Change_Password(e, main, user, options);
         ASSERT_NE(change, 0u) << "Change Password showed nothing: " << e.input.visibleWindows();
-        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == change; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == change; }, kStateDeadlineMs));
 
         std::vector<int> bar;
         int shown = 0;
@@ -141,7 +141,7 @@ TEST(UsersDialogs, ChangePasswordShowsItsWholeTitle) {
             bar.clear();  // found again until the frame is drawn
             shown = Title_Text_Width(e.input.grabScreen(), e.input.geometry(change), bar);
             return shown > 0;
-        }, 5000)) << "no title bar above the window";
+        }, kStateDeadlineMs)) << "no title bar above the window";
         const QRect own = e.input.geometry(change);
         // Wider, and active again (the bar's colours are those of an active window).
         e.input.run({"windowsize", QString::number(change), "700", QString::number(own.height())});
@@ -151,7 +151,7 @@ TEST(UsersDialogs, ChangePasswordShowsItsWholeTitle) {
             const QRect wide = e.input.geometry(change);
             whole = Title_Text_Width(e.input.grabScreen(), wide, bar);
             return wide.width() == 700 && e.input.activeWindow() == change && whole > 0;
-        }, 5000)) << "the window did not widen";
+        }, kStateDeadlineMs)) << "the window did not widen";
         EXPECT_EQ(shown, whole) << "the title is cut at the window's own width of " << own.width();
     }
 }
@@ -180,9 +180,9 @@ TEST(UsersDialogs, EnterOnTheAddUserPasswordGateIsAddUserUnderEveryTheme) {
         ASSERT_NE(options, 0u) << "Help -> Setup showed nothing: " << e.input.visibleWindows();
         Keys_To_Focus(e.input, {"Tab", "Tab", "Tab", "space"});
         const QString addTitle = "^Add New User$";
-        const qulonglong add = e.input.waitForWindow(addTitle, 15000);
+        const qulonglong add = e.input.waitForWindow(addTitle, kStateDeadlineMs);
         ASSERT_NE(add, 0u) << "Add New User showed nothing: " << e.input.visibleWindows();
-        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == add; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == add; }, kStateDeadlineMs));
 
         Type_To_Focus(e.input, "buyer7");
         Keys_To_Focus(e.input, {"Tab"});
@@ -191,7 +191,7 @@ TEST(UsersDialogs, EnterOnTheAddUserPasswordGateIsAddUserUnderEveryTheme) {
         Type_To_Focus(e.input, "Pass7");
         Keys_To_Focus(e.input, {"Tab", "Return"});
         EXPECT_TRUE(e.input.waitForNoWindow(addTitle)) << "Enter did not add the user: " << e.input.visibleWindows();
-        EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("buyer7=Pass7\r\n") != std::string::npos; }, 15000))
+        EXPECT_TRUE(waitUntil([&] { return e.storedConfig().find("buyer7=Pass7\r\n") != std::string::npos; }, kStateDeadlineMs))
             << "the new user was not stored";
         EXPECT_NE(e.storedConfig().find("buyer7=0\r\n"), std::string::npos) << "Enter ticked the password gate";
     }

@@ -19,9 +19,9 @@ qulonglong Open_Alarm(E2EProgram& e, qulonglong main) { return e.openAlarmSettin
 // A time the alarm refuses, typed over the one it shows, and Enter: a message box says so.
 qulonglong Open_Refusal(E2EProgram& e, qulonglong main) {
     const qulonglong alarm = Open_Alarm(e, main);
-    if (alarm == 0 || !waitUntil([&] { return e.input.activeWindow() == alarm; }, 10000)) return 0;
+    if (alarm == 0 || !waitUntil([&] { return e.input.activeWindow() == alarm; }, kStateDeadlineMs)) return 0;
     e.input.run({"key", "--delay", "120", "Tab", "ctrl+a", "2", "Return"});  // from "Alert" to the minutes
-    return e.input.waitForWindow("^Tolvane Rerode II$", 10000);
+    return e.input.waitForWindow("^Tolvane Rerode II$", kStateDeadlineMs);
 }
 
 // View -> View Last Update Info (the menu opens on its first command; this is the third) with no
@@ -29,7 +29,7 @@ qulonglong Open_Refusal(E2EProgram& e, qulonglong main) {
 qulonglong Open_No_Update_Info(E2EProgram& e, qulonglong main) {
     e.input.key(main, "alt+v");
     e.input.run({"key", "--delay", "120", "Down", "Down", "Return"});
-    return e.input.waitForWindow("^View Last Update Info$", 10000);
+    return e.input.waitForWindow("^View Last Update Info$", kStateDeadlineMs);
 }
 
 // Delete Closed from the selected row's menu (its fifth command): it asks first.
@@ -38,7 +38,7 @@ qulonglong Open_Delete_Closed(E2EProgram& e, qulonglong main) {
     if (cell.isEmpty()) return 0;
     e.input.click(main, cell.center().x(), cell.center().y(), 3);
     e.input.run({"key", "--delay", "150", "Down", "Down", "Down", "Down", "Down", "Return"});
-    return e.input.waitForWindow("^Delete Closed Auction Items$", 10000);
+    return e.input.waitForWindow("^Delete Closed Auction Items$", kStateDeadlineMs);
 }
 
 TEST(WholeTitles, SmallWindowsShowTheirWholeTitle) {
@@ -67,14 +67,14 @@ TEST(WholeTitles, SmallWindowsShowTheirWholeTitle) {
 
         const qulonglong window = c.open(e, main);
         ASSERT_NE(window, 0u) << "the window did not come: " << e.input.visibleWindows();
-        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == window; }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return e.input.activeWindow() == window; }, kStateDeadlineMs));
         std::vector<int> bar;
         TitleText title;
         ASSERT_TRUE(waitUntil([&] {
             bar.clear();  // found again until the frame is drawn
             title = Title_Text(e.input.grabScreen(), e.input.geometry(window), bar);
             return title.left >= 0;
-        }, 5000)) << "no title bar above the window";
+        }, kStateDeadlineMs)) << "no title bar above the window";
         // The bar centres the title; one cut short runs up to the frame's buttons.
         EXPECT_GE(title.labelRight - title.right, 4) << "the title is cut short";
     }

@@ -12,6 +12,15 @@
 namespace testsupport {
 namespace {
 
+// The X atom of that name on the connection (XCB_ATOM_NONE when the server gave none).
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+    free(r);
+    return a;
+}
+
 // Asks a helper process to end, and ends it when it does not.
 void End_Process(QProcess& p) {
     if (p.state() == QProcess::NotRunning) return;
@@ -42,7 +51,7 @@ XServer::XServer() {
     }
     // The server writes the display number it took to our stdout (descriptor 1).
     m_server.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-    if (!m_server.waitForStarted(10000)) {
+    if (!m_server.waitForStarted(kStateDeadlineMs)) {
         m_error = "Xvfb did not start";
         return;
     }
@@ -51,7 +60,7 @@ XServer::XServer() {
         m_server.waitForReadyRead(50);
         out += m_server.readAllStandardOutput();
         return out.contains('\n') || m_server.state() != QProcess::Running;
-    }, 15000);
+    }, kStateDeadlineMs);
     const QString number = QString::fromLatin1(out).trimmed();
     if (!ok || number.isEmpty()) {
         m_error = "Xvfb gave no display: " + m_server.readAllStandardError().toStdString();
@@ -75,7 +84,7 @@ DesktopProgram::DesktopProgram(const XServer& x, const QString& program, const Q
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000)) m_error = program.toStdString() + " did not start";
+    if (!m_process.waitForStarted(kStateDeadlineMs)) m_error = program.toStdString() + " did not start";
 }
 
 DesktopProgram::~DesktopProgram() { End_Process(m_process); }
@@ -129,7 +138,7 @@ QString XInput::run(const QStringList& args, bool* ok) const {
     env.insert("DISPLAY", m_display);
     p.setProcessEnvironment(env);
     p.start("xdotool", args);
-    const bool finished = p.waitForStarted(5000) && p.waitForFinished(10000);
+    const bool finished = p.waitForStarted(kStateDeadlineMs) && p.waitForFinished(kStateDeadlineMs);
     if (!finished) {
         p.kill();
         p.waitForFinished(2000);
@@ -249,6 +258,15 @@ QMargins XInput::frameExtents(qulonglong window) const {
     return QMargins(static_cast<int>(e[0]), static_cast<int>(e[2]), static_cast<int>(e[1]), static_cast<int>(e[3]));
 }
 
+QString XInput::windowName(qulonglong window) const { return run({"getwindowname", QString::number(window)}); }
+
+qulonglong XInput::userTime(qulonglong window) const {
+    const std::vector<qulonglong> keeper = Window_Property(m_display, window, "_NET_WM_USER_TIME_WINDOW", XCB_ATOM_WINDOW);
+    const qulonglong from = keeper.empty() ? window : keeper.front();
+    const std::vector<qulonglong> time = Window_Property(m_display, from, "_NET_WM_USER_TIME", XCB_ATOM_CARDINAL);
+    return time.empty() ? 0 : time.front();
+}
+
 qulonglong XInput::activeWindow() const {
     const std::vector<qulonglong> active = Root_Window_List(m_display, "_NET_ACTIVE_WINDOW");
     return active.empty() ? 0 : active.front();
@@ -299,24 +317,69 @@ void XInput::closeBox(qulonglong window) const {
         if (c) xcb_disconnect(c);
         return;
     }
-    const auto atom = [c](const char* text) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(text)), text), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-        free(r);
-        return a;
-    };
     xcb_client_message_event_t ev{};
     ev.response_type = XCB_CLIENT_MESSAGE;
     ev.format = 32;
     ev.window = static_cast<xcb_window_t>(window);
-    ev.type = atom("WM_PROTOCOLS");
-    ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+    ev.type = Atom(c, "WM_PROTOCOLS");
+    ev.data.data32[0] = Atom(c, "WM_DELETE_WINDOW");
     ev.data.data32[1] = XCB_CURRENT_TIME;
     // The server drops what a client that hangs up has not had read yet: the message is checked,
     // so the connection stays until the server has delivered it.
     free(xcb_request_check(c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT,
                                                      reinterpret_cast<const char*>(&ev))));
     xcb_disconnect(c);
+}
+
+bool XInput::caughtUp(qulonglong window, int timeoutMs) const {
+    const QByteArray name = m_display.toLatin1();
+    xcb_connection_t* c = xcb_connect(name.constData(), nullptr);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c) xcb_disconnect(c);
+        return false;
+    }
+    const xcb_atom_t protocols = Atom(c, "WM_PROTOCOLS"), ping = Atom(c, "_NET_WM_PING");
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // The answer goes to the root window, to those who listen for its changes (Qt sends it so) or
+    // its children's (as window managers expect).
+    const uint32_t listen = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    free(xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &listen)));
+    QElapsedTimer waited;
+    waited.start();
+    bool answered = true;
+    for (uint32_t round = 1; round <= 2 && answered; ++round) {
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = static_cast<xcb_window_t>(window);
+        ev.type = protocols;
+        ev.data.data32[0] = ping;
+        ev.data.data32[1] = round;  // the ping's time stamp, which the answer carries back
+        ev.data.data32[2] = ev.window;
+        xcb_generic_error_t* gone = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev)));
+        answered = false;
+        if (gone) {  // the window is gone: nothing will answer
+            free(gone);
+            break;
+        }
+        while (!answered && waited.elapsed() < timeoutMs) {
+            xcb_generic_event_t* e = xcb_poll_for_event(c);
+            if (!e) {
+                if (xcb_connection_has_error(c)) break;
+                QThread::msleep(20);
+                continue;
+            }
+            if ((e->response_type & ~0x80) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+                answered = m->type == protocols && m->data.data32[0] == ping && m->data.data32[1] == round &&
+                           m->data.data32[2] == ev.window;
+            }
+            free(e);
+        }
+    }
+    xcb_disconnect(c);
+    return answered;
 }
 
 std::string XInput::selectionText(const char* selection, int timeoutMs) const {
@@ -326,18 +389,12 @@ std::string XInput::selectionText(const char* selection, int timeoutMs) const {
         if (c) xcb_disconnect(c);
         return {};
     }
-    const auto atom = [c](const char* text) {
-        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(strlen(text)), text), nullptr);
-        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
-        free(r);
-        return a;
-    };
-    const xcb_atom_t property = atom("TOLVANE_TEST_SELECTION");
+    const xcb_atom_t property = Atom(c, "TOLVANE_TEST_SELECTION");
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t w = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                       screen->root_visual, 0, nullptr);
-    xcb_convert_selection(c, w, atom(selection), atom("UTF8_STRING"), property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, w, Atom(c, selection), Atom(c, "UTF8_STRING"), property, XCB_CURRENT_TIME);
     xcb_flush(c);
     std::string text;
     QElapsedTimer waited;
@@ -374,7 +431,7 @@ QProcessEnvironment Program_Environment(const XServer& x, const TempDataFolder& 
     env.insert("XDG_DATA_HOME", QString::fromStdString(data.home()));
     env.insert("TOLVANE_CONNECT_TO", QString::fromStdString(connectTo));
     env.insert("CURL_CA_BUNDLE", QString::fromStdString(caFile));
-    env.insert("TZ", "UTC");
+    env.insert("TZ", installed.timeZone);
     env.remove("XDG_RUNTIME_DIR");  // the single-instance names stay in the data folder
     return env;
 }
@@ -384,7 +441,7 @@ RunningProgram::RunningProgram(const XServer& x, const TempDataFolder& data, con
     m_process.setProcessEnvironment(Program_Environment(x, data, installed, connectTo, caFile));
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(installed.program, {});
-    m_process.waitForStarted(10000);
+    m_process.waitForStarted(kStateDeadlineMs);
 }
 
 RunningProgram::~RunningProgram() {

@@ -1,7 +1,8 @@
 // x_session.h — the built program run as a user runs it: its own X server (Xvfb), keys and
 // clicks through xdotool, a throw-away data folder, the fake service behind every host.
 //
-// Every wait is bounded and polls; every process started here ends with its owner.
+// Every wait is bounded and polls for the state it needs; every process started here ends with
+// its owner.
 #pragma once
 
 #include <QImage>
@@ -20,6 +21,11 @@
 #include "temp_data_folder.h"
 
 namespace testsupport {
+
+// How long a test waits for a state that must come. On a loaded two-core machine (CI building
+// beside the tests) a window or a repaint can take many seconds that take a fraction of one on a
+// quiet machine; a wait returns as soon as its state holds, so only a failing test waits this long.
+inline constexpr int kStateDeadlineMs = 60000;
 
 // An X server of its own on a display number it picked itself (-displayfd).
 class XServer {
@@ -43,7 +49,7 @@ public:
     DesktopProgram(const XServer& x, const QString& program, const QStringList& arguments, const QString& selection);
     ~DesktopProgram();
     // True once the program holds its selection (polled until timeoutMs).
-    bool ready(int timeoutMs = 15000);
+    bool ready(int timeoutMs = kStateDeadlineMs);
     std::string error() const { return m_error; }
 
 private:
@@ -69,9 +75,9 @@ public:
     QString run(const QStringList& args, bool* ok = nullptr) const;
     // The first visible window whose title matches the regular expression, polled until
     // timeoutMs passes; 0 when none came.
-    qulonglong waitForWindow(const QString& titleRegex, int timeoutMs = 20000) const;
+    qulonglong waitForWindow(const QString& titleRegex, int timeoutMs = kStateDeadlineMs) const;
     // True once no visible window's title matches, polled until timeoutMs.
-    bool waitForNoWindow(const QString& titleRegex, int timeoutMs = 10000) const;
+    bool waitForNoWindow(const QString& titleRegex, int timeoutMs = kStateDeadlineMs) const;
     // Gives the window the keyboard and sends keys ("Return", "shift+Delete", "ctrl+o").
     void key(qulonglong window, const QString& keys) const;
     void type(qulonglong window, const QString& text) const;
@@ -90,13 +96,23 @@ public:
     // title bar above and, along the foot of a window it lets the user resize, its handle; empty
     // when it says nothing.
     QMargins frameExtents(qulonglong window) const;
+    // The window's title ("" when it has none or is gone).
+    QString windowName(qulonglong window) const;
+    // The time of the user's last key or click in the window as its program tells the window
+    // manager (_NET_WM_USER_TIME, through _NET_WM_USER_TIME_WINDOW where it keeps it); 0 when none.
+    qulonglong userTime(qulonglong window) const;
     // The window that has the keyboard, as the window manager says (0: none).
     qulonglong activeWindow() const;
     // The text an X selection ("CLIPBOARD", "PRIMARY") holds, as its owner hands it over;
     // empty when none owns it or it gave nothing within timeoutMs.
-    std::string selectionText(const char* selection, int timeoutMs = 5000) const;
+    std::string selectionText(const char* selection, int timeoutMs = kStateDeadlineMs) const;
     // Asks the window to close as its close box does.
     void closeBox(qulonglong window) const;
+    // True once the program behind the window has handled what the X server sent it before this
+    // call, and what that set going: it answered two pings in a row (_NET_WM_PING, as window
+    // managers ask whether a program still answers). A picture grabbed after this and the same as
+    // one grabbed before it is the program's last word, not a moment of a program the machine held up.
+    bool caughtUp(qulonglong window, int timeoutMs = kStateDeadlineMs) const;
     // A picture of the window as the screen shows it (null when it cannot be read).
     QImage grab(qulonglong window) const;
     // The whole screen as it shows, window frames and title bars included.

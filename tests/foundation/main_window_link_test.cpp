@@ -54,10 +54,7 @@ TEST(MainWindowLink, EachDutyGoesToWhoeverTookItOn) {
     EXPECT_TRUE(window.logBoxShown);
 }
 
-TEST(MainWindowLink, MenuItemsHaveTheirWindowNames) {
-    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDB), "MnuDB");
-    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDBHttpEnabled), "MnuDBHttpEnabled");
-    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDBNonSession), "MnuDBNonSession");
-}
+// That every menu item names an entry of the loaded window is checked with the window
+// (tests/mainwindow/tl_main_test.cpp, MainWindowLoad.MenuItemsHaveTheirWindowNames).
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "item_commands_fixture.h"
+#include "foundation/vb.h"
 #include "ieext/hand_over.h"
 #include "items/add_item.h"
 #include "items/categories.h"
@@ -115,6 +116,42 @@ TEST_F(AddItemTest, AddsAnItemByNumberFromTheHomeSitesItemHost) {
     Load_Auction_Items();  // it was saved
     ASSERT_EQ(ItemCount, 1);
     EXPECT_EQ(item(1).Title, "Grandmas blue teapot");
+}
+
+// A title written in two-byte letters (German, French) keeps them in the list, the history line
+// and the saved page, and so does the seller; a no-break space is one blank.
+TEST_F(AddItemTest, TitlesAndSellersKeepTheirGermanAndFrenchLetters) {
+    struct Case {
+        const char* what;
+        std::string title, seller;
+        std::string storedTitle;
+    };
+    const Case cases[] = {
+        {"German", "Leica M3 K\xC3\xB6rper, \xC3\xBC" "berholt", "m\xC3\xBCller_kamera",
+         "Leica M3 K\xC3\xB6rper  \xC3\xBC" "berholt"},  // the comma goes, as ever
+        {"French", "Objectif 50 mm \xE2\x80\x93 tr\xC3\xA8s bon \xC3\xA9tat", "boutique_h\xC3\xA9" "lo\xC3\xAF" "se",
+         "Objectif 50 mm \xE2\x80\x93 tr\xC3\xA8s bon \xC3\xA9tat"},
+        {"no-break space", "Nikon\xC2\xA0" "F2 \xC3\xA0 prisme", "foto_b\xC3\xA4r", "Nikon F2 \xC3\xA0 prisme"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetItemStoreForTests();
+        ItemPageContent content = page(kNumber);
+        content.title = c.title;
+        content.seller = c.seller;
+        content.descriptionBytes = 90000;  // a page of real size: the title stands in its first part
+        serve(content);
+        ASSERT_TRUE(addByNumber(kNumber));
+        ASSERT_EQ(ItemCount, 1);
+        EXPECT_EQ(item(1).Title, c.storedTitle);
+        EXPECT_EQ(item(1).Seller, c.seller + " (152) 99.8%");
+        EXPECT_NE(history().find(std::string(" - Added - ") + kNumber + " - " + c.storedTitle + "\r\n"), std::string::npos);
+        // The saved page is the page, its no-break spaces blanks.
+        EXPECT_EQ(data.read(std::string("Saved Items/") + kNumber + ".html"),
+                  vb::Replace(itemPageHtml(content), "\xC2\xA0", " ") + "\r\n");
+        Load_Auction_Items();
+        EXPECT_EQ(item(1).Title, c.storedTitle);
+    }
 }
 
 TEST_F(AddItemTest, AFixedPricePageWithoutEndIsStoredAsBuyItNowWithoutBidSetUp) {

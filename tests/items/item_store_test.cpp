@@ -2,12 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <csignal>
-#include <sys/resource.h>
 
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
 #include "items/item_store.h"
+#include "file_size_limit.h"
 #include "items_fixture.h"
 
 using namespace testsupport;
@@ -28,24 +27,24 @@ const std::string kEmptyHeader = std::string("\x01\x00", 2) + "0" + std::string(
 // item number is digits) and whose numbers differ.
 AuctionItem numberedItem() {
     AuctionItem a;
-    std::string* texts[] = {&a.ItemNumber, &a.Title, &a.EndTime, &a.CurrentPrice, &a.BidCount, &a.Reserved1,
-                            &a.MinBid, &a.HighBidder, &a.Seller, &a.CommentText, &a.Shipping, &a.Category,
-                            &a.UserID, &a.AlarmState, &a.MaxBid};
+    ItemText* texts[] = {&a.ItemNumber, &a.Title, &a.EndTime, &a.CurrentPrice, &a.BidCount, &a.Reserved1,
+                         &a.MinBid, &a.HighBidder, &a.Seller, &a.CommentText, &a.Shipping, &a.Category,
+                         &a.UserID, &a.AlarmState, &a.MaxBid};
     for (int i = 0; i < 15; ++i) *texts[i] = "m" + std::to_string(i);
     a.ItemNumber = "10";
     a.BidTimeSecs = 0x01020304;
     a.Quantity = "m16";
     a.DialBeforeBid = -2;
-    std::string* more[] = {&a.BidStatus, &a.UnconfirmedBid, &a.Reserved3, &a.AlarmSetting, &a.ResultDone};
+    ItemText* more[] = {&a.BidStatus, &a.UnconfirmedBid, &a.Reserved3, &a.AlarmSetting, &a.ResultDone};
     for (int i = 0; i < 5; ++i) *more[i] = "m" + std::to_string(18 + i);
     a.ReserveFlag = 1;
-    std::string* rest[] = {&a.ConfirmRequest, &a.AfterBidOptions, &a.ControlGroup, &a.BidGroup};
+    ItemText* rest[] = {&a.ConfirmRequest, &a.AfterBidOptions, &a.ControlGroup, &a.BidGroup};
     for (int i = 0; i < 4; ++i) *rest[i] = "m" + std::to_string(24 + i);
     a.GroupLock = 1;
     a.GroupNeed = -1;
     a.GroupWins = 70000;
-    std::string* tail[] = {&a.ListingType, &a.Reserved4, &a.Reserved5, &a.Reserved6, &a.Reserved7, &a.Reserved8,
-                           &a.Reserved9, &a.Reserved10, &a.Reserved11, &a.Reserved12};
+    ItemText* tail[] = {&a.ListingType, &a.Reserved4, &a.Reserved5, &a.Reserved6, &a.Reserved7, &a.Reserved8,
+                        &a.Reserved9, &a.Reserved10, &a.Reserved11, &a.Reserved12};
     for (int i = 0; i < 10; ++i) *tail[i] = "m" + std::to_string(31 + i);
     return a;
 }
@@ -228,26 +227,6 @@ TEST_F(ItemStoreTest, ReadingStopsAtTheEndOfTheFileAndDropsWhatIsNotAWholeItem) 
     EXPECT_FALSE(data.exists(kItemStoreFile));  // reading a missing file does not make one
 }
 
-// Writes beyond `bytes` fail for the life of the object, as on a full disk (root too).
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = m_old;
-        r.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(ItemStoreTest, AFailedSaveKeepsTheOldFileAndSaysSo) {
     add("11");
     ASSERT_TRUE(Save_Auction_Items());
@@ -351,6 +330,28 @@ TEST_F(ItemStoreTest, AnItemNumberComesInWithoutTheWhiteSpaceAroundIt) {
         {"../x", ""}, {"1&a=b", ""}, {"12345678901234567890", ""}, {" \t\n", ""}, {"130000000102\x01", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(Item_Number_Of(c.text), c.number) << c.text;
+}
+
+// The same damaged store found at start after start is copied aside once: each start names the one
+// copy, and another damaged store gets a copy of its own.
+TEST_F(ItemStoreTest, TheSameDamagedStoreIsCopiedAsideOnceWhateverTheStarts) {
+    const std::string cut = record("3", "41") + record("11") + record("22");
+    const auto copies = [&] {
+        return QDir(QString::fromStdString(data.dataFolder())).entryList({"Auction Items.dat.damaged-*"}, QDir::Files);
+    };
+    for (int start = 0; start < 3; ++start) {
+        data.write(kItemStoreFile, cut);
+        boxes.clear();
+        time.advanceMs(61000);  // another minute: another name, were it copied again
+        Load_Auction_Items();
+        ASSERT_EQ(copies().size(), 1) << "start " << start;
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_NE(boxes.shown()[0].text.find(copies()[0].toStdString()), std::string::npos);
+    }
+    EXPECT_EQ(data.read(copies()[0].toStdString()), cut);
+    data.write(kItemStoreFile, cut + "x");
+    Load_Auction_Items();
+    EXPECT_EQ(copies().size(), 2);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 
@@ -370,6 +371,9 @@ TEST_F(ProgramUpdateTest, AnUpdateOverTheCapIsToldWithTheCap) {
     EXPECT_EQ(boxes.shown()[0].title, "Update Error");
     EXPECT_EQ(lastQuery().rfind("UF-S-", 0), 0u);
     expectNothingTouched("over the cap");
+    // Refused on the information alone: no byte of the package was asked for, and no progress shown.
+    EXPECT_EQ(server.queries(), (std::vector<std::string>{"M-3.43", "UI-3.44", lastQuery()}));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string("  Downloading Update File")), 0);
 }
 
 // Information that does not read fails the road as a size error before anything is written.
@@ -414,6 +418,8 @@ TEST_F(ProgramUpdateTest, UpdateInformationThatDoesNotReadIsRefused) {
         ASSERT_EQ(boxes.shown().size(), 1u) << text;
         EXPECT_EQ(boxes.shown()[0].text, "Update File Error! Size Error!");
         EXPECT_EQ(lastQuery().rfind("UF-S-3.43-", 0), 0u);
+        for (const std::string& q : server.queries())  // no package is asked for
+            EXPECT_TRUE(q.rfind("UG-", 0) != 0 && q.rfind("UU-", 0) != 0) << q;
         EXPECT_FALSE(data.exists("../UpdateInfo.txt"));
         expectNothingTouched(text);
     }

@@ -2,6 +2,7 @@
 // before the control with the focus), the timed refresh's on/off and custom intervals, the shift
 // keys held at a mouse click, and the menu commands of the window itself.
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <optional>
 
 #include "bidding/dial_state.h"
+#include "desktop_launch.h"
 #include "fake_item_pages.h"
 #include "fake_service.h"
 #include "foundation/bid_engine_state.h"
@@ -548,8 +550,9 @@ TEST_F(Commands, AutoRunCopiesOrRemovesTheAutostartEntry) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QDir().mkpath(QString::fromStdString(data.path("Startup")));
-    data.write("Startup/TL2StartupNorm.desktop", "[Desktop Entry]\nExec=\"/x/TolvaneRerodeII\"\n");
-    data.write("Startup/TL2StartupMin.desktop", "[Desktop Entry]\nExec=\"/x/TolvaneRerodeII\" /MINIMIZED\n");
+    const std::string program = data.path("TolvaneRerodeII");
+    data.write("Startup/TL2StartupNorm.desktop", "[Desktop Entry]\nExec=\"" + program + "\"\n");
+    data.write("Startup/TL2StartupMin.desktop", "[Desktop Entry]\nExec=\"" + program + "\" /MINIMIZED\n");
     const QString entry = config.path() + "/autostart/Tolvane Rerode II.desktop";
     const auto entryText = [&] {
         QFile f(entry);
@@ -572,6 +575,81 @@ TEST_F(Commands, AutoRunCopiesOrRemovesTheAutostartEntry) {
     EXPECT_EQ(entryText(), "(none)");
     EXPECT_EQ(modTLC::Get_Config_Value("Options", "AutoRun"), "");
     EXPECT_FALSE(w.menuAction("MnuAutoRunOpt0")->isChecked());
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+// The Auto Run entry, as a desktop reads it, starts the program in the data folder and nothing
+// else, whatever the folder's path holds; it takes the template's other lines, and writes its own
+// where the template is missing or damaged.
+TEST_F(Commands, TheAutoRunEntryStartsTheProgramAndNothingElseWhateverItsFolderHolds) {
+    QTemporaryDir work;
+    const std::string root = work.path().toStdString();
+    const std::string config = root + "/config";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    const std::string record = root + "/record";
+    TLMain& w = loadQuiet();
+    struct Case {
+        const char* what;
+        std::string folder;    // the data folder's name
+        std::string templ;     // the template as an earlier run.sh wrote it ("" none, "-" damaged)
+        const char* menu;
+        std::vector<std::string> arguments;
+        // openbox's autostart reads a folder (Path=) without the value's escapes: one whose path
+        // holds a backslash it cannot enter, and it starts nothing.
+        bool openboxStarts = true;
+    };
+    const std::string active = "data \"q'$(touch pwned1) `touch pwned2`;touch pwned3;%20";
+    const std::string nasty = active + " \\x";
+    const auto oldTemplate = [&](const std::string& folder, const char* extra) {
+        return "[Desktop Entry]\nType=Application\nName=Tolvane Rerode II\nExec=\"" + root + "/" + folder +
+               "/TolvaneRerodeII\"" + extra + "\nIcon=tolvane-rerode-ii\nX-GNOME-Autostart-enabled=true\n";
+    };
+    const Case cases[] = {
+        {"a plain folder", "Tolvane Data", oldTemplate("Tolvane Data", " /MINIMIZED"), "MnuAutoRunOpt1", {"/MINIMIZED"}},
+        {"commands in the path", "data $(touch pwned4) `touch pwned5`", oldTemplate("data $(touch pwned4) `touch pwned5`", ""),
+         "MnuAutoRunOpt0", {}},
+        {"quotes, $, backquotes, ; and %: minimised", active, oldTemplate(active, " /MINIMIZED"), "MnuAutoRunOpt1",
+         {"/MINIMIZED"}},
+        {"the same, normal", active, oldTemplate(active, ""), "MnuAutoRunOpt0", {}},
+        {"and a backslash", nasty, oldTemplate(nasty, " /MINIMIZED"), "MnuAutoRunOpt1", {"/MINIMIZED"}, false},
+        {"no template", nasty, "", "MnuAutoRunOpt0", {}, false},
+        {"a damaged template", active, "-", "MnuAutoRunOpt1", {"/MINIMIZED"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = root + "/" + c.folder;
+        QDir().mkpath(QString::fromStdString(folder + "/Startup"));
+        modTLMain::DataFolder = folder + "/";
+        testsupport::Write_Recording_Program(folder + "/TolvaneRerodeII", record);
+        const std::string name = std::string("Startup/TL2Startup") + (c.arguments.empty() ? "Norm" : "Min") + ".desktop";
+        QFile::remove(QString::fromStdString(modTLMain::DataFolder + name));
+        if (!c.templ.empty()) {
+            QFile t(QString::fromStdString(modTLMain::DataFolder + name));
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(c.templ == "-" ? QByteArray("\x7f\x45LF damaged") : QByteArray::fromStdString(c.templ));
+        }
+        for (const char* m : {"MnuAutoRunOpt0", "MnuAutoRunOpt1"})
+            if (w.menuAction(m)->isChecked()) w.clickMenu(m);  // no entry before
+        w.clickMenu(c.menu);
+        const std::string entry = config + "/autostart/Tolvane Rerode II.desktop";
+        ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(entry)));
+
+        for (const char* road : {"openbox", "gio"}) {
+            SCOPED_TRACE(road);
+            const testsupport::StartedProgram started =
+                std::string(road) == "gio" ? testsupport::Launch_With_Gio(entry, record, root)
+                                           : testsupport::Launch_With_Openbox_Autostart(config, record, root);
+            EXPECT_EQ(testsupport::Pwned_Files({root, folder, config}), std::vector<std::string>{});
+            if (std::string(road) == "openbox" && !c.openboxStarts) {
+                EXPECT_FALSE(started.started);
+                continue;
+            }
+            ASSERT_TRUE(started.started);
+            EXPECT_EQ(started.program, folder + "/TolvaneRerodeII");
+            EXPECT_EQ(started.arguments, c.arguments);
+        }
+    }
+    modTLMain::DataFolder = data.dataFolder();
     qunsetenv("XDG_CONFIG_HOME");
 }
 

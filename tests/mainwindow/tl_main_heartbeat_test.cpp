@@ -15,6 +15,7 @@
 #include "items/remaining_time.h"
 #include "bidding/bid_scheduler.h"
 #include "fake_item_pages.h"
+#include "fake_proxy.h"
 #include "fake_service.h"
 #include "fake_signin.h"
 #include "foundation/bid_engine_state.h"
@@ -93,6 +94,31 @@ TEST_F(Heartbeat, TheSignInCheckOfThe120thTickTellsOfARefusalWithoutHoldingTheHe
     EXPECT_FALSE(modTLC::Get_Config_Value("Options", "SigninChkTime").empty());
     tick(200);
     EXPECT_EQ(messages.size(), 1u) << "once a day";
+}
+
+// With the proxy down, the daily sign-in's box says the proxy failed and names it: the user ID and
+// password were never checked, and the box does not ask to verify them.
+TEST_F(Heartbeat, TheSignInCheckThatTheProxyFailedNamesTheProxyNotThePassword) {
+    FakeService service;
+    service.useForClient();
+    FakeSignIn::install(service, SignInAnswer::MemberPages);
+    const std::string port = std::to_string(FakeProxy::closedPort());
+    ProxyEnvironment proxy("http://me:pw@127.0.0.1:" + port);
+    UserState::CurrentUserID = "buyer1";
+    load({{"Users", "buyer1", "secret"}, {"Options", "LastUser", "buyer1"}, {"Options", "ChkUpdates", "0"}});
+    toTick119();
+    tick();
+    platform::timers().waitUntil([&] { return !messages.empty(); }, 60000);
+    settleRequests();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(titles[0], "Signin Failure");
+    const std::string proxyLine = "Proxy Connection Failed - Proxy http://127.0.0.1:" + port + " - ";
+    EXPECT_EQ(messages[0].rfind("Warning: Your eBay signin for \"buyer1\" has failed.\r\n" + proxyLine, 0), 0u)
+        << messages[0];
+    EXPECT_NE(messages[0].find("\r\nYour user ID and password were not checked."), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("verify your user ID and password"), std::string::npos) << messages[0];
+    EXPECT_EQ(messages[0].find("pw"), std::string::npos) << messages[0];
+    EXPECT_EQ(service.requestCount(), 0u);  // nothing reached the service
 }
 
 TEST_F(Heartbeat, NoSignInCheckWithoutAPasswordOrWithinADay) {

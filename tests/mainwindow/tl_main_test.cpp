@@ -135,6 +135,44 @@ TEST_F(MainWindowLoad, ADebugSessionComesBackWithItsSwitchesAndDecidesTheSubclas
     }
 }
 
+// Every menu item a lower part may name is an entry of the loaded window under that name, and the
+// duty reaches that very entry; a name the window has no entry for is an error the log shows.
+TEST_F(MainWindowLoad, MenuItemsHaveTheirWindowNames) {
+    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDB), "MnuDB");
+    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDBHttpEnabled), "MnuDBHttpEnabled");
+    EXPECT_EQ(TLMainLink::menuItemName(MenuItem::MnuDBNonSession), "MnuDBNonSession");
+
+    TLMain& w = load();
+    const auto errorLog = [&] { return data.exists("ErrorLog.txt") ? data.read("ErrorLog.txt") : std::string(); };
+    for (int i = 0; i <= static_cast<int>(MenuItem::MnuDBNonSession); ++i) {
+        const auto item = static_cast<MenuItem>(i);
+        const std::string name(TLMainLink::menuItemName(item));
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(name.empty());
+        QAction* entry = w.menuAction(name);
+        ASSERT_NE(entry, nullptr) << "the window has no entry " << name;
+        EXPECT_EQ(entry->objectName().toStdString(), name);
+        for (bool on : {true, false}) {
+            w.setMenuVisible(item, on);
+            EXPECT_EQ(entry->isVisible(), on);
+            EXPECT_EQ(w.menuVisible(item), on);
+            if (!entry->isCheckable()) continue;
+            w.setMenuChecked(item, on);
+            EXPECT_EQ(entry->isChecked(), on);
+            EXPECT_EQ(w.menuChecked(item), on);
+        }
+    }
+    EXPECT_EQ(errorLog().find("No Menu Item"), std::string::npos) << errorLog();
+
+    EXPECT_EQ(w.menuAction("MnuNoSuchEntry"), nullptr);
+    w.clickMenu("MnuNoSuchEntry");
+    const std::string line = "Error 5 (No Menu Item Named MnuNoSuchEntry) in procedure TLMain.menuAction";
+    const std::string log = errorLog();
+    size_t lines = 0;
+    for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+    EXPECT_EQ(lines, 2u) << log;
+}
+
 TEST_F(MainWindowLoad, MakesTheMissingDataSubFolders) {
     for (const char* sub : {"Saved Items", "Backup", "Item Photos", "Debug"})
         QDir(QString::fromStdString(data.path(sub))).removeRecursively();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <functional>
 #include <memory>
 
@@ -21,6 +22,7 @@
 #include "foundation/message_dialog.h"
 #include "options/new_setup.h"
 #include "options/new_setup_checks.h"
+#include "options/setup_links.h"
 #include "platform/message_box.h"
 #include "platform/window_routines.h"
 #include "recording_main_window.h"
@@ -155,6 +157,23 @@ TEST_F(NewSetupTest, EnterIsNextAndEachStepHasTheCursorInItsFirstInput) {
     EXPECT_EQ(wizard().focusWidget(), wizard().NextBtn);
     wizard().BackBtn_Click();
     EXPECT_EQ(wizard().focusWidget(), wizard().UsersIDBox);
+}
+
+// F1 (its last page says "Type F1 or Help menu to view") opens the help page from its top through
+// the help duty, which the main window need not have loaded.
+TEST_F(NewSetupTest, F1OpensTheHelpPageFromItsTop) {
+    struct RecordingHelp final : SetupLinks::Help {
+        void showHelp(const std::string& section) override { sections.push_back(section); }
+        std::vector<std::string> sections;
+    } help;
+    SetupLinks::setSetupLink<SetupLinks::Help>(&help);
+    QShortcut* f1 = nullptr;
+    for (QShortcut* s : wizard().findChildren<QShortcut*>())
+        if (s->key() == QKeySequence(Qt::Key_F1)) f1 = s;
+    ASSERT_NE(f1, nullptr);
+    emit f1->activated();
+    SetupLinks::setSetupLink<SetupLinks::Help>(nullptr);
+    EXPECT_EQ(help.sections, std::vector<std::string>{""});
 }
 
 TEST_F(NewSetupTest, ConfirmationLabelShowsWhetherThePasswordsMatch) {
@@ -327,6 +346,18 @@ TEST_F(NewSetupTest, SignInRefusalRemovesTheUserAndANoAnswerKeepsIt) {
         EXPECT_EQ(value("Users", "Newbie"), c.kept ? "pw" : "<none>") << c.name;
         EXPECT_EQ(value("Options", "LastUser"), c.kept ? "Newbie" : "<none>") << c.name;
         EXPECT_EQ(UserState::CurrentUserID, "Newbie") << c.name;
+        // Only the refusal's help asks to check the user ID and password; the other says what failed.
+        wizard().cmdHelp_Click(2);
+        ASSERT_NE(Messages::Shared(), nullptr);
+        const std::string help = Messages::Shared()->messageText();
+        if (c.kept) {
+            EXPECT_EQ(help, "Setup was not able to sign you into eBay\r\nConnection to eBay Failed - Error 12030\r\n"
+                            "Your user ID and password were not checked.") << c.name;
+        } else {
+            EXPECT_EQ(help, NewSetup::HelpText(2)) << c.name;
+            EXPECT_NE(help.find("Check your user ID and password"), std::string::npos) << c.name;
+        }
+        Messages::UnloadShared();
     }
 }
 

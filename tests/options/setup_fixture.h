@@ -32,11 +32,17 @@
 
 namespace setuptest {
 
-// The main window's grid look, layout and sound indicator.
-class RecordingView final : public SetupLinks::MainWindowView {
+// The main window's grid look, layout and sound indicator, and the help page.
+class RecordingView final : public SetupLinks::MainWindowView, public SetupLinks::Help {
 public:
-    RecordingView() { SetupLinks::setSetupLink<SetupLinks::MainWindowView>(this); }
-    ~RecordingView() override { SetupLinks::setSetupLink<SetupLinks::MainWindowView>(nullptr); }
+    RecordingView() {
+        SetupLinks::setSetupLink<SetupLinks::MainWindowView>(this);
+        SetupLinks::setSetupLink<SetupLinks::Help>(this);
+    }
+    ~RecordingView() override {
+        SetupLinks::setSetupLink<SetupLinks::MainWindowView>(nullptr);
+        SetupLinks::setSetupLink<SetupLinks::Help>(nullptr);
+    }
     void setGridBackColour(long colour) override { backColours.push_back(colour); }
     long columnWidth(int column) const override { return widths[column]; }
     void setColumnWidth(int column, long twips) override { widths[column] = twips; }

@@ -21,7 +21,7 @@
 #include <QSlider>
 
 #include "fake_desktop_files.h"
-#include "mainwindow/update_server.h"
+#include "service/update_server_address.h"
 #include "setup_fixture.h"
 
 using setuptest::SetupFixture;

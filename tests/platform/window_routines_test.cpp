@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 #include <memory>
 
@@ -19,6 +20,34 @@
 #include "platform/window_routines.h"
 
 namespace {
+
+// A window on screen made topmost and back stays on screen, in the same native window: it does not
+// blink, and keys typed meanwhile reach it. One not yet shown takes the flag for its first showing.
+TEST(SetWindowTopmost, AWindowOnScreenStaysOnScreen) {
+    struct HideCount : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide) ++hides;
+            return false;
+        }
+    } count;
+    QWidget shown;
+    shown.show();
+    shown.installEventFilter(&count);
+    const WId native = shown.winId();
+    for (int flag : {-1, 0, -1, 1}) {
+        platform::setWindowTopmost(&shown, flag);
+        EXPECT_EQ(count.hides, 0) << flag;
+        EXPECT_EQ(shown.winId(), native) << flag;
+        EXPECT_TRUE(shown.isVisible()) << flag;
+        EXPECT_EQ(shown.windowFlags().testFlag(Qt::WindowStaysOnTopHint), flag != 0) << flag;
+        EXPECT_EQ(shown.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), flag != 0) << flag;
+    }
+    QWidget hidden;
+    platform::setWindowTopmost(&hidden, -1);
+    EXPECT_TRUE(hidden.isVisible());
+    EXPECT_TRUE(hidden.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
 
 TEST(PlaceOver, CentresAWindowOverItsOwnerInsideTheScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();

@@ -82,9 +82,75 @@ TEST_F(PageParserBase, TwoByteLettersBecomeBlanksAndNoBreakSpacesOneBlank) {
     Build_Page_Text();
     // é (195 169) two blanks; the no-break space one; £ (194 163) two; the 3-byte quote stays.
     EXPECT_EQ(PageHTML, "<p>Caf   US $5.00   3 it\xE2\x80\x99s</p>");
-    EXPECT_EQ(PageText, "Caf US $5.00 3 it\xE2\x80\x99s");
+    // The text is blanked byte for byte too: each letter's bytes stand where the letter stood.
+    EXPECT_EQ(PageText, "Caf   US $5.00   3 it\xE2\x80\x99s");
+    EXPECT_EQ(PageHTMLWhole, "<p>Caf\xC3\xA9 US $5.00 \xC2\xA3" "3 it\xE2\x80\x99s</p>");
+    EXPECT_EQ(PageTextWhole, "Caf\xC3\xA9 US $5.00 \xC2\xA3" "3 it\xE2\x80\x99s");
     EXPECT_TRUE(validUtf8(PageHTML));
     EXPECT_TRUE(validUtf8(PageText));
+}
+
+// German and French titles keep their letters, and a no-break space in them is one blank. The
+// blanked page and text keep their length, so what is found in them is cut from the page itself.
+TEST_F(PageParserBase, TitlesKeepTheirLettersWhereTheBlankedPageFindsThem) {
+    struct Case {
+        const char* what;
+        std::string title;     // as the page writes it
+        std::string expected;  // the item's title
+    };
+    const Case cases[] = {
+        {"German", "Leica M3 K\xC3\xB6rper \xC3\xBC" "berholt, Gr\xC3\xB6\xC3\x9F" "e 1",
+         "Leica M3 K\xC3\xB6rper \xC3\xBC" "berholt  Gr\xC3\xB6\xC3\x9F" "e 1"},  // commas go, as ever
+        {"French", "Appareil photo r\xC3\xA9" "flex \xC3\xA0 t\xC3\xA9l\xC3\xA9m\xC3\xA8tre \xE2\x80\x93 tr\xC3\xA8s bon \xC3\xA9tat",
+         "Appareil photo r\xC3\xA9" "flex \xC3\xA0 t\xC3\xA9l\xC3\xA9m\xC3\xA8tre \xE2\x80\x93 tr\xC3\xA8s bon \xC3\xA9tat"},
+        {"no-break space", "Nikon\xC2\xA0" "F2 \xC2\xAB" "Photomic\xC2\xBB", "Nikon F2 \xC2\xAB" "Photomic\xC2\xBB"},
+        {"a letter at each end", "\xC3\x89" "clair \xC3\xA9t\xC3\xA9", "\xC3\x89" "clair \xC3\xA9t\xC3\xA9"},
+    };
+    for (const Case& c : cases)
+        for (const size_t description : {size_t(100), size_t(90000)}) {  // a page of real size too
+        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(description);
+        PageHTML = "<html><head><title>" + c.title + " | eBay</title>"
+                   "<meta property=\"og:title\" content=\"" + c.title + "\"></head><body>"
+                   "<h1>" + c.title + "</h1><div>Time Left: 2d (Mar 05, 2026 10:00:00 PST)</div>"
+                   "<div>Seller: m\xC3\xBCller_kamera (152) 99.8%</div><p>" +
+                   std::string(description, 'd') + "</p></body></html>";
+        Build_Page_Text();
+        ASSERT_EQ(PageHTML.size(), PageHTMLWhole.size());
+        ASSERT_EQ(PageText.size(), PageTextWhole.size());
+        std::string blanked = PageTextWhole;
+        Blank_Two_Byte_Letters(blanked);
+        EXPECT_EQ(PageText, blanked);
+        // A place found in the blanked text is the same place in the text with the letters.
+        const size_t h1 = PageText.find("Time Left:");
+        ASSERT_NE(h1, std::string::npos);
+        EXPECT_EQ(PageTextWhole.compare(h1, 10, "Time Left:"), 0);
+
+        EXPECT_EQ(Get_Title_And_End(), "OK");
+        EXPECT_EQ(ItemTitle, c.expected);
+        EXPECT_EQ(Get_Meta_Content("og:title"), vb::Replace(c.title, "\xC2\xA0", " "));
+        EXPECT_EQ(Get_Seller(), "m\xC3\xBCller_kamera (152) 99.8%");
+        EXPECT_TRUE(validUtf8(ItemTitle));
+        }
+}
+
+// Cut from a page the blanked text was not made from, or across half a letter, the blanked bytes
+// stand: no byte of another page, and no half letter.
+TEST_F(PageParserBase, LettersComeOnlyFromThePageTheBlankedTextWasMadeFrom) {
+    const std::string whole = "K\xC3\xB6rper";
+    std::string blanked = whole;
+    Blank_Two_Byte_Letters(blanked);
+    ASSERT_EQ(blanked, "K  rper");
+    EXPECT_EQ(detail::withLetters(blanked, whole, 1, 7), whole);
+    EXPECT_EQ(detail::withLetters(blanked, whole, 3, 5), " rper");   // the letter's second byte alone
+    EXPECT_EQ(detail::withLetters(blanked, whole, 1, 2), "K ");      // its first byte alone
+    EXPECT_EQ(detail::withLetters(blanked, "K\xC3\xB6rpeR", 1, 7), "K  rper");  // another text
+    EXPECT_EQ(detail::withLetters(blanked, "Kxxrper", 1, 7), "K  rper");
+    EXPECT_EQ(detail::withLetters(blanked, "", 1, 7), "K  rper");
+    EXPECT_EQ(detail::withLetters(blanked, whole, 8, 3), "");
+    EXPECT_TRUE(detail::blankedLetter(blanked, whole, 2));
+    EXPECT_FALSE(detail::blankedLetter(blanked, whole, 1));
+    EXPECT_FALSE(detail::blankedLetter(blanked, "K  rper", 2));
 }
 
 TEST_F(PageParserBase, BlankingKeepsThePoundSignWhenAsked) {

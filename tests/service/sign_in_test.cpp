@@ -227,6 +227,80 @@ TEST_F(SignInTest, AFailingProxyIsNamedInTheLogAndTheStatusLine) {
     EXPECT_EQ(refusing.requestLines()[0].rfind("CONNECT ", 0), 0u) << refusing.requestLines()[0];
 }
 
+// Whatever the proxy's name and password hold, neither is shown in the operation log or the status
+// line: the address is read by a URL parser, and one it cannot read is named only by where it is set.
+TEST_F(SignInTest, AProxysNameAndPasswordAreNeverShownWhateverTheyHold) {
+    testsupport::FakeTime time;  // the client's pause after a failed send passes at once
+    serve(SignInAnswer::MemberPages);
+    const std::string port = std::to_string(testsupport::FakeProxy::closedPort());
+    struct Case {
+        std::string proxy;   // https_proxy as the user set it
+        std::string shown;   // how the lines name it
+        std::vector<std::string> secret;  // never in the log or the status line
+    };
+    const Case cases[] = {
+        {"http://bob:se/cret@127.0.0.1:" + port, "In https_proxy (Not A Readable Address)", {"se/cret", "bob:"}},
+        {"http://bob:se%2Fcret@127.0.0.1:" + port, "http://127.0.0.1:" + port, {"se%2Fcret", "se/cret", "bob:"}},
+        {"http://bob:p%40ss@127.0.0.1:" + port, "http://127.0.0.1:" + port, {"p%40ss", "p@ss", "bob:"}},
+        {"bob:pw@127.0.0.1:" + port, "http://127.0.0.1:" + port, {"pw@", "bob:"}},
+    };
+    testsupport::ProxyEnvironment environment(cases[0].proxy);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.proxy);
+        data.write("OperationLog.txt", "");
+        window.status.clear();
+        modWinInet::ResetForTests();
+        environment.use(c.proxy);
+        EXPECT_FALSE(modTLMain::Sign_In("bob"));
+        EXPECT_NE(opLog().find(" - Proxy Connection Failed - Proxy " + c.shown + " - "), std::string::npos) << opLog();
+        EXPECT_EQ(window.status.rfind("eBay Sign In Failed - Proxy Connection Failed - Proxy " + c.shown + " - ", 0), 0u)
+            << window.status;
+        for (const std::string& secret : c.secret) {
+            EXPECT_EQ(opLog().find(secret), std::string::npos) << secret << "\n" << opLog();
+            EXPECT_EQ(window.status.find(secret), std::string::npos) << secret << "\n" << window.status;
+        }
+    }
+}
+
+// A sign-in the proxy or the connection failed says so, and names the proxy, wherever it is told;
+// only the service's refusal asks the user to check the user ID and password.
+TEST_F(SignInTest, OnlyARefusalBlamesTheUserIdAndPassword) {
+    testsupport::FakeTime time;  // the client's pause after a failed send passes at once
+    const std::string down = "http://me:pw@127.0.0.1:" + std::to_string(testsupport::FakeProxy::closedPort());
+    const std::string shownDown = "http://127.0.0.1:" + down.substr(down.rfind(':') + 1);
+    struct Case {
+        const char* what;
+        SignInAnswer answer;
+        std::string proxy;  // https_proxy, "" none
+        bool refused;
+        std::string reason;  // the start of what the failure says
+    };
+    const Case cases[] = {
+        {"proxy down", SignInAnswer::MemberPages, down, false, "Proxy Connection Failed - Proxy " + shownDown + " - "},
+        {"refused", SignInAnswer::Refused, "", true, ""},
+        {"no answer", SignInAnswer::NoResponse, "", false, "Connection to eBay Failed - Error 12030"},
+    };
+    testsupport::ProxyEnvironment environment("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (fake) fake->clearRoutes();
+        serve(c.answer);
+        modWinInet::ResetForTests();
+        fake->useForClient();
+        if (c.proxy.empty()) ::unsetenv("https_proxy");
+        else environment.use(c.proxy);
+        modWinInet::Answer<modTLMain::SignInResult> answer;
+        modTLMain::Start_Sign_In("bob", {}, modWinInet::Deadline::none(), answer.receiver());
+        const modTLMain::SignInResult r = answer.wait();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.refused, c.refused);
+        const std::string reason = modTLMain::Sign_In_Failure_Reason(r);
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(reason.empty(), c.refused) << reason;
+        EXPECT_EQ(reason.find("pw"), std::string::npos) << reason;
+    }
+}
+
 // With the debug tools' HTTP switch on, the trace names the sign-in's requests and "HTMLSignIn"
 // holds the page the service answered the form with; neither holds the password.
 TEST_F(SignInTest, TheDebugDumpHoldsTheFormsAnswerAndNeverThePassword) {

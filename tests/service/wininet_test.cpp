@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "fake_clock.h"
 #include "fake_service.h"
@@ -341,12 +344,39 @@ TEST_F(HttpClient, RawHeadersHoldTheLastResponseOnly) {
     EXPECT_EQ(wi::HttpContentLength, "3");
 }
 
+// Something takes a connection at 127.0.0.1:port.
+bool Listens(int port) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    const bool taken = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(s);
+    return taken;
+}
+
+// A fake stopped the moment it is made (its accept loops may not run yet) stops: stop() returns,
+// and neither of its ports takes a connection afterwards. Going away stops it the same way.
 TEST(FakeServiceLifetime, StopsAtOnceEvenBeforeItsServersRun) {
     for (int i = 0; i < 20; ++i) {
         FakeService fake;
+        const int ports[] = {fake.httpPort(), fake.httpsPort()};
         fake.stop();
+        for (int port : ports) {
+            ASSERT_GT(port, 0);
+            EXPECT_FALSE(Listens(port)) << "round " << i << ": port " << port << " still listens after stop()";
+        }
+        fake.stop();  // a second stop does nothing
     }
-    FakeService later;  // and stopping by going away
+    int ports[2] = {0, 0};
+    {
+        FakeService later;
+        ports[0] = later.httpPort();
+        ports[1] = later.httpsPort();
+        for (int port : ports) EXPECT_TRUE(Listens(port)) << "port " << port << " of a running fake";
+    }
+    for (int port : ports) EXPECT_FALSE(Listens(port)) << "port " << port << " still listens after the fake went";
 }
 
 // ---- Certificates -------------------------------------------------------------------------------

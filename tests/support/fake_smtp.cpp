@@ -3,6 +3,9 @@
 #include "fake_service.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -345,6 +348,17 @@ std::string FakeSmtp::headerOf(const std::string& data, const std::string& name)
         start = eol + 2;
     }
     return {};
+}
+
+bool waitReal(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 // read from the test while it runs.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,5 +65,9 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// Lets real events in (a send's answer comes back to the program as a queued call) until `done`
+// holds, without moving a fake clock; false after `ms` real milliseconds.
+bool waitReal(const std::function<bool()>& done, int ms = 10000);
 
 }  // namespace testsupport

@@ -1,5 +1,5 @@
 // The main() of every test program: broken pipes ignored, offscreen windows, a fixed locale and
-// zone, a private data home.
+// zone, a private data home, the disk's writes done at once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdlib>
+
+#include "foundation/disk_writes.h"
 
 int main(int argc, char** argv) {
     // The fake servers write to clients that may already have hung up, as the program does;
@@ -29,6 +31,9 @@ int main(int argc, char** argv) {
     QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    // A write that waits for the disk runs at once here, so a test reads what it wrote; the tests
+    // of the disk thread itself turn it on.
+    modTLMain::Set_Disk_Writes_Inline(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,443 @@
+#include "foundation/data_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "foundation/logs.h"
+#include "foundation/message_dialog.h"
+#include "foundation/startup.h"
+
+namespace modTLMain {
+namespace {
+
+constexpr const char* kRuntimeSubfolder = "TolvaneRerodeII";
+// What a whole write's new file is named by, beside the file it replaces.
+constexpr const char* kPartialMark = ".partial-";
+
+// Where a file is: the folder the walk starts from (its own links are the user's: the data folder,
+// the runtime folder, or the file's own folder), the folders below it and the file's name.
+struct Route {
+    std::string base;
+    std::vector<std::string> folders;
+    std::string name;
+    bool privateArea = false;  // the data folder or the runtime folder: files are the user's alone
+};
+
+std::string withoutSlash(std::string s) {
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+std::string runtimeBase() {
+    const char* r = std::getenv("XDG_RUNTIME_DIR");
+    if (!r || r[0] != '/') return {};
+    return withoutSlash(r);
+}
+
+bool below(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 &&
+           path[folder.size()] == '/';
+}
+
+Route routeOf(const std::string& path) {
+    Route r;
+    std::string rest;
+    const std::string data = withoutSlash(DataFolder);
+    const std::string runtime = runtimeBase();
+    if (!DataFolder.empty() && below(path, data)) {
+        r.base = data;
+        rest = path.substr(data.size() + 1);
+        r.privateArea = true;
+    } else if (below(path, runtime)) {
+        r.base = runtime;
+        rest = path.substr(runtime.size() + 1);
+        r.privateArea = true;
+    } else {
+        const size_t slash = path.rfind('/');
+        r.base = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        rest = slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    size_t from = 0;
+    for (;;) {
+        const size_t slash = rest.find('/', from);
+        const std::string part = rest.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (slash == std::string::npos) {
+            r.name = part;
+            break;
+        }
+        if (!part.empty() && part != ".") r.folders.push_back(part);
+        from = slash + 1;
+    }
+    return r;
+}
+
+std::string kindOf(mode_t mode) {
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISREG(mode)) return {};
+    return "no regular file";
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : m_fd(fd) {}
+    Fd(Fd&& o) noexcept : m_fd(o.m_fd) { o.m_fd = -1; }
+    Fd& operator=(Fd&& o) noexcept {
+        if (this != &o) {
+            if (m_fd >= 0) ::close(m_fd);
+            m_fd = o.m_fd;
+            o.m_fd = -1;
+        }
+        return *this;
+    }
+    ~Fd() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    int get() const { return m_fd; }
+    int release() {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// The folder that holds the file, opened without following a link below the route's base. A folder
+// on the way that is anything else is refused (its path in `refusedPath`, what it is in `refusal`).
+Fd openFolderOf(const Route& r, std::string& refusedPath, std::string& refusal) {
+    Fd dir(::open(r.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return Fd();
+    std::string at = r.base;
+    for (const std::string& folder : r.folders) {
+        at += "/" + folder;
+        Fd next(::openat(dir.get(), folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) {
+            const int err = errno;
+            struct stat st {};
+            if ((err == ELOOP || err == ENOTDIR) &&
+                ::fstatat(dir.get(), folder.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+                refusedPath = at;
+                refusal = kindOf(st.st_mode);
+                if (refusal.empty()) refusal = "no folder";
+            }
+            errno = err;
+            return Fd();
+        }
+        dir = std::move(next);
+    }
+    return dir;
+}
+
+bool refuse(const std::string& path, const std::string& why, std::string* refusal) {
+    if (refusal) *refusal = why;
+    Tell_Data_File_Refused(path, why);
+    errno = EPERM;
+    return false;
+}
+
+// What is at the name in the folder when it is no regular file ("" a regular file); `exists` false
+// when nothing is there.
+std::string whatIsAt(int dir, const std::string& name, bool& exists, struct stat& st) {
+    exists = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return exists ? kindOf(st.st_mode) : std::string();
+}
+
+std::atomic<unsigned> g_tempCounter{0};
+
+// ---- Telling the user ----------------------------------------------------------------------------
+
+std::mutex g_toldMutex;
+std::set<std::string> g_told;
+std::string g_refusedLines;
+
+void tellNow(const std::string& path, const std::string& why) {
+    {
+        std::lock_guard<std::mutex> lock(g_toldMutex);
+        if (!g_told.insert(path).second) return;
+    }
+    // Named in both logs, except in the log that is itself refused (its own recovery tells it).
+    const std::string line = "File Not Opened - " + path + " Is " + why + ", Not A Regular File";
+    if (path != DataFolder + "OperationLog.txt") Write_Op_Log(line);
+    if (path != DataFolder + "ErrorLog.txt") Write_Error_Log(line);
+    g_refusedLines += path + " (" + why + ")\r\n";
+    if (!QCoreApplication::instance()) return;
+    Messages::Args a;
+    a.Text = "These files of the program are not regular files, so the program does not open them:\r\n\r\n" +
+             g_refusedLines +
+             "\r\nThe program goes on without them. Remove them, and it makes its own files in their place.";
+    a.Btn1Caption = "OK";
+    a.Modeless = true;
+    Messages::DisplayMsg(a);
+}
+
+}  // namespace
+
+DataFile& DataFile::operator=(DataFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+DataFile::~DataFile() { close(); }
+
+bool DataFile::close() {
+    if (m_fd < 0) return true;
+    const bool ok = ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+}
+
+DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::string* refusal) {
+    if (refusal) refusal->clear();
+    const Route r = routeOf(path);
+    if (r.name.empty() || r.name == "." || r.name == "..") {
+        errno = EISDIR;
+        return DataFile();
+    }
+    std::string refusedPath, why;
+    Fd dir = openFolderOf(r, refusedPath, why);
+    if (dir.get() < 0) {
+        if (!why.empty()) refuse(refusedPath, why, refusal);
+        return DataFile();
+    }
+    const mode_t made = r.privateArea ? 0600 : 0666;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat st {};
+        bool exists = false;
+        why = whatIsAt(dir.get(), r.name, exists, st);
+        if (!why.empty()) {
+            refuse(path, why, refusal);
+            return DataFile();
+        }
+        if (!exists) {
+            if (access == DataFileAccess::Read) {
+                errno = ENOENT;
+                return DataFile();
+            }
+            const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC |
+                              (access == DataFileAccess::Append ? O_APPEND : 0);
+            const int fd = ::openat(dir.get(), r.name.c_str(), flags, made);
+            if (fd >= 0) return DataFile(fd);
+            if (errno == EEXIST) continue;  // made meanwhile: look again
+            return DataFile();
+        }
+        if (access == DataFileAccess::CreateNew) {
+            errno = EEXIST;
+            return DataFile();
+        }
+        const int flags = (access == DataFileAccess::Read ? O_RDONLY : O_WRONLY | O_APPEND) | O_NOFOLLOW | O_NONBLOCK |
+                          O_CLOEXEC;
+        Fd fd(::openat(dir.get(), r.name.c_str(), flags));
+        if (fd.get() < 0) {
+            if (errno == ELOOP || errno == ENXIO) continue;  // replaced meanwhile: look again
+            return DataFile();
+        }
+        struct stat opened {};
+        if (::fstat(fd.get(), &opened) != 0) return DataFile();
+        if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) continue;
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+        if (access != DataFileAccess::Read && r.privateArea && (opened.st_mode & 077) != 0 &&
+            opened.st_uid == ::geteuid())
+            ::fchmod(fd.get(), opened.st_mode & 0700);
+        return DataFile(fd.release());
+    }
+    // Still changing under us: taken as no regular file.
+    refuse(path, "no regular file", refusal);
+    return DataFile();
+}
+
+std::string Data_File_Refusal(const std::string& path) {
+    const Route r = routeOf(path);
+    std::string refusedPath, why;
+    Fd dir = openFolderOf(r, refusedPath, why);
+    if (dir.get() < 0) return why;
+    struct stat st {};
+    bool exists = false;
+    return whatIsAt(dir.get(), r.name, exists, st);
+}
+
+bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bool synced) {
+    const Route r = routeOf(path);
+    if (r.name.empty() || r.name == "." || r.name == "..") return false;
+    std::string refusedPath, why;
+    Fd dir = openFolderOf(r, refusedPath, why);
+    if (dir.get() < 0) {
+        if (!why.empty()) refuse(refusedPath, why, nullptr);
+        return false;
+    }
+    struct stat old {};
+    bool exists = false;
+    why = whatIsAt(dir.get(), r.name, exists, old);
+    if (!why.empty()) return refuse(path, why, nullptr);
+    mode_t mode = r.privateArea ? 0600 : exists ? (old.st_mode & 07777) : 0666;
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        temp = r.name + kPartialMark + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
+        fd = Fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0 && errno != EEXIST) return false;
+    }
+    if (fd.get() < 0) return false;
+    if (exists && !r.privateArea) ::fchmod(fd.get(), mode);  // the umask does not narrow a kept mode
+    bool ok = Write_All(fd.get(), bytes.data(), bytes.size()) && (!synced || ::fdatasync(fd.get()) == 0);
+    ok = ::close(fd.release()) == 0 && ok;
+    if (ok) {
+        // Looked at again just before: a link put there meanwhile is refused, not replaced.
+        struct stat now {};
+        why = whatIsAt(dir.get(), r.name, exists, now);
+        if (!why.empty()) {
+            ::unlinkat(dir.get(), temp.c_str(), 0);
+            return refuse(path, why, nullptr);
+        }
+        ok = ::renameat(dir.get(), temp.c_str(), dir.get(), r.name.c_str()) == 0;
+    }
+    if (!ok) {
+        const int err = errno;
+        ::unlinkat(dir.get(), temp.c_str(), 0);
+        errno = err;
+        return false;
+    }
+    if (synced) ::fsync(dir.get());
+    return true;
+}
+
+bool Write_All(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool Read_Data_File(const std::string& path, long long offset, long long maxBytes, std::string& out) {
+    out.clear();
+    DataFile f = Open_Data_File(path, DataFileAccess::Read);
+    if (!f) return false;
+    struct stat st {};
+    if (::fstat(f.fd(), &st) != 0) return false;
+    const long long size = static_cast<long long>(st.st_size);
+    long long want = std::max(0LL, std::min(maxBytes, size - offset));
+    out.resize(static_cast<size_t>(want));
+    size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t n = ::pread(f.fd(), out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+    // A file that grew meanwhile: what it holds beyond the size it told, up to the limit.
+    if (static_cast<long long>(got) == want && want < maxBytes) {
+        char buf[65536];
+        for (;;) {
+            const long long room = maxBytes - static_cast<long long>(out.size());
+            if (room <= 0) break;
+            const ssize_t n = ::pread(f.fd(), buf, static_cast<size_t>(std::min<long long>(room, sizeof buf)),
+                                      static_cast<off_t>(offset + static_cast<long long>(out.size())));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            out.append(buf, static_cast<size_t>(n));
+        }
+    }
+    return true;
+}
+
+bool Remove_Data_File(const std::string& path) {
+    const Route r = routeOf(path);
+    std::string refusedPath, why;
+    Fd dir = openFolderOf(r, refusedPath, why);
+    if (dir.get() < 0) {
+        if (!why.empty()) refuse(refusedPath, why, nullptr);
+        return errno == ENOENT;
+    }
+    struct stat st {};
+    bool exists = false;
+    why = whatIsAt(dir.get(), r.name, exists, st);
+    if (!exists) return true;
+    if (!why.empty()) return refuse(path, why, nullptr);
+    return ::unlinkat(dir.get(), r.name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
+void Remove_Partial_Files(const std::string& folder) {
+    Fd dir(::open(withoutSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return;
+    const QStringList names = QDir(QString::fromStdString(folder)).entryList({QString("*") + kPartialMark + "*"},
+                                                                          QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        struct stat st {};
+        const std::string n = name.toStdString();
+        if (::fstatat(dir.get(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir.get(), n.c_str(), 0);
+    }
+}
+
+void Tell_Data_File_Refused(const std::string& path, const std::string& why) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        QMetaObject::invokeMethod(app, [path, why] { tellNow(path, why); }, Qt::QueuedConnection);
+        return;
+    }
+    tellNow(path, why);
+}
+
+bool Make_Data_Folder_Private(const std::string& folder) {
+    const std::string f = withoutSlash(folder);
+    if (f.empty()) return false;
+    if (!QDir(QString::fromStdString(f)).exists()) {
+        if (!QDir().mkpath(QString::fromStdString(f))) return false;
+    }
+    Fd dir(::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) return false;
+    if ((st.st_mode & 077) == 0) return true;
+    if (st.st_uid != ::geteuid()) return false;
+    return ::fchmod(dir.get(), st.st_mode & 0700) == 0;
+}
+
+std::string Runtime_Folder() {
+    const std::string base = runtimeBase();
+    if (base.empty()) return {};
+    Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat st {};
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return {};
+    if (::mkdirat(dir.get(), kRuntimeSubfolder, 0700) != 0 && errno != EEXIST) return {};
+    if (::fstatat(dir.get(), kRuntimeSubfolder, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return {};
+    return base + "/" + kRuntimeSubfolder + "/";
+}
+
+void ResetDataFilesForTests() {
+    std::lock_guard<std::mutex> lock(g_toldMutex);
+    g_told.clear();
+    g_refusedLines.clear();
+}
+
+}  // namespace modTLMain

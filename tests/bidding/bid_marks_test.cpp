@@ -1,0 +1,209 @@
+// A bid's mark and the disk: the mark reaches the disk at validation, before the bid's second, and
+// the second itself writes none; a start before that second places the bid as usual, one after it
+// never sends it again; a full data folder keeps the mark in the runtime folder; a bid no disk can
+// mark is never sent; and a disk that does not answer holds neither the bid's second nor the list's
+// whole save, which lands whole afterwards.
+#include <QDir>
+
+#include "bid_fixture.h"
+#include "bidding/bid_validation.h"
+#include "file_size_limit.h"
+#include "foundation/disk_writes.h"
+#include "foundation/whole_file.h"
+#include "items/bid_outcome.h"
+#include "items/bids_in_flight.h"
+
+using namespace testsupport;
+
+namespace {
+
+class BidMarksTest : public BidTest {
+protected:
+    void TearDown() override {
+        modTLMain::Hold_Disk_Writes_For_Tests(false);
+        modTLMain::Set_Disk_Writes_Inline(true);
+        BidTest::TearDown();
+    }
+    // Ticks until item `i` has `status` (at most `maxTicks`).
+    void tickUntil(int i, const std::string& status, int maxTicks = 400) {
+        for (int k = 0; k < maxTicks && item(i).BidStatus != status; ++k) tick();
+    }
+    // Ticks until the AcceptBid of the item has gone out (at most `maxTicks`); the seconds left then.
+    long tickUntilSent(const std::string& number, int i, int maxTicks = 200) {
+        for (int k = 0; k < maxTicks && bidPages->acceptBids(number) == 0; ++k) tick(1, 20);
+        return remaining(i);
+    }
+    // The program ends (killed): its requests go with it; the next start reads the list and marks.
+    void restart() {
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::Load_Auction_Items();
+        TLMainBids::Restore_Bid_Statuses();
+    }
+    qint64 secondOf(int i, long B) const {
+        return *TLMainBids::Item_End_Ms(i) / 1000 * 1000 - B * 1000;
+    }
+};
+
+// The validation writes the bid's mark, with the second it is for; the placing in that second writes
+// nothing. A start before the second places the bid as usual; a start after it takes the bid as
+// possibly out, and never sends it again.
+TEST_F(BidMarksTest, TheMarkReachesTheDiskAtValidationAndTheSecondWritesNone) {
+    serve();
+    struct Case {
+        const char* what;
+        bool killedAfterTheSecond;
+        const char* afterStart;  // the item's status once the start has read the list
+    };
+    const Case cases[] = {
+        {"killed before the second", false, "BidPending"},
+        {"killed after the offer left", true, "Bid Placed"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        data.write("OperationLog.txt", "");
+        const std::string number = "11000000000" + std::to_string(++n);
+        bidPages->setAcceptBid(number, AcceptBidAnswer::Stall);
+        ended(number, "carol", "US $25.00");
+        align();
+        const int i = arm(number, 5, 50);
+        tick();  // pending from its last minute on
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // the list on disk holds the armed bid
+        tickUntil(i, "Bid Validated");
+        ASSERT_EQ(item(i).BidStatus, "Bid Validated");
+        EXPECT_GT(remaining(i), 5 + 20) << "validated well before its second";
+        const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
+        EXPECT_EQ(markSeconds(mark), std::vector<qint64>({secondOf(i, 5)})) << "the mark says the second it is for";
+        const long saves = TLMainItems::Item_Store_Save_Count();
+        if (!c.killedAfterTheSecond) {
+            for (int k = 0; k < 4 * 10; ++k) tick();
+            restart();
+            EXPECT_EQ(item(i).BidStatus, c.afterStart);
+            EXPECT_FALSE(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid"));
+            EXPECT_EQ(tickUntilSent(number, i), 5) << "placed in its second as usual";
+            EXPECT_EQ(bidPages->acceptBids(number), 1u);
+            fake->release();
+            continue;
+        }
+        EXPECT_EQ(tickUntilSent(number, i), 5);
+        EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), mark) << "the second wrote no mark";
+        EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "nor saved the list";
+        restart();
+        EXPECT_EQ(item(i).BidStatus, c.afterStart);
+        EXPECT_EQ(item(i).UnconfirmedBid, "No Answer");
+        EXPECT_TRUE(logged("Bid In Flight At Program End - Item " + number + " - BidPending > Placing Bid")) << opLog();
+        fake->release();
+        for (int k = 0; k < 4 * 30 && item(i).BidStatus != TLMainItems::kBidNotConfirmed; ++k) tick();
+        EXPECT_EQ(item(i).BidStatus, TLMainItems::kBidNotConfirmed);
+        EXPECT_EQ(bidPages->acceptBids(number), 1u) << "never sent again";
+    }
+}
+
+// The data folder is full at the bid's second: the mark goes to the runtime folder, the bid goes out
+// in its second, the list can't be saved. Killed, then started again before the end with room on the
+// disk, the program reads the mark there: the bid is never sent again and is told as it came out.
+TEST_F(BidMarksTest, AFullDataFolderKeepsTheMarkInTheRuntimeFolderAndAStartReadsItThere) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::HighBidder);
+    ended(number, kUser, "US $11.00");
+    align();
+    const int i = arm(number, 5, 40);
+    item(i).CommentText = std::string(100000, 'c');  // a list larger than the room left
+    tick();
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    // What the data folder's marks file holds (here bytes of nothing) already fills the room left there.
+    std::string others;
+    for (int k = 0; others.size() < 64 * 1024; ++k)
+        others += "BidM" + std::string("\x08\0\0\0", 4) + std::string(8, 'x') + std::string("\0\0\0\0", 4);
+    data.write(TLMainItems::kBidsInFlightFile, others);
+    data.write("OperationLog.txt", "");
+    {
+        FileSizeLimit full(others.size());
+        tickUntil(i, "Bid Validated");
+        EXPECT_EQ(tickUntilSent(number, i), 5) << "the bid goes out in its second";
+        tickUntil(i, "Bid Placed");
+    }
+    EXPECT_TRUE(logged("Bid Mark Kept In The Runtime Folder - Item " + number + " - " +
+                       TLMainItems::Runtime_Bids_In_Flight_Path() +
+                       " - The Data Folder Did Not Take It (File too large)"))
+        << opLog();
+    time.advanceMs(10);
+    EXPECT_NE(std::find(boxes.texts().begin(), boxes.texts().end(), TLMainItems::kItemsNotSaved), boxes.texts().end());
+
+    restart();  // killed; the space freed; started again before the end
+    EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+    EXPECT_TRUE(logged("Bid In Flight At Program End - Item " + number + " - BidPending > Placing Bid")) << opLog();
+    for (int k = 0; k < 4 * 20 && item(i).BidStatus != TLMainItems::kCompleted; ++k) tick();
+    EXPECT_EQ(bidPages->acceptBids(number), 1u) << "never sent again";
+    EXPECT_EQ(item(i).BidStatus, TLMainItems::kCompleted);
+    EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::Won);
+    EXPECT_TRUE(links.messages.missed.empty()) << "no missed-bid message";
+    EXPECT_FALSE(logged("Item Closed - No Bid Placed - " + number)) << opLog();
+}
+
+// No folder takes the mark (here both places hold folders): the offer never leaves, and the bid is
+// told as never placed.
+TEST_F(BidMarksTest, ABidNoDiskCanMarkIsNeverSentAndToldAsNotPlaced) {
+    serve();
+    const std::string number = "110000000001";
+    ended(number, "carol", "US $25.00");
+    QDir().mkpath(QString::fromStdString(data.path(TLMainItems::kBidsInFlightFile)));
+    QDir().mkpath(QString::fromStdString(TLMainItems::Runtime_Bids_In_Flight_Path()));
+    const int i = arm(number, 5, 40);
+    tickUntil(i, "Validation Failed", 4 * 40);
+    EXPECT_TRUE(logged("Bid Mark Not Written - Item " + number + " - Operation not permitted - "
+                       "The Bid Goes Out Only If Its Mark Can Be Made At Its Second"))
+        << opLog();
+    EXPECT_TRUE(logged("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number)) << opLog();
+    EXPECT_EQ(statusCount("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number), 1u);
+    for (int k = 0; k < 4 * 20 && item(i).BidStatus != TLMainItems::kItemClosed; ++k) tick();
+    EXPECT_EQ(bidPages->acceptBids(number), 0u);
+    EXPECT_EQ(item(i).BidStatus, TLMainItems::kItemClosed);
+    EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid)) << opLog();
+    QDir(QString::fromStdString(TLMainItems::Runtime_Bids_In_Flight_Path())).removeRecursively();
+}
+
+// The disk answers nothing (its thread is held): the validation's mark and a whole save of the list
+// wait there, and the bid still goes out in its second, its mark made in the runtime folder. Once the
+// disk answers, the list lands whole, holding the bid as placed, and takes the marks over.
+TEST_F(BidMarksTest, ADiskThatDoesNotAnswerHoldsNeitherTheBidsSecondNorTheEventLoop) {
+    serve();
+    modTLMain::Set_Disk_Writes_Inline(false);
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::Outbid);
+    align();
+    const int i = arm(number, 5, 40);
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    modTLMain::Wait_For_Disk_Writes();
+    const std::string store = TLMainItems::Item_Store_Path();
+    const std::string before = *modTLMain::Read_Whole_File(store);
+
+    modTLMain::Hold_Disk_Writes_For_Tests(true);
+    tickUntil(i, "Bid Validated");
+    TLMainItems::Save_Auction_Items();
+    EXPECT_TRUE(modTLMain::Disk_Writes_Waiting(store));
+    EXPECT_EQ(tickUntilSent(number, i), 5) << "in its second, the disk still held";
+    tickUntil(i, "Bid Placed");
+    EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+    EXPECT_TRUE(modTLMain::Disk_Writes_Waiting(store)) << "the whole save waits on the disk thread";
+    const std::string runtime = TLMainItems::Runtime_Bids_In_Flight_Path();
+    ASSERT_TRUE(modTLMain::File_Exists(runtime)) << "the placing's own mark, in the runtime folder";
+
+    modTLMain::Hold_Disk_Writes_For_Tests(false);
+    modTLMain::Wait_For_Disk_Writes();
+    std::string why;
+    const auto saved = TLMainItems::Whole_Item_Store_File(store, why);
+    ASSERT_TRUE(saved.has_value()) << why;
+    EXPECT_NE(*saved, before);
+    const auto items = TLMainItems::Item_Store_Items(*saved);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].BidStatus, "Bid Placed");
+    EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), "") << "the save took the marks over";
+    EXPECT_FALSE(modTLMain::File_Exists(runtime));
+    EXPECT_EQ(bidPages->acceptBids(number), 1u);
+}
+
+}  // namespace

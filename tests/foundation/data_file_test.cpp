@@ -1,0 +1,205 @@
+// The one door to the program's files: a link, a FIFO, a socket or a folder where a file of the data
+// folder should be is refused by every reader and writer, never followed, never waited on, left as it
+// is, and named once in both logs and the message window; the data folder is made the user's alone at
+// start and the files made in it are 0600; and every log has a size cap.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <future>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "fake_clock.h"
+#include "foundation/data_file.h"
+#include "foundation/logs.h"
+#include "foundation/message_dialog.h"
+#include "foundation/startup.h"
+#include "foundation/whole_file.h"
+#include "temp_data_folder.h"
+
+using namespace testsupport;
+
+namespace {
+
+class DataFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        modTLMain::ResetStartupForTests();
+        modTLMain::ResetDataFilesForTests();
+        modTLMain::DataFolder = data.dataFolder();
+        QFile f(outside.filePath("outside.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    void TearDown() override {
+        Messages::UnloadShared();
+        modTLMain::ResetDataFilesForTests();
+        modTLMain::ResetStartupForTests();
+    }
+    std::string log(const char* name) const { return data.exists(name) ? data.read(name) : std::string(); }
+    static size_t count(const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
+    }
+    static mode_t modeOf(const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+    }
+
+    std::string outsideText() const {
+        QFile f(outside.filePath("outside.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+    }
+
+    TempDataFolder data;
+    QTemporaryDir outside;  // a folder of the user's beside the data folder
+    FakeTime time;
+};
+
+// What may be in a file's place, and what each reader and writer then does: nothing, to it or through it.
+TEST_F(DataFileTest, WhatIsNoRegularFileIsRefusedByEveryReaderAndWriterAndLeftAsItIs) {
+    const std::string target = outside.filePath("outside.txt").toStdString();
+    struct Thing {
+        const char* what;
+        const char* name;  // in the data folder
+        const char* kind;  // as the refusal names it
+        std::function<void(const std::string& path)> make;
+    };
+    const Thing things[] = {
+        {"a link to a file outside", "Bids In Flight.dat", "a symbolic link",
+         [&](const std::string& p) { ASSERT_EQ(::symlink(target.c_str(), p.c_str()), 0); }},
+        {"a link to nothing", "tl2upsc.dat", "a symbolic link",
+         [&](const std::string& p) { ASSERT_EQ(::symlink((target + ".gone").c_str(), p.c_str()), 0); }},
+        {"a FIFO", "Auction Items.dat", "a FIFO",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a socket", "tl2cf.dat", "a socket",
+         [](const std::string& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un a{};
+             a.sun_family = AF_UNIX;
+             std::snprintf(a.sun_path, sizeof a.sun_path, "%s", p.c_str());
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+             ::close(s);
+         }},
+        {"a folder", "ItemHistory.txt", "a folder",
+         [](const std::string& p) { QDir().mkpath(QString::fromStdString(p)); }},
+        {"a file below a linked folder", "Backup/Auction Items.dat", "a symbolic link",
+         [&](const std::string& p) {
+             ASSERT_EQ(::symlink(outside.path().toStdString().c_str(), data.path("Backup").c_str()), 0);
+             (void)p;
+         }},
+    };
+    for (const Thing& t : things) {
+        SCOPED_TRACE(t.what);
+        const std::string path = data.path(t.name);
+        t.make(path);
+        const mode_t before = modeOf(path);
+        // Each in a thread of its own: a reader or writer that waited on a FIFO would hold it, not the test.
+        auto all = std::async(std::launch::async, [&] {
+            EXPECT_FALSE(modTLMain::Read_Whole_File(path).has_value());
+            EXPECT_FALSE(modTLMain::Read_File_Start(path, 10).has_value());
+            EXPECT_FALSE(modTLMain::Save_Whole_File(path, "new"));
+            EXPECT_FALSE(modTLMain::Save_Whole_File_Synced(path, "new"));
+            EXPECT_FALSE(modTLMain::Append_File(path, "more"));
+            EXPECT_FALSE(modTLMain::Append_File_Synced(path, "more"));
+            EXPECT_FALSE(modTLMain::Empty_File_Synced(path));
+            EXPECT_FALSE(modTLMain::Copy_Whole_File(path, data.path("copy.dat")));
+            EXPECT_FALSE(modTLMain::Remove_File(path));
+        });
+        ASSERT_EQ(all.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "held by " << t.what;
+        all.get();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outsideText(), "the user's own file");
+        EXPECT_EQ(modeOf(path), before) << "left as it was";
+        EXPECT_FALSE(data.exists("copy.dat"));
+        const std::string refused = std::string(t.name).rfind("Backup/", 0) == 0 ? data.path("Backup") : path;
+        const std::string line = "File Not Opened - " + refused + " Is " + t.kind + ", Not A Regular File";
+        EXPECT_EQ(count(log("OperationLog.txt"), line), 1u) << "named once: " << log("OperationLog.txt");
+        EXPECT_EQ(count(log("ErrorLog.txt"), line), 1u);
+        ASSERT_NE(Messages::Shared(), nullptr);
+        EXPECT_NE(Messages::Shared()->messageText().find(refused + " (" + t.kind + ")"), std::string::npos)
+            << Messages::Shared()->messageText();
+    }
+}
+
+// The operation log that is no regular file: it is never followed, and a new log takes its place.
+TEST_F(DataFileTest, AnOperationLogLinkedOutsideIsReplacedNeverWrittenThrough) {
+    ASSERT_EQ(::symlink(outside.filePath("outside.txt").toStdString().c_str(), data.path("OperationLog.txt").c_str()),
+              0);
+    modTLMain::Write_Op_Log("Program Started");
+    EXPECT_EQ(outsideText(), "the user's own file");
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(data.path("OperationLog.txt"))).isSymLink());
+    EXPECT_NE(log("OperationLog.txt").find(" - Program Started\r\n"), std::string::npos);
+}
+
+// At start the data folder becomes the user's alone, whatever mode it had; the files made in it are.
+TEST_F(DataFileTest, TheDataFolderIsMadePrivateAtStartAndItsNewFilesAre0600) {
+    ::chmod(data.dataFolder().c_str(), 0755);
+    modTLMain::ResetStartupForTests();
+    modTLMain::GetAppDataPaths();
+    ASSERT_EQ(modTLMain::DataFolder, data.dataFolder());
+    EXPECT_EQ(modeOf(data.dataFolder()) & 0777, 0700u);
+
+    const mode_t umaskWas = ::umask(022);
+    ASSERT_TRUE(modTLMain::Save_Whole_File(data.path("Auction Items.dat"), "x"));
+    ASSERT_TRUE(modTLMain::Append_File_Synced(data.path("Bids In Flight.dat"), "x"));
+    modTLMain::Write_Op_Log("line");
+    modTLMain::Write_Error_Log("line");
+    for (const char* name : {"Auction Items.dat", "Bids In Flight.dat", "OperationLog.txt", "ErrorLog.txt"})
+        EXPECT_EQ(modeOf(data.path(name)) & 0777, 0600u) << name;
+    // A file an older program left open to others is made the user's alone when written.
+    data.write("ItemHistory.txt", "old\r\n");
+    ::chmod(data.path("ItemHistory.txt").c_str(), 0644);
+    ASSERT_TRUE(modTLMain::Append_Log_Text(data.path("ItemHistory.txt"), "new\r\n", modTLMain::kItemHistoryCap));
+    EXPECT_EQ(modeOf(data.path("ItemHistory.txt")) & 0777, 0600u);
+    ::umask(umaskWas);
+}
+
+// No log grows past its cap: it keeps its last whole lines, and the logs the program reads from the
+// top say where they were cut.
+TEST_F(DataFileTest, EveryLogKeepsItsLastPartPastItsCap) {
+    struct Log {
+        const char* name;
+        modTLMain::LogCap cap;
+        std::function<void()> write;
+        const char* purged;  // the line written where it was cut ("" none)
+    };
+    const Log logs[] = {
+        {"OperationLog.txt", modTLMain::kOperationLogCap, [] { modTLMain::Write_Op_Log("next"); },
+         "Operation Log Purged"},
+        {"ErrorLog.txt", modTLMain::kErrorLogCap, [] { modTLMain::Write_Error_Log("next"); }, "Error Log Purged"},
+        {"ItemHistory.txt", modTLMain::kItemHistoryCap,
+         [this] {
+             modTLMain::Append_Log_Text(data.path("ItemHistory.txt"), "x - next\r\n", modTLMain::kItemHistoryCap);
+         },
+         ""},
+        {"Debug/HttpLog.txt", modTLMain::kHttpTraceCap,
+         [this] {
+             modTLMain::Append_Log_Text(data.path("Debug/HttpLog.txt"), "x - next\r\n", modTLMain::kHttpTraceCap);
+         },
+         ""},
+    };
+    for (const Log& l : logs) {
+        SCOPED_TRACE(l.name);
+        std::string big;
+        for (int n = 0; static_cast<long long>(big.size()) <= l.cap.purgeAbove; ++n)
+            big += "line " + std::to_string(n) + " " + std::string(90, 'x') + "\r\n";
+        data.write(l.name, big);
+        l.write();
+        const std::string now = data.read(l.name);
+        EXPECT_LE(static_cast<long long>(now.size()), l.cap.keep + 200);
+        EXPECT_EQ(now.rfind("line ", 0), 0u) << "begins with a whole line";
+        EXPECT_NE(now.find(big.substr(big.size() - 1000)), std::string::npos) << "keeps the last lines";
+        EXPECT_EQ(now.substr(now.size() - 6), "next\r\n");
+        if (*l.purged) EXPECT_NE(now.find(std::string(" - ") + l.purged + "\r\n"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+// The zone the list's end times are written in, recorded beside the list: a list saved by a run in
+// one zone and loaded by a run in another shows every end as the same moment, east, west and
+// across a change of daylight saving; no change leaves it alone; an older list without a record is
+// read as it always was; a save cut off while it changed the zone leaves a record of the file that
+// is there.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <zlib.h>
+
+#include <cstdio>
+
+#include "foundation/disk_writes.h"
+#include "items/end_time_zone.h"
+#include "items_fixture.h"
+
+namespace {
+
+using TLMainItems::kItemStoreFile;
+
+const std::string kRecord = std::string(kItemStoreFile) + ".zone";
+
+class EndTimeZoneTest : public testsupport::ItemsTest {
+protected:
+    void TearDown() override {
+        platform::setTimeZoneForTests({});
+        ItemsTest::TearDown();
+    }
+
+    // A run of the program in `zone`, with nothing of an earlier run in memory.
+    static void runIn(const char* zone) {
+        platform::setTimeZoneForTests(zone);
+        TLMainItems::ResetItemStoreForTests();
+    }
+    // A run in `zone` saves a list of one item ending at `end` (written as that run writes it) and
+    // one with no end date.
+    static void saveIn(const char* zone, const QDateTime& end, bool twelveHour = false) {
+        runIn(zone);
+        const int i = add("100");
+        item(i).EndTime = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), twelveHour);
+        item(add("200")).EndTime = TLMainItems::kNoEndDate;
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    }
+    // The desktop moves the running program from one zone to another, and the program takes it up.
+    static void movedWhileRunning(const char* from, const char* to) {
+        platform::setTimeZoneForTests(to);
+        platform::takeUpTimeZone(QTimeZone(from));
+        ASSERT_TRUE(TLMainItems::Take_Up_Time_Zone());
+    }
+    static void loadIn(const char* zone) {
+        runIn(zone);
+        TLMainItems::Load_Auction_Items();
+    }
+    std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : ""; }
+    bool logged(const std::string& text) const { return opLog().find(" - " + text + "\r\n") != std::string::npos; }
+    std::string record() const { return data.exists(kRecord) ? data.read(kRecord) : "(none)"; }
+};
+
+TEST_F(EndTimeZoneTest, AListLoadedInAnotherZoneKeepsEveryEndMoment) {
+    struct Move {
+        const char* name;
+        const char* from;
+        const char* to;
+        QDateTime now;          // the moment of the load
+        QDateTime end;          // the item's end
+        bool twelveHour;
+        const char* savedText;  // as the first run wrote it
+        const char* loadedText;
+    };
+    const QDateTime june(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    const QDateTime march(QDate(2026, 3, 1), QTime(12, 0), QTimeZone::utc());
+    const Move moves[] = {
+        {"west, six hours", "Europe/Berlin", "America/New_York", june, june.addSecs(59 * 60), false,
+         "Jun-01-26  14:59:00", "Jun-01-26  08:59:00"},
+        {"east", "America/New_York", "Asia/Tokyo", june, june.addSecs(59 * 60), false,
+         "Jun-01-26  08:59:00", "Jun-01-26  21:59:00"},
+        // On 20 March New York keeps summer time and Berlin not yet: five hours apart, not the six of
+        // the day of the load.
+        {"across a change of daylight saving", "Europe/Berlin", "America/New_York", march,
+         QDateTime(QDate(2026, 3, 20), QTime(11, 0), QTimeZone::utc()), false, "Mar-20-26  12:00:00",
+         "Mar-20-26  07:00:00"},
+        {"into the night the clock springs forward", "Asia/Tokyo", "Europe/Berlin", march,
+         QDateTime(QDate(2026, 3, 29), QTime(1, 30), QTimeZone::utc()), false, "Mar-29-26  10:30:00",
+         "Mar-29-26  03:30:00"},
+        {"the twelve-hour form", "Europe/London", "America/Los_Angeles", june, june.addSecs(119 * 60), true,
+         "Jun-01-26  02:59:00 pm", "Jun-01-26  06:59:00 am"},
+        {"no change", "Europe/Berlin", "Europe/Berlin", june, june.addSecs(59 * 60), false, "Jun-01-26  14:59:00",
+         "Jun-01-26  14:59:00"},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.name);
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        time.clock.setNow(m.now);
+        saveIn(m.from, m.end, m.twelveHour);
+        ASSERT_EQ(TLMainItems::Items[1].EndTime, m.savedText);
+        EXPECT_EQ(record(), "zone=" + std::string(m.from) + "\n");
+
+        loadIn(m.to);
+        ASSERT_EQ(TLMainItems::ItemCount, 2);
+        EXPECT_EQ(TLMainItems::Items[1].EndTime, m.loadedText);
+        EXPECT_EQ(TLMainItems::Items[2].EndTime, TLMainItems::kNoEndDate);
+        EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), m.end.toMSecsSinceEpoch());
+        EXPECT_EQ(TLMainItems::Remaining_Secs_Of(TLMainItems::Items[1].EndTime), m.now.secsTo(m.end));
+        const bool moved = std::string(m.from) != m.to;
+        EXPECT_EQ(logged(std::string("Time Zone Change Detected - ") + m.from + " To " + m.to +
+                         " - End Times Shown In The New Zone."),
+                  moved)
+            << opLog();
+        EXPECT_EQ(record(), "zone=" + std::string(m.from) + "\n") << "the list on the disk is as it was";
+
+        // Saved by this run, the list and its record are in this run's zone, and the next run in it
+        // reads the same texts.
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+        EXPECT_EQ(record(), "zone=" + std::string(m.to) + "\n");
+        loadIn(m.to);
+        EXPECT_EQ(TLMainItems::Items[1].EndTime, m.loadedText);
+    }
+}
+
+// A list of the older program, or one whose record was lost, is read in the zone of the run, as
+// it always was; a record that does not read is told and read the same way.
+TEST_F(EndTimeZoneTest, AListWithoutARecordIsReadAsItAlwaysWas) {
+    const QDateTime end = time.clock.now().addSecs(59 * 60);
+    struct Case {
+        const char* name;
+        const char* record;  // nullptr: none
+        const char* told;    // the start of the log line, "" none
+    };
+    const Case cases[] = {
+        {"no record", nullptr, ""},
+        {"a record that does not read", "zone=Europe/Berlin", "Auction Items Time Zone Record Not Read - "},
+        {"two zones", "zone=Europe/Berlin\nzone=Asia/Tokyo\n", "Auction Items Time Zone Record Not Read - "},
+        {"a zone this system does not know", "zone=Mars/Olympus_Mons\n",
+         "Auction Items Written In Time Zone Mars/Olympus_Mons, Which This System Does Not Know"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        saveIn("Europe/Berlin", end);
+        QFile::remove(QString::fromStdString(data.path(kRecord)));
+        if (c.record) data.write(kRecord, c.record);
+        loadIn("America/New_York");
+        EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  14:59:00");
+        EXPECT_EQ(opLog().find("Time Zone Change Detected"), std::string::npos);
+        if (*c.told) EXPECT_NE(opLog().find(c.told), std::string::npos) << opLog();
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+        EXPECT_EQ(record(), "zone=America/New_York\n") << "the next save records the zone";
+    }
+
+    // A record that is a link is not followed.
+    saveIn("Europe/Berlin", end);
+    data.write("elsewhere", "zone=Asia/Tokyo\n");
+    QFile::remove(QString::fromStdString(data.path(kRecord)));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(data.path("elsewhere")), QString::fromStdString(data.path(kRecord))));
+    loadIn("America/New_York");
+    EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  14:59:00");
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    EXPECT_EQ(data.read("elsewhere"), "zone=Asia/Tokyo\n");
+}
+
+// A run that changed zone while it ran saves its list in the new zone: while that save is on its
+// way the record names the zone of each file that may be there, so a run cut off before, during
+// or after it leaves a list read in the zone it is written in.
+TEST_F(EndTimeZoneTest, ASaveCutOffWhileTheZoneChangesLeavesARecordOfTheFileThatIsThere) {
+    const QDateTime end = time.clock.now().addSecs(59 * 60);
+    saveIn("Europe/Berlin", end);
+    const std::string berlinList = data.read(kItemStoreFile);
+    movedWhileRunning("Europe/Berlin", "Asia/Tokyo");
+    const std::string tokyoList = TLMainItems::Item_Store_Bytes();
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+    EXPECT_EQ(record(), "zone=Asia/Tokyo\n");
+    EXPECT_EQ(data.read(kItemStoreFile), tokyoList);
+
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08lx",
+                  crc32(0L, reinterpret_cast<const Bytef*>(tokyoList.data()), static_cast<uInt>(tokyoList.size())));
+    const std::string changing = "zone=Asia/Tokyo\nbytes=" + std::to_string(tokyoList.size()) + " " + crc +
+                                 "\nelse=Europe/Berlin\n";
+    struct Case {
+        const char* name;
+        const std::string& list;
+        std::string record;
+        const char* readAs;  // the zone the next run in New York reads it in
+    };
+    const Case cases[] = {
+        {"cut off before the list was written", berlinList, changing, "Europe/Berlin"},
+        {"cut off after the list was written", tokyoList, changing, "Asia/Tokyo"},
+        {"cut off before the list was written, with no earlier record", berlinList,
+         changing.substr(0, changing.find("else=")), "America/New_York"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        data.write(kItemStoreFile, c.list);
+        data.write(kRecord, c.record);
+        loadIn("America/New_York");
+        if (std::string(c.readAs) == "America/New_York") {
+            EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  14:59:00") << "read as today";
+        } else {
+            EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  08:59:00");
+            EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
+            EXPECT_TRUE(logged(std::string("Time Zone Change Detected - ") + c.readAs +
+                               " To America/New_York - End Times Shown In The New Zone."))
+                << opLog();
+        }
+        // The next save leaves the plain record of its own zone.
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+        EXPECT_EQ(record(), "zone=America/New_York\n");
+    }
+
+    // The record this program writes while the save is on its way.
+    saveIn("Europe/Berlin", end);
+    movedWhileRunning("Europe/Berlin", "Asia/Tokyo");
+    const std::string next = TLMainItems::Item_Store_Bytes();
+    TLMainItems::Record_Time_Zone_Before_Save(TLMainItems::List_Time_Zone(), next);
+    EXPECT_EQ(record(), changing);
+}
+
+}  // namespace
+
+namespace {
+
+// The saves run on the disk thread, one after another: saves asked across a change of zone leave a
+// record that names the zone of the list that reached the disk, whatever the thread had still to do.
+TEST_F(EndTimeZoneTest, SavesOnTheDiskThreadAcrossAChangeOfZoneRecordTheListThatIsThere) {
+    const QDateTime june(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    time.clock.setNow(june);
+    const QDateTime end = june.addSecs(59 * 60);
+    saveIn("Europe/Berlin", end);
+    ASSERT_EQ(record(), "zone=Europe/Berlin\n");
+
+    modTLMain::Set_Disk_Writes_Inline(false);
+    modTLMain::Hold_Disk_Writes_For_Tests(true);
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // still in Berlin
+    movedWhileRunning("Europe/Berlin", "Asia/Tokyo");
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // in Tokyo, asked while the first still waits
+    EXPECT_EQ(record(), "zone=Europe/Berlin\n") << "nothing is written before the disk thread runs";
+    modTLMain::Hold_Disk_Writes_For_Tests(false);
+    modTLMain::Wait_For_Disk_Writes();
+    modTLMain::Set_Disk_Writes_Inline(true);
+    EXPECT_EQ(record(), "zone=Asia/Tokyo\n");
+
+    loadIn("America/New_York");
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  08:59:00");
+}
+
+}  // namespace
