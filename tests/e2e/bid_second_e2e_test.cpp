@@ -159,7 +159,7 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     EXPECT_EQ(bids.acceptBids(number), 1u);
     const std::vector<std::string> stored = e.storedItemNumbers();
     ASSERT_EQ(stored.size(), static_cast<size_t>(kListItems));
-    std::printf("the list was %s\n", TLMainItems::Items[1].CurrentPrice == "US $999.00" ? "sorted" : "not sorted");
+    RecordProperty("list_sorted", TLMainItems::Items[1].CurrentPrice == "US $999.00" ? "yes" : "no");
     TLMainItems::ResetItemStoreForTests();
 }
 

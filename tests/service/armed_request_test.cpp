@@ -11,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -198,7 +197,6 @@ TEST_F(ArmedRequests, LeavingAndTakingBackNeverBothWin) {
     EXPECT_EQ(fake.requestCount(), left);
     RecordProperty("left", static_cast<int>(left));
     RecordProperty("taken_back", static_cast<int>(kTrials - left));
-    std::printf("left %zu, taken back %zu of %d\n", left, kTrials - left, kTrials);
 }
 
 // A request that left and is cancelled is abandoned on the sender and told as cancelled once,
