@@ -12,7 +12,9 @@
 // over and over, as "dd oflag=direct" does): the mark, the whole saves, the page dumps and the logs
 // must not hold the bid's second. The loaded median offset stays within +5 ms of the same bids' on
 // the quiet disk in the same run ("median_over_quiet_ms"), every one inside its second;
-// "writer_mb_s" tells how hard the writer wrote.
+// "writer_mb_s" tells how hard the writer wrote. The same eight bids with the UI thread held from
+// 300 ms before each bid second for a second (a window being built, the browser library loading, a
+// sort of a long list) arrive as early: their median offset within +5 ms of the quiet run's.
 //
 // The second run does the same where the program may not set the PC clock and the fake service's
 // clock runs 7.4 s ahead of the PC's: the program takes its offset from a fake time server
@@ -38,6 +40,7 @@
 #include <memory>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
@@ -148,7 +151,7 @@ void appendUnarmedItems(int count, qint64 serviceNowMs) {
 // AcceptBid arrived.
 void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 aheadMs,
                    const std::function<void(testsupport::FakeService&)>& reference = {}, int unarmed = 0,
-                   bool loaded = false) {
+                   bool loaded = false, int busyMs = 0) {
     testsupport::TempDataFolder data;
     testsupport::FakeService fake;
     modTLMain::DataFolder = data.dataFolder();
@@ -191,6 +194,22 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     platform::Timer scanItems, requestHandler;
     TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
     TLMainBids::Enable_Bid_Scheduler();
+    // The UI thread held, without a turn of its event loop, across each bid second.
+    std::vector<std::unique_ptr<QTimer>> holds;
+    for (const Steady::time_point target : targets) {
+        if (busyMs <= 0) break;
+        auto hold = std::make_unique<QTimer>();
+        hold->setSingleShot(true);
+        hold->setTimerType(Qt::PreciseTimer);
+        QObject::connect(hold.get(), &QTimer::timeout, [busyMs] {
+            const Steady::time_point until = Steady::now() + std::chrono::milliseconds(busyMs);
+            while (Steady::now() < until) {
+            }
+        });
+        const auto lead = std::chrono::duration_cast<std::chrono::milliseconds>(target - Steady::now()).count() - 300;
+        hold->start(static_cast<int>(std::max<long long>(lead, 0)));
+        holds.push_back(std::move(hold));
+    }
     QElapsedTimer run;
     run.start();
     while (run.elapsed() < static_cast<qint64>(spanSecs) * 1000) {
@@ -227,16 +246,16 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
     state.counters["median_offset_ms"] = offsets.empty() ? 0 : offsets[offsets.size() / 2];
     state.counters["best_offset_ms"] = offsets.empty() ? 0 : offsets.front();
     const double median = offsets.empty() ? 0 : offsets[offsets.size() / 2];
-    if (!loaded) {
+    if (!loaded && busyMs <= 0) {
         quietMedians()[{items, unarmed}] = median;
     } else if (const auto quiet = quietMedians().find({items, unarmed}); quiet != quietMedians().end()) {
         const double over = median - quiet->second;
         state.counters["median_over_quiet_ms"] = over;
-        state.SetLabel(std::string(over <= 5.0 && inside == items ? "within" : "OVER") +
-                       " +5 ms of the quiet disk, all inside the second");
+        state.SetLabel(std::string(over <= 5.0 && inside == items ? "within" : "OVER") + " +5 ms of " +
+                       (loaded ? "the quiet disk" : "the UI thread free") + ", all inside the second");
     }
-    if (loaded) {
-        // compared with the quiet disk above
+    if (loaded || busyMs > 0) {
+        // compared with the quiet run above
     } else if (unarmed == 0) {
         armedOnlyMedians()[items] = median;
     } else if (const auto base = armedOnlyMedians().find(items); base != armedOnlyMedians().end()) {
@@ -251,20 +270,23 @@ void runBidSeconds(benchmark::State& state, int items, int spanSecs, qint64 ahea
 }
 
 // Arguments: armed items, the run's seconds, unarmed items beside them, another program writing hard
-// to the same disk (1) or not (0).
+// to the same disk (1) or not (0), milliseconds the UI thread is held from 300 ms before each bid
+// second (a window busy at the bid second: the browser library loading, a sort of the list).
 void BM_BidSecondOnTheRealClock(benchmark::State& state) {
     for (auto _ : state)
         runBidSeconds(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0, {},
-                      static_cast<int>(state.range(2)), state.range(3) == 1);
+                      static_cast<int>(state.range(2)), state.range(3) == 1, static_cast<int>(state.range(4)));
 }
 BENCHMARK(BM_BidSecondOnTheRealClock)
-    ->Args({8, 120, 0, 0})
-    ->Args({4, 60, 0, 0})
-    ->Args({4, 60, 32000, 0})
-    ->Args({8, 90, 0, 0})
-    ->Args({8, 90, 32000, 0})
-    ->Args({8, 90, 0, 1})
-    ->Args({8, 90, 32000, 1})
+    ->Args({8, 120, 0, 0, 0})
+    ->Args({4, 60, 0, 0, 0})
+    ->Args({4, 60, 32000, 0, 0})
+    ->Args({8, 90, 0, 0, 0})
+    ->Args({8, 90, 32000, 0, 0})
+    ->Args({8, 90, 0, 1, 0})
+    ->Args({8, 90, 32000, 1, 0})
+    ->Args({8, 90, 0, 0, 1000})
+    ->Args({8, 90, 32000, 0, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "bidding/armed_placing.h"
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_validation.h"
 #include "bidding/deferred_requests.h"
@@ -178,7 +179,8 @@ namespace {
 // of every item.
 int nextItem(int after) { return TLMainItems::Next_Bid_Work_Item(after); }
 
-bool bidPass(qint64 nowSec) {
+bool bidPass(qint64 nowMs) {
+    const qint64 nowSec = wholeSeconds(nowMs);
     bool bidWindowOpen = false;
     for (int i = nextItem(0); i != 0; i = nextItem(i)) {
         // One bad item never stops the tick.
@@ -195,11 +197,18 @@ bool bidPass(qint64 nowSec) {
                 return;
             }
             if (R <= 0) {
+                // Its offer left at its second while the UI thread was held past the end.
+                if (item->BidStatus == "Bid Validated" && Placing_Under_Way(item->ItemNumber)) Place_Bid(i);
                 closeMissedBid(i, true);
                 return;
             }
             if (item->BidStatus == kItemClosed && TLMainItems::Reopen_Bid(i).empty())  // the end time moved later
                 g_saveAfterPass = true;
+            // A moment before the bid second its offer is made ready to leave at the second on its
+            // own; at the second the placing begins and takes it over.
+            if (R <= B + 1 && item->BidStatus == "Bid Validated") Ready_Placing(i, nowMs);
+            item = Item_At(i);
+            if (!item) return;
             if (R <= B && item->BidStatus == "Bid Validated") Place_Bid(i);
             item = Item_At(i);
             if (!item) return;
@@ -426,8 +435,10 @@ void ScanItems_Timer() {
         g_restored = true;
         Restore_Bid_Statuses();
     }
-    const qint64 nowSec = wholeSeconds(Program_Now_Ms());
-    const bool bidWindowOpen = bidPass(nowSec);
+    Check_Armed_Placings();
+    const qint64 nowMs = Program_Now_Ms();
+    const qint64 nowSec = wholeSeconds(nowMs);
+    const bool bidWindowOpen = bidPass(nowMs);
     if (g_saveAfterPass) {
         g_saveAfterPass = false;
         TLMainItems::Save_Auction_Items();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "bidding/armed_placing.h"
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_scheduler.h"
 #include "bidding/confirm_form.h"
@@ -332,6 +333,8 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         status("Bid Validated for Item " + number);
         log("Bid Validated for Item " + number + " - Bid Amount " + maxBid);
         paintValidatedRow(i);
+        // A timed bid's placing request waits on the sender for its second from now on.
+        if (const AuctionItem* item = Item_At(i); item && item->BidStatus == "Bid Validated") Arm_Placing(i);
         end();
     }
 
@@ -450,11 +453,20 @@ std::string Bid_Result_Page_Path(const std::string& itemNumber) {
     return modTLMain::Item_File_Path(modTLMain::kSavedItemsFolder, itemNumber, "BR.html");
 }
 
-bool Bid_Request_Running(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }
+namespace {
+// A run of the item's own (validation or placing) is under way.
+bool runOf(const std::string& itemNumber) { return runs().count(itemNumber) > 0; }
+}  // namespace
+
+bool Bid_Request_Running(const std::string& itemNumber) {
+    return runOf(itemNumber) || Placing_Under_Way(itemNumber);
+}
 
 void Validate_Bid(int index) {
     AuctionItem* item = Item_At(index);
-    if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    if (!item || runOf(item->ItemNumber)) return;
+    // A placing armed by an earlier validation never leaves: this one's answer decides.
+    if (!Disarm_Placing(item->ItemNumber)) return;
     const std::string number = item->ItemNumber;
 
     // An amount or quantity that no offer can carry fails at once; nothing is sent.
@@ -483,7 +495,8 @@ void Validate_Bid(int index) {
 
 void Place_Bid(int index) {
     AuctionItem* item = Item_At(index);
-    if (!item || Bid_Request_Running(item->ItemNumber)) return;
+    // Its own request made ready for the second is no run of its own yet: this placing takes it over.
+    if (!item || runOf(item->ItemNumber)) return;
     const std::string number = item->ItemNumber;
     const std::string user = item->UserID;
     // Only a validated bid is placed: any other is refused (and logged) before anything goes out.
@@ -511,24 +524,22 @@ void Place_Bid(int index) {
     // The item's mark is on disk before the offer leaves (written at its validation, or now):
     // however the program ends, its next start knows the bid may have gone out, and fetches the
     // result instead of bidding again. A bid no disk could mark is never sent, so no start can send
-    // it a second time: it ends as a bid never placed.
-    if (!TLMainItems::Mark_Bid_In_Flight(*item)) {
+    // it a second time: it ends as a bid never placed, its armed request taken back. A request made
+    // ready before the second had its mark then.
+    if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) {
+        Disarm_Placing(number);
         notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number, TLMainItems::Placing_Ended);
         return;
     }
     auto run = newRun(*item);
-    modWinInet::HttpRequestSpec spec;
-    spec.url = confirm;
-    spec.method = "POST";
-    spec.cookieUser = user;
-    spec.flags = kBidFlags;
-    spec.postData = confirm;
-    run->request = modWinInet::Start_Http_Request(
-        std::move(spec), bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
-        [run](modWinInet::HttpResult r) {
-            if (run->abandoned) return;
-            if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); })) run->end();
-        });
+    // The request left (or leaves now) from the sender's thread, whatever the UI thread was doing
+    // at the second; its answer comes back here to the placing's own continuation.
+    run->request = Send_Placing(index, bidDeadline(index, kBidRequestBoundMs, kPlacingGraceMs, true),
+                                [run](modWinInet::HttpResult r) {
+                                    if (run->abandoned) return;
+                                    if (!modTLMain::Guarded_Step("afterPlacing", [&] { run->afterPlacing(r); }))
+                                        run->end();
+                                });
 }
 
 void Restore_Bid_Statuses() {
@@ -546,6 +557,7 @@ void Restore_Bid_Statuses() {
 }
 
 void ResetBidRequestsForTests() {
+    ResetArmedPlacingsForTests();
     for (auto& [number, run] : runs()) {
         run->abandoned = true;
         run->pause.setEnabled(false);

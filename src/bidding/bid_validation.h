@@ -36,8 +36,10 @@ void Validate_Bid(int index);
 
 // Starts placing the bid of item `index`: "Placing Bid" at once, its mark synced to the disk
 // before the offer leaves (items/bids_in_flight.h), "Bid Placed" (BidTimeSecs 0, the item store
-// saved) when the answer is in or none came. One request, never resent once it
-// may have reached the service. Does nothing while a request of the item runs.
+// saved) when the answer is in or none came. The offer leaves from the HTTP client's sender
+// thread (bidding/armed_placing.h): a timed bid's at its second, made ready a moment before it
+// so that it leaves then whatever the UI thread is doing, any other at once. One request, never
+// resent once it may have reached the service. Does nothing while a request of the item runs.
 // The service confirms the bid only with a 2xx page that tells its outcome (outbid, the highest
 // bidder, or ended). Anything else (no answer, a server error, a page without the outcome)
 // leaves the bid unconfirmed: the item's UnconfirmedBid says what the placing met ("No Answer",
@@ -45,7 +47,8 @@ void Validate_Bid(int index);
 // result update tells the item from an ordinary lost bid.
 void Place_Bid(int index);
 
-// A validation or placing of the item with this number is running.
+// A validation or placing of the item with this number is running, or its placing's request is
+// ready to leave at its second.
 bool Bid_Request_Running(const std::string& itemNumber);
 
 // After a start: an item left "Validating Bid" is read back as "BidPending", one left "Placing

@@ -1,5 +1,6 @@
 #include "foundation/program_end.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -17,13 +18,22 @@ std::vector<std::pair<std::string, std::function<void()>>>& saves() {
 
 }  // namespace
 
-void On_Program_End(const std::string& name, std::function<void()> save) {
-    for (auto& [n, s] : saves())
-        if (n == name) {
-            s = std::move(save);
+void On_Program_End(const std::string& name, std::function<void()> save, const std::string& before) {
+    auto& all = saves();
+    const auto named = [&all](const std::string& n) {
+        return std::find_if(all.begin(), all.end(), [&n](const auto& s) { return s.first == n; });
+    };
+    auto it = named(name);
+    auto ahead = before.empty() ? all.end() : named(before);
+    if (it != all.end()) {
+        if (ahead == all.end() || it < ahead) {
+            it->second = std::move(save);
             return;
         }
-    saves().emplace_back(name, std::move(save));
+        all.erase(it);  // it stood behind `before`: it moves ahead of it
+        ahead = named(before);
+    }
+    all.emplace(ahead, name, std::move(save));
 }
 
 void Forget_Program_End(const std::string& name) {

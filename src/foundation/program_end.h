@@ -9,7 +9,8 @@
 namespace modTLMain {
 
 // `save` runs at every end from now on; a second registration under the same name replaces it.
-void On_Program_End(const std::string& name, std::function<void()> save);
+// With `before`, it runs ahead of the save of that name (when there is one).
+void On_Program_End(const std::string& name, std::function<void()> save, const std::string& before = {});
 void Forget_Program_End(const std::string& name);
 // Runs every registered save once, in the order of registration; a save that throws is logged and
 // the others still run.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +41,10 @@ constexpr size_t kNumberCap = 19, kUserCap = 255, kAmountCap = 32, kQuantityCap 
 constexpr qint64 kSecondSlackMs = 2000;
 
 enum class Where { Pending, DataFolder, Runtime, Nowhere };
+
+// The bids whose offer may leave, or has left, before their item in the list says so (the UI
+// thread's).
+std::function<bool(const std::string&)> g_mayBeOut;
 
 struct Mark {
     long id = 0;
@@ -354,9 +359,9 @@ void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs) {
         });
 }
 
-bool Mark_Bid_In_Flight(const AuctionItem& item) {
+bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs) {
     const qint64 nowMs = programNowMs();
-    const qint64 second = nowMs - nowMs % 1000;
+    const qint64 second = secondMs ? *secondMs - *secondMs % 1000 : nowMs - nowMs % 1000;
     {
         std::lock_guard<std::mutex> lock(g_marksMutex);
         for (const Mark& m : g_marks)
@@ -439,6 +444,8 @@ MarksTakenOver Marks_Made_Needless(bool all) {
     if (g_marks.empty()) return out;
     std::optional<ItemsByNumber> index;
     for (const Mark& m : g_marks) {
+        // The list does not say yet that this bid may be out: its mark stays, even at the end.
+        if (g_mayBeOut && g_mayBeOut(m.number)) continue;
         if (!all) {
             if (!index) index.emplace();
             const AuctionItem* item = Item_At(index->indexOf(m.number));
@@ -497,6 +504,8 @@ bool Bid_Marks_Held() {
     std::lock_guard<std::mutex> lock(g_marksMutex);
     return !g_marks.empty() || g_filesHoldMore;
 }
+
+void Keep_Bid_Marks_Of(std::function<bool(const std::string&)> mayBeOut) { g_mayBeOut = std::move(mayBeOut); }
 
 void ResetBidsInFlightForTests() {
     {

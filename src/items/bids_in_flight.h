@@ -16,7 +16,8 @@
 // never sets an amount, a user or an item: any mark for an item the list does not hold so is ignored,
 // and the ignored marks are logged in one line. A whole save of the list takes over, once it is on
 // the disk, the marks it makes needless (the saved list shows those bids out, or no longer holds
-// them); the program's end takes over all of them once the list is saved.
+// them); the program's end takes over all of them once the list is saved, but for the bids whose
+// offer may have left before the list says so (Keep_Bid_Marks_Of).
 //
 // The file, "Bids In Flight.dat" (and "Bids In Flight <data folder's checksum>.dat" in the runtime
 // folder): mark after mark, each the 4 bytes "BidM", the body's length (4 bytes, little-endian),
@@ -31,6 +32,9 @@
 #pragma once
 
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +52,10 @@ std::string Runtime_Bids_In_Flight_Path();
 // The item's bid, just validated, goes out in the second that starts at `secondMs` (the program's
 // clock): its mark is written on the disk thread.
 void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs);
-// Before the item's offer leaves: true when its mark is on the disk, written ahead for this very
-// bid and a second that has come, or now. False when no place took it: the offer must not leave.
-bool Mark_Bid_In_Flight(const AuctionItem& item);
+// Before the item's offer leaves, at the second that starts at `secondMs` (nothing: now): true when
+// its mark is on the disk, written ahead for this very bid and a second no later, or now. False
+// when no place took it: the offer must not leave.
+bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs = std::nullopt);
 
 // Applies the marks the last run left to the loaded list, as above. Run by the list's load.
 void Apply_Bids_In_Flight();
@@ -66,6 +71,11 @@ MarksTakenOver Marks_Made_Needless(bool all);
 std::string Take_Over_Marks(const MarksTakenOver& marks);
 // Marks are held (some bid may be out): the program's end saves the list to take them over.
 bool Bid_Marks_Held();
+
+// The bids whose offer may leave, or has left, from the sender's thread before their item in the
+// list says so (bidding/armed_placing.h): no save takes their marks over, not even the program's end,
+// so a start after it treats them as possibly out once their second has come.
+void Keep_Bid_Marks_Of(std::function<bool(const std::string& itemNumber)> mayBeOut);
 
 void ResetBidsInFlightForTests();
 

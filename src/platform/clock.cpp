@@ -2,7 +2,10 @@
 #include "platform/test_resets.h"
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <ctime>
+#include <map>
+#include <mutex>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <sys/timex.h>
@@ -44,16 +47,81 @@ private:
     QElapsedTimer m_timer;
 };
 
-Clock* g_override = nullptr;
+// Set by tests on their thread; read by every thread that asks the time.
+std::atomic<Clock*> g_override{nullptr};
+
+struct Watchers {
+    std::mutex lock;
+    int next = 0;
+    std::map<int, std::function<void()>> byId;
+};
+Watchers& watchers() {
+    static auto* w = new Watchers();  // outlives every thread that watches
+    return *w;
+}
+struct Holds {
+    std::mutex lock;
+    int next = 0;
+    std::map<int, std::function<bool()>> byId;
+};
+Holds& holds() {
+    static auto* h = new Holds();
+    return *h;
+}
 
 }  // namespace
 
 Clock& clock() {
-    static SystemClock real;
-    return g_override ? *g_override : real;
+    static auto* real = new SystemClock();  // never destroyed: the sender's thread may ask it at exit
+    Clock* c = g_override.load();
+    return c ? *c : *real;
 }
 
-void setClockForTests(Clock* c) { g_override = c; }
+void setClockForTests(Clock* c) {
+    g_override = c;
+    clockMoved();
+}
+
+int watchClockMoves(std::function<void()> watcher) {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId[++w.next] = std::move(watcher);
+    return w.next;
+}
+
+void unwatchClockMoves(int id) {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId.erase(id);
+}
+
+int addClockHold(std::function<bool()> held) {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId[++w.next] = std::move(held);
+    return w.next;
+}
+
+void removeClockHold(int id) {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    w.byId.erase(id);
+}
+
+bool clockHeld() {
+    Holds& w = holds();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (auto& [id, held] : w.byId)
+        if (held && held()) return true;
+    return false;
+}
+
+void clockMoved() {
+    Watchers& w = watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (auto& [id, watcher] : w.byId)
+        if (watcher) watcher();
+}
 
 }  // namespace platform
 

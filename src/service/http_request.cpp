@@ -5,6 +5,11 @@
 // resend. Reading: the body comes in and is taken as it arrives. Each step runs from a queued call
 // that the transfer's notify hook posts, from the watchdog timer (deadline and stall bounds), or
 // from cancel(); the continuation is posted to the event loop once the request has ended.
+//
+// An armed request (Arm_Http_Request) begins Armed: its first send is prepared, handed to the
+// sender's thread (service/post_sender.h) and leaves from there at its moment. While it is away
+// nothing here touches it; when it comes back ended, the request goes on from Sending as if that
+// send had run here.
 #include "service/http_request.h"
 
 #include <QCoreApplication>
@@ -26,6 +31,7 @@
 #include "service/cookie_jar.h"
 #include "service/http_trace.h"
 #include "service/http_transport.h"
+#include "service/post_sender.h"
 #include "service/wininet.h"
 
 namespace modWinInet {
@@ -48,6 +54,11 @@ QObject* queueContext() {
 void postToEventLoop(std::function<void()> f) {
     QMetaObject::invokeMethod(queueContext(), std::move(f), Qt::QueuedConnection);
     platform::timers().wake();
+}
+
+// The same from the sender's thread: the queued call wakes the UI thread's event loop itself.
+void postFromSender(std::function<void()> f) {
+    QMetaObject::invokeMethod(queueContext(), std::move(f), Qt::QueuedConnection);
 }
 
 bool listRefreshStopped() {
@@ -80,7 +91,7 @@ qint64 Deadline::remainingMs() const {
 // ---- The call -------------------------------------------------------------------------------------
 
 struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
-    enum class Phase { Sending, Draining, Pausing, Reading, Ended };
+    enum class Phase { Armed, Sending, Draining, Pausing, Reading, Ended };
 
     HttpRequestSpec spec;
     Deadline deadline;
@@ -103,8 +114,19 @@ struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
     std::string text;                  // body taken so far
     std::vector<unsigned char> bytes;  // binary body taken so far
     double contentLength = 0;
+    std::shared_ptr<sender::Armed> away;  // the first send, armed on the sender
+    std::string armedCookie;              // the cookie line that send carries
+    long cancelWanted = 0;                // a cancel that came while that send was out there
 
     void begin();
+    void openTrace();
+    bool setUp();
+    std::unique_ptr<Transfer> prepareFirstSend();
+    void arm(qint64 momentTick);
+    void backFromSender();
+    bool takeBack();
+    void refreshCookies();
+    bool inFlightNow() const;
     void sendHop();
     void schedulePump();
     void pump();
@@ -134,6 +156,19 @@ std::set<std::shared_ptr<HttpRequest::Call>>& inFlight() {
 }  // namespace
 
 void HttpRequest::Call::begin() {
+    openTrace();
+    if (setUp()) sendHop();
+}
+
+void HttpRequest::Call::openTrace() {
+    trace.open();
+    trace.line("");
+    trace.line("Http Begin - " + Traced_URL(spec.url, spec.flags) + " - " + spec.method + " - " + spec.cookieUser);
+    trace.line("");
+}
+
+// Everything a send needs but the send itself; false (the request has ended) when it cannot go.
+bool HttpRequest::Call::setUp() {
     watchdog.setHandler([w = weak_from_this()] {
         if (auto c = w.lock()) c->onWatchdog();
     });
@@ -147,17 +182,12 @@ void HttpRequest::Call::begin() {
         }
     });
 
-    trace.open();
-    trace.line("");
-    trace.line("Http Begin - " + Traced_URL(spec.url, spec.flags) + " - " + spec.method + " - " + spec.cookieUser);
-    trace.line("");
-
     const std::string agent = spec.userAgent.empty() ? modTLMain::DefaultUserAgent : spec.userAgent;
     session = spec.ownSession ? transport::openSession(agent) : Current_Session(agent);
     if (!session) {
         modTLMain::Write_Op_Log("Can't Open Internet Session.");
         finish();
-        return;
+        return false;
     }
     const std::string url = Strip_URL_Scheme(spec.url);
     result.url = url;
@@ -165,7 +195,7 @@ void HttpRequest::Call::begin() {
     if (slash <= 1) {
         modTLMain::Write_Op_Log("Bad Host Name in URL.");
         finish();
-        return;
+        return false;
     }
     firstHop.secure = (spec.flags & kFlagHttps) != 0;
     firstHop.hostPort = vb::Left(url, slash - 1);
@@ -173,18 +203,95 @@ void HttpRequest::Call::begin() {
     if (firstHop.target.empty()) {
         modTLMain::Write_Op_Log("Bad Host Object in URL.");
         finish();
-        return;
+        return false;
     }
     if (!transport::validHost(firstHop.hostPort)) {
         modTLMain::Write_Op_Log("Can't Connect to URL - 12005");
         finish();
-        return;
+        return false;
     }
     firstHop.post = spec.method != "GET";
     exactPost = spec.method == "POST";
     if (!firstHop.post) spec.postData.clear();
     hop = firstHop;
-    sendHop();
+    return true;
+}
+
+// ---- The armed first send ---------------------------------------------------------------------------
+
+// The first send as sendHop would start it, in no session: the cookies of its user as they stand.
+std::unique_ptr<Transfer> HttpRequest::Call::prepareFirstSend() {
+    const bool mayFollow = (spec.flags & kFlagFollowRedirects) != 0;
+    const bool readBody = (spec.flags & kFlagReadBody) != 0;
+    const std::string host = vb::LCase(transport::hostOnly(firstHop.hostPort));
+    armedCookie =
+        !spec.cookieUser.empty() && Cookie_Host_Allowed(host) ? Cookie_Header_For(spec.cookieUser) : std::string();
+    return transport::prepareTransfer(transport::sessionUserAgent(*session), firstHop, exactPost, spec.postData,
+                                      spec.flags, armedCookie, readBody || mayFollow);
+}
+
+void HttpRequest::Call::arm(qint64 momentTick) {
+    queueContext();  // made on this thread, which its queued calls run on
+    if (!setUp()) return;
+    std::unique_ptr<Transfer> first = prepareFirstSend();
+    if (!first) {
+        fail(kErrConnectionAborted, "Http Send Request Failed - " + std::to_string(kErrConnectionAborted));
+        return;
+    }
+    phase = Phase::Armed;
+    std::weak_ptr<Call> self = weak_from_this();
+    away = sender::Arm(std::move(first), momentTick, deadline.set ? deadline.atTickMs : 0, Settings().textStallMs,
+                       [self] {
+                           postFromSender([self] {
+                               if (auto c = self.lock()) c->backFromSender();
+                           });
+                       });
+}
+
+// The first send has ended on the sender: the request goes on here from its answer (or failure).
+void HttpRequest::Call::backFromSender() {
+    if (phase != Phase::Armed || !away) return;
+    transfer = sender::Take_Transfer(away);
+    if (!transfer) return;
+    transfer->session = session;
+    result.leftAtTick = away->leftAtTick;
+    phase = Phase::Sending;
+    openTrace();
+    if (cancelWanted) {
+        const long error = cancelWanted;
+        fail(error, (transfer->headersDone ? "Http Read Failed - " : "Http Send Request Failed - ") + std::to_string(error));
+        return;
+    }
+    pump();
+}
+
+// Taken back before it left: it ends here and now, and its continuation never runs.
+bool HttpRequest::Call::takeBack() {
+    if (phase != Phase::Armed || !away || !sender::Take_Back(away)) return false;
+    sender::Take_Transfer(away).reset();
+    phase = Phase::Ended;
+    done = nullptr;
+    watchdog.setEnabled(false);
+    pause.setEnabled(false);
+    inFlight().erase(shared_from_this());
+    return true;
+}
+
+void HttpRequest::Call::refreshCookies() {
+    if (phase != Phase::Armed || !away || away->mayLeave.load() || away->fate.load() != sender::kArmed) return;
+    const std::string before = armedCookie;
+    std::unique_ptr<Transfer> again = prepareFirstSend();
+    if (!again) armedCookie = before;  // the armed one stays as it is
+    else if (armedCookie != before) sender::Replace_Transfer(away, std::move(again));
+}
+
+// Counted in flight: running here, out on the sender, or about to leave (its moment has come).
+bool HttpRequest::Call::inFlightNow() const {
+    if (phase != Phase::Armed) return true;
+    if (!away) return false;
+    const int fate = away->fate.load();
+    if (fate == sender::kLeft) return true;
+    return fate == sender::kArmed && away->mayLeave.load() && away->momentTick.load() <= platform::clock().tickMs();
 }
 
 void HttpRequest::Call::sendHop() {
@@ -513,6 +620,19 @@ void HttpRequest::Call::fail(long error, const std::string& logLine) {
 
 void HttpRequest::Call::cancel(long error) {
     if (phase == Phase::Ended) return;
+    if (phase == Phase::Armed) {
+        if (away && sender::Take_Back(away)) {
+            // It never left: it ends without a word of a failed send.
+            sender::Take_Transfer(away).reset();
+            phase = Phase::Sending;
+            fail(error, "");
+            return;
+        }
+        // It left: the sender ends it, and the cancel is told when it comes back.
+        cancelWanted = error;
+        if (away) sender::Abandon(away);
+        return;
+    }
     const bool wasReading = phase == Phase::Reading;
     if (transfer) transport::abandon(*transfer);
     fail(error, (wasReading ? "Http Read Failed - " : "Http Send Request Failed - ") + std::to_string(error));
@@ -549,6 +669,55 @@ bool HttpRequest::running() const {
     return c && c->phase != Call::Phase::Ended;
 }
 
+// ---- Armed requests ---------------------------------------------------------------------------------
+
+void ArmedRequest::allowToLeave(Deadline deadline) {
+    auto c = m_call.lock();
+    if (!c || c->phase != HttpRequest::Call::Phase::Armed || !c->away) return;
+    c->deadline = deadline;
+    sender::Set_Deadline(c->away, deadline.set ? deadline.atTickMs : 0);
+    sender::Allow(c->away);
+}
+
+void ArmedRequest::setMoment(qint64 momentTick) {
+    auto c = m_call.lock();
+    if (c && c->away) sender::Set_Moment(c->away, momentTick);
+}
+
+bool ArmedRequest::takeBack() {
+    auto c = m_call.lock();
+    return c && c->takeBack();
+}
+
+bool ArmedRequest::leaveNow() {
+    auto c = m_call.lock();
+    if (c && c->phase == HttpRequest::Call::Phase::Armed && c->away) return sender::Claim(c->away);
+    return left();
+}
+
+void ArmedRequest::refreshCookies() {
+    if (auto c = m_call.lock()) c->refreshCookies();
+}
+
+bool ArmedRequest::waiting() const {
+    auto c = m_call.lock();
+    return c && c->phase == HttpRequest::Call::Phase::Armed && c->away && c->away->fate.load() == sender::kArmed;
+}
+
+bool ArmedRequest::left() const { return m_away && m_away->fate.load() == sender::kLeft; }
+
+HttpRequest ArmedRequest::request() const { return HttpRequest(m_call); }
+
+ArmedRequest Arm_Http_Request(HttpRequestSpec spec, qint64 momentTick, Deadline deadline, HttpDone done) {
+    auto call = std::make_shared<HttpRequest::Call>();
+    call->spec = std::move(spec);
+    call->deadline = deadline;
+    call->done = std::move(done);
+    inFlight().insert(call);
+    call->arm(momentTick);
+    return ArmedRequest(call, call->away);
+}
+
 bool HttpRequest::reading() const {
     auto c = m_call.lock();
     return c && c->reading();
@@ -581,7 +750,10 @@ bool Is_Page_Status(const std::string& status, int noPageFromStatus) {
 
 void Run_Later(std::function<void()> f) { postToEventLoop(std::move(f)); }
 
-size_t Requests_In_Flight() { return inFlight().size(); }
+size_t Requests_In_Flight() {
+    return static_cast<size_t>(
+        std::count_if(inFlight().begin(), inFlight().end(), [](const auto& c) { return c->inFlightNow(); }));
+}
 
 void Cancel_All_Requests() {
     const auto calls = inFlight();

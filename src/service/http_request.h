@@ -23,6 +23,10 @@
 
 namespace modWinInet {
 
+namespace sender {
+struct Armed;
+}
+
 // A point in time on platform::clock().tickMs(); none = no deadline of the caller's (the
 // client's own bounds still apply).
 struct Deadline {
@@ -81,6 +85,9 @@ struct HttpResult {
     std::string host;             // the host that gave the final answer
     bool timedOut = false;        // ended by the deadline or a stall bound (12002)
     bool cancelled = false;       // ended by cancel() or the session's close (12017)
+    // When the first send of an armed request left the sender (platform::clock().tickMs()); 0 for
+    // any other request, or one that never left.
+    qint64 leftAtTick = 0;
     // A proxy that failed the request, in a line that names it and what it said ("Proxy
     // Connection Failed - Proxy http://... - <why>"); "" when no proxy was at fault. The request
     // has logged it and shown it in the status line already.
@@ -114,6 +121,44 @@ private:
 // Starts a request; `done` runs once with its result.
 HttpRequest Start_Http_Request(HttpRequestSpec spec, Deadline deadline, HttpDone done);
 
+// A request armed to leave at a moment from the sender's own thread (service/post_sender.h), so
+// that nothing the UI thread does then (a library loading, a window being built, a sort) holds it
+// back. Its first send is prepared when it is armed (the cookies of its user as they stand then)
+// and leaves once its moment has come and it has been allowed to leave; from its answer on
+// (a redirect, the body, the one resend of a send that never reached the server) it goes on as a
+// started request on the event loop, and `done` runs once with its result. A request taken back
+// before it left ends at once, and `done` never runs; cancel() of its request() ends it as any
+// request (a send out there is abandoned once its request is out whole, and `done` runs with
+// 12017).
+class ArmedRequest {
+public:
+    ArmedRequest() = default;
+    ArmedRequest(std::weak_ptr<HttpRequest::Call> c, std::shared_ptr<sender::Armed> away)
+        : m_call(std::move(c)), m_away(std::move(away)) {}
+    // It may leave once its moment comes; its deadline holds from now on.
+    void allowToLeave(Deadline deadline);
+    // Its moment, on platform::clock().tickMs().
+    void setMoment(qint64 momentTick);
+    // Takes it back: true when it never left and never will (`done` never runs); false when it
+    // has left or has ended (its answer comes, or came).
+    bool takeBack();
+    // It leaves now, whatever its moment: true when it has left (by this or earlier), false when it
+    // was taken back.
+    bool leaveNow();
+    // While it may not leave yet: its first send carries the cookies of its user as they stand now.
+    void refreshCookies();
+    bool waiting() const;  // armed, neither left nor taken back
+    bool left() const;
+    HttpRequest request() const;
+
+private:
+    std::weak_ptr<HttpRequest::Call> m_call;
+    std::shared_ptr<sender::Armed> m_away;  // its place on the sender, which outlives the request
+};
+
+// Arms a request to leave at `momentTick` (platform::clock().tickMs()) once allowed.
+ArmedRequest Arm_Http_Request(HttpRequestSpec spec, qint64 momentTick, Deadline deadline, HttpDone done);
+
 // Body caps: a text page beyond kMaxTextBody bytes or a binary body beyond kMaxBinaryBody bytes
 // fails the read ("Http Read Failed - 8").
 inline constexpr size_t kMaxTextBody = 8u << 20;     // 8 MiB
@@ -139,7 +184,8 @@ struct Answer {
 // Runs f from the event loop, after the present call has returned (a continuation's turn).
 void Run_Later(std::function<void()> f);
 
-// How many started requests are in flight (for tests).
+// How many started requests are in flight (for tests): armed ones count once their moment has
+// come and they may leave.
 size_t Requests_In_Flight();
 // Ends every request in flight as cancelled (the session closes).
 void Cancel_All_Requests();

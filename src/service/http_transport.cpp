@@ -71,9 +71,13 @@ Session::~Session() {
     if (m_multi) curl_multi_cleanup(m_multi);
 }
 
-bool Session::open() {
+bool curlReady() {
     static const bool globalInit = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!globalInit) return false;
+    return globalInit;
+}
+
+bool Session::open() {
+    if (!curlReady()) return false;
     m_multi = curl_multi_init();
     if (!m_multi) return false;
     m_timer = new QTimer();
@@ -229,9 +233,10 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
     return n;
 }
 
-int debugCallback(CURL*, curl_infotype type, char*, size_t, void* userp) {
+int debugCallback(CURL*, curl_infotype type, char*, size_t size, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
     if (type == CURLINFO_HEADER_OUT) t->requestSent = true;
+    if (type == CURLINFO_DATA_OUT) t->bodySent += size;
     return 0;
 }
 
@@ -404,12 +409,11 @@ std::string hostOnly(const std::string& hostPort) {
 }
 
 
-// Starts one hop's transfer. Returns nullptr only when curl cannot make a handle.
-std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session, const Hop& hop,
-                                        bool exactPost, const std::string& postBody, long flags,
-                                        const std::string& cookieHeader, bool keepBody) {
+std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Hop& hop, bool exactPost,
+                                          const std::string& postBody, long flags, const std::string& cookieHeader,
+                                          bool keepBody) {
+    if (!curlReady()) return nullptr;
     auto t = std::make_unique<Transfer>();
-    t->session = session;
     t->easy = curl_easy_init();
     if (!t->easy) return nullptr;
     t->host = vb::LCase(hostOnly(hop.hostPort));
@@ -422,7 +426,7 @@ std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session,
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
     curl_easy_setopt(e, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(e, CURLOPT_USERAGENT, session->userAgent().c_str());
+    curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
@@ -464,6 +468,7 @@ std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session,
         curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(e, CURLOPT_POST, 1L);
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
+        t->postSize = postBody.size();
         curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, postBody.c_str());
     } else {
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -475,6 +480,17 @@ std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session,
             return t;
         }
     }
+    return t;
+}
+
+// Starts one hop's transfer. Returns nullptr only when curl cannot make a handle.
+std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session, const Hop& hop,
+                                        bool exactPost, const std::string& postBody, long flags,
+                                        const std::string& cookieHeader, bool keepBody) {
+    auto t = prepareTransfer(session->userAgent(), hop, exactPost, postBody, flags, cookieHeader, keepBody);
+    if (!t) return nullptr;
+    t->session = session;
+    if (t->done) return t;
     session->attach(*t);
     if (!t->done) platform::timers().wake();
     return t;

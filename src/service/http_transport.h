@@ -43,7 +43,9 @@ struct Transfer {
     std::vector<std::string> headerLines;  // of the current (last) response, each ending in CRLF
     long status = 0;
     bool headersDone = false;
-    bool requestSent = false;     // the request left for the server
+    bool requestSent = false;     // the request left for the server (its head)
+    size_t postSize = 0;          // the bytes of its form body
+    size_t bodySent = 0;          // of those, how many have gone
     std::string body;             // bytes received and not yet taken
     size_t bodyTaken = 0;
     bool done = false;
@@ -58,6 +60,8 @@ struct Transfer {
 
     ~Transfer();
     size_t available() const { return body.size() - bodyTaken; }
+    // The whole request, head and form body, has gone to the server.
+    bool requestOut() const { return requestSent && bodySent >= postSize; }
     // Takes up to n bytes of what came and is not yet taken.
     std::string take(size_t n);
 };
@@ -66,7 +70,17 @@ struct Transfer {
 std::shared_ptr<Session> openSession(const std::string& userAgent);
 const std::string& sessionUserAgent(const Session& s);
 
-// Starts one hop's transfer. cookieHeader is the whole "Cookie: ..." line or "". Returns nullptr
+// Curl is set up for the process (once, from the UI thread, before any other thread uses it).
+bool curlReady();
+
+// One hop's transfer made ready to start, in no session: its handle holds everything the request
+// sends (cookieHeader is the whole "Cookie: ..." line or ""), read from the client's settings now,
+// so another thread may start it (service/post_sender.h). Returns nullptr only when curl cannot make
+// a handle; a transfer that fails at once comes back done.
+std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Hop& hop, bool exactPost,
+                                          const std::string& postBody, long flags, const std::string& cookieHeader,
+                                          bool keepBody);
+// Starts one hop's transfer in the session, made as prepareTransfer makes it. Returns nullptr
 // only when curl cannot make a handle; a transfer that fails at once comes back done.
 std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session, const Hop& hop, bool exactPost,
                                         const std::string& postBody, long flags, const std::string& cookieHeader,

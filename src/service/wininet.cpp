@@ -15,6 +15,7 @@
 #include "platform/test_resets.h"
 #include "platform/timers.h"
 #include "service/http_transport.h"
+#include "service/post_sender.h"
 
 namespace modWinInet {
 namespace {
@@ -70,6 +71,7 @@ TransportSettings& Settings() {
 
 void Close_Session() {
     Cancel_All_Requests();
+    sender::Stop();
     g_session.reset();
     hInternetSession = 0;
 }

@@ -7,7 +7,8 @@
 // HttpShowProgress when it starts and copies its own answer into the shared fields when it returns
 // to its caller, so a request nested inside its wait cannot change what its caller reads.
 // Work that nothing may hold up starts its requests with Start_Http_Request (http_request.h).
-// Everything runs on the UI thread.
+// Everything runs on the UI thread, but for the first send of a request armed for a moment
+// (Arm_Http_Request), which leaves from the client's sender thread (post_sender.h).
 #pragma once
 
 #include <cstdint>

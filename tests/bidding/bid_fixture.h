@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bidding/bid_scheduler.h"
 #include "bidding/deferred_requests.h"
@@ -195,6 +196,24 @@ protected:
     // Seconds from the program's time to item `index`'s end.
     static long remaining(int index) { return TLMainBids::Item_Remaining_Secs(index).value_or(-99999); }
 
+    // The seconds (program clock, ms since the epoch) of the marks in the file, in order.
+    static std::vector<qint64> markSeconds(const std::string& file) {
+        std::vector<qint64> out;
+        size_t at = 0;
+        const auto le = [&](size_t p, int n) {
+            uint64_t v = 0;
+            for (int k = 0; k < n; ++k) v |= static_cast<uint64_t>(static_cast<unsigned char>(file[p + k])) << (8 * k);
+            return v;
+        };
+        while (at + 8 <= file.size() && file.compare(at, 4, "BidM") == 0) {
+            const size_t length = le(at + 4, 4);
+            size_t p = at + 8;
+            for (int t = 0; t < 5; ++t) p += 2 + le(p, 2);
+            out.push_back(static_cast<qint64>(le(p + 4, 8)));
+            at += 12 + length;
+        }
+        return out;
+    }
     std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string(); }
     bool logged(const std::string& text) const { return opLog().find(" - " + text + "\r\n") != std::string::npos; }
     size_t loggedCount(const std::string& text) const {

@@ -39,24 +39,6 @@ protected:
         TLMainItems::Load_Auction_Items();
         TLMainBids::Restore_Bid_Statuses();
     }
-    // The seconds (program clock, ms since the epoch) of the marks in the file, in order.
-    static std::vector<qint64> markSeconds(const std::string& file) {
-        std::vector<qint64> out;
-        size_t at = 0;
-        const auto le = [&](size_t p, int n) {
-            uint64_t v = 0;
-            for (int k = 0; k < n; ++k) v |= static_cast<uint64_t>(static_cast<unsigned char>(file[p + k])) << (8 * k);
-            return v;
-        };
-        while (at + 8 <= file.size() && file.compare(at, 4, "BidM") == 0) {
-            const size_t length = le(at + 4, 4);
-            size_t p = at + 8;
-            for (int t = 0; t < 5; ++t) p += 2 + le(p, 2);
-            out.push_back(static_cast<qint64>(le(p + 4, 8)));
-            at += 12 + length;
-        }
-        return out;
-    }
     qint64 secondOf(int i, long B) const {
         return *TLMainBids::Item_End_Ms(i) / 1000 * 1000 - B * 1000;
     }

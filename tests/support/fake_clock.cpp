@@ -1,6 +1,7 @@
 #include "fake_clock.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -78,10 +79,24 @@ void FakeTimerService::doEvents() {
     fireDue(m_clock.tickMs());
 }
 
+// A request of the sender's thread on its way out holds the clock still, as the event loop's own
+// requests hold it between the loop's turns: a few seconds of real time at most for one hold,
+// however many steps ask, so a request the service never takes cannot stop a test's time.
+void FakeTimerService::waitForHolds() {
+    if (!platform::clockHeld()) {
+        m_heldFor.invalidate();
+        return;
+    }
+    if (!m_heldFor.isValid()) m_heldFor.start();
+    while (platform::clockHeld() && m_heldFor.elapsed() < kMaxHoldMs) processRealEvents(1);
+    if (!platform::clockHeld()) m_heldFor.invalidate();
+}
+
 void FakeTimerService::waitMs(qint64 ms) {
     const qint64 target = m_clock.tickMs() + ms;
     while (m_clock.tickMs() < target) {
         processRealEvents(0);
+        waitForHolds();
         const qint64 step = std::min(target, m_clock.tickMs() + m_step);
         fireDue(step);
         if (m_clock.tickMs() < step) m_clock.setTick(step);
@@ -96,6 +111,8 @@ bool FakeTimerService::waitUntil(const std::function<bool()>& done, qint64 maxMs
         processRealEvents(m_realSlice);
         if (done()) return true;
         if (m_clock.tickMs() >= target) return done();
+        waitForHolds();
+        if (done()) return true;
         const qint64 step = std::min(target, m_clock.tickMs() + m_step);
         fireDue(step);
         if (m_clock.tickMs() < step) m_clock.setTick(step);

@@ -5,10 +5,14 @@
 // itself, so a ten-second count-down runs in milliseconds. waitUntil() also lets
 // real events in (sockets of test servers), a few milliseconds of real time per step.
 // A fake server's thread may read now() while the test runs (a time server answering by the
-// fake clock); the time is set only from the test's thread, before the servers are asked.
+// fake clock); the time is set only from the test's thread, before the servers are asked. The
+// sender's thread (service/post_sender.h) reads only the tick, and is woken at each move, so a
+// request armed for a moment leaves when the test moves the clock there; while it is on its way
+// out (platform::clockHeld), the waits hold the clock still for it, a few real seconds at most.
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -27,10 +31,18 @@ public:
         m_setCalls.push_back(local);
         if (!m_allowSet) return false;
         m_now = local.addMSecs(-m_tick.load());
+        platform::clockMoved();
         return true;
     }
-    void setNow(const QDateTime& t) { m_now = t.addMSecs(-m_tick.load()); }
-    void setTick(qint64 t) { m_tick = t; }
+    void setNow(const QDateTime& t) {
+        m_now = t.addMSecs(-m_tick.load());
+        platform::clockMoved();
+    }
+    // Moves the tick; threads that sleep until a moment on the clock look at it again.
+    void setTick(qint64 t) {
+        m_tick = t;
+        platform::clockMoved();
+    }
     void allowSetTime(bool on) { m_allowSet = on; }
     const std::vector<QDateTime>& setTimeCalls() const { return m_setCalls; }
 
@@ -72,11 +84,14 @@ private:
     };
     void fireDue(qint64 upTo);
     void processRealEvents(int ms);
+    void waitForHolds();
+    static constexpr qint64 kMaxHoldMs = 3000;
     FakeClock& m_clock;
     std::map<int, T> m_timers;
     int m_next = 0;
     qint64 m_step = 20;
     int m_realSlice = 2;
+    QElapsedTimer m_heldFor;  // since the clock was first found held (invalid: not held)
 };
 
 // Installs a fake clock and timer service for the life of the object.

@@ -1,0 +1,262 @@
+// Requests armed to leave at a moment from the sender's thread: a request leaves at its moment
+// only once allowed, whatever the UI thread is doing; its answer comes back to the UI thread and is
+// read by its own continuation; and the sender's "left" and the UI thread's "taken back" never both
+// win. The moments are driven from the fake clock.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "fake_clock.h"
+#include "fake_service.h"
+#include "global_state_guard.h"
+#include "foundation/main_window_link.h"
+#include "foundation/startup.h"
+#include "platform/timers.h"
+#include "service/cookie_jar.h"
+#include "service/post_sender.h"
+#include "service/wininet.h"
+#include "temp_data_folder.h"
+
+using namespace testsupport;
+namespace wi = modWinInet;
+
+namespace {
+
+class ArmedRequests : public testsupport::Guarded_Test {
+protected:
+    void SetUp() override {
+        modTLMain::DataFolder = data.dataFolder();
+        modTLMain::DefaultUserAgent = modTLMain::kDefaultUserAgent;
+        fake.useForClient();
+        fake.handlePrefix("", "POST", "/accept", [](const RecordedRequest& r) {
+            return ScriptedResponse::ok("answer to " + r.body);
+        });
+    }
+    void TearDown() override { fake.stop(); }
+
+    static wi::HttpRequestSpec post(const std::string& what) {
+        wi::HttpRequestSpec s;
+        s.url = "offer.ebay.com/accept?" + what;
+        s.method = "POST";
+        s.flags = wi::kFlagHttps | wi::kFlagFollowRedirects | wi::kFlagReadBody;
+        s.postData = what;
+        return s;
+    }
+    // Lets the queued calls of the event loop run (real events only; the fake clock stays).
+    static void pumpUntil(const std::function<bool()>& done, int maxRealMs = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < maxRealMs) {
+            QEventLoop loop;
+            QTimer::singleShot(1, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+    size_t arrived(const std::string& what) const {
+        size_t n = 0;
+        for (const auto& r : fake.requests()) n += r.body == what;
+        return n;
+    }
+
+    TempDataFolder data;
+    FakeTime time;
+    FakeService fake;
+};
+
+// Armed, it waits: its moment passing leaves it home until it is allowed; allowed, it leaves at
+// its moment and not before, once, and its continuation reads its own answer.
+TEST_F(ArmedRequests, ItLeavesAtItsMomentOnlyOnceAllowed) {
+    int calls = 0;
+    wi::HttpResult got;
+    wi::ArmedRequest a = wi::Arm_Http_Request(post("item=1"), time.clock.tickMs() + 1000, wi::Deadline::none(),
+                                              [&](wi::HttpResult r) {
+                                                  ++calls;
+                                                  got = std::move(r);
+                                              });
+    ASSERT_TRUE(a.waiting());
+    time.advanceMs(2000);  // past its moment, not allowed
+    ASSERT_TRUE(wi::sender::Wait_For_Turn_For_Tests());
+    EXPECT_TRUE(a.waiting());
+    EXPECT_EQ(wi::Requests_In_Flight(), 0u) << "not due: it may not leave";
+
+    a.setMoment(time.clock.tickMs() + 500);
+    a.allowToLeave(wi::Deadline::inMs(10000));
+    time.advanceMs(499);
+    ASSERT_TRUE(wi::sender::Wait_For_Turn_For_Tests());
+    EXPECT_TRUE(a.waiting()) << "a millisecond before its moment";
+    EXPECT_EQ(fake.requestCount(), 0u);
+    time.advanceMs(1);
+    EXPECT_EQ(wi::Requests_In_Flight(), 1u) << "due: counted in flight before the sender takes it";
+    pumpUntil([&] { return calls > 0; });
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(a.left());
+    EXPECT_FALSE(a.takeBack()) << "it left: never taken back";
+    EXPECT_TRUE(got.ok);
+    EXPECT_EQ(got.status, "200");
+    EXPECT_EQ(got.body, "answer to item=1");
+    EXPECT_EQ(arrived("item=1"), 1u);
+    EXPECT_EQ(fake.lastRequest().header("Content-Type"), "application/x-www-form-urlencoded");
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(calls, 1) << "its continuation runs once";
+    EXPECT_EQ(wi::Requests_In_Flight(), 0u);
+}
+
+// Until it may leave, its first send takes up the cookies its user's jar holds by then (a session
+// cookie renewed after the validation); once it may leave, it is not touched.
+TEST_F(ArmedRequests, ItCarriesTheCookiesItsUserHoldsWhenItIsAllowed) {
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=first; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    wi::HttpRequestSpec spec = post("item=7");
+    spec.cookieUser = "bob";
+    int calls = 0;
+    wi::ArmedRequest a = wi::Arm_Http_Request(spec, time.clock.tickMs() + 100, wi::Deadline::none(),
+                                              [&](wi::HttpResult) { ++calls; });
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=second; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    a.refreshCookies();
+    a.allowToLeave(wi::Deadline::inMs(10000));
+    wi::Store_Cookies("HTTP/1.1 200 OK\r\nSet-Cookie: nonce=third; domain=.ebay.com; path=/\r\n\r\n", "bob");
+    a.refreshCookies();
+    time.advanceMs(100);
+    pumpUntil([&] { return calls > 0; });
+    ASSERT_EQ(arrived("item=7"), 1u);
+    EXPECT_NE(fake.lastRequest().header("Cookie").find("nonce=second"), std::string::npos)
+        << fake.lastRequest().header("Cookie");
+}
+
+// The UI thread is held (it never returns to its event loop) while the moment comes: the request
+// leaves on time from the sender and each answer waits for the UI thread, where each continuation
+// reads its own.
+TEST_F(ArmedRequests, ItLeavesWhileTheUiThreadIsHeldAndEachContinuationReadsItsOwnAnswer) {
+    std::vector<std::string> read(2);
+    int calls = 0;
+    std::vector<wi::ArmedRequest> armed;
+    for (int k = 0; k < 2; ++k) {
+        armed.push_back(wi::Arm_Http_Request(post("item=" + std::to_string(k)), time.clock.tickMs() + 300,
+                                             wi::Deadline::inMs(10000), [&, k](wi::HttpResult r) {
+                                                 ++calls;
+                                                 read[static_cast<size_t>(k)] = r.body;
+                                             }));
+        armed.back().allowToLeave(wi::Deadline::inMs(10000));
+    }
+    // Held: the clock moves past the moment and this thread waits without a turn of its loop.
+    time.clock.setTick(time.clock.tickMs() + 300);
+    EXPECT_TRUE(fake.waitForRequests(2, 10000)) << "both left while the UI thread was held";
+    EXPECT_EQ(calls, 0) << "the answers wait for the UI thread";
+    pumpUntil([&] { return calls == 2; });
+    EXPECT_EQ(read[0], "answer to item=0");
+    EXPECT_EQ(read[1], "answer to item=1");
+}
+
+// One hand-off decides between the sender's claim and the UI thread's take-back, raced over and
+// over: a request taken back never arrives and its continuation never runs; one that was not
+// arrives exactly once and its continuation runs once.
+TEST_F(ArmedRequests, LeavingAndTakingBackNeverBothWin) {
+    constexpr int kTrials = 300;
+    std::vector<int> calls(kTrials, 0);
+    std::vector<bool> takenBack(kTrials, false);
+    std::atomic<int> spin{0};
+    for (int k = 0; k < kTrials; ++k) {
+        wi::ArmedRequest a = wi::Arm_Http_Request(post("race=" + std::to_string(k)), time.clock.tickMs() + 10,
+                                                  wi::Deadline::inMs(60000),
+                                                  [&calls, k](wi::HttpResult) { ++calls[static_cast<size_t>(k)]; });
+        a.allowToLeave(wi::Deadline::inMs(60000));
+        time.clock.setTick(time.clock.tickMs() + 10);  // wakes the sender: its moment has come
+        // A little later each trial, from at once to about as long as the sender takes to wake.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds((k % 30) * 10);
+        while (std::chrono::steady_clock::now() < until) spin.fetch_add(1);
+        takenBack[static_cast<size_t>(k)] = a.takeBack();
+        EXPECT_NE(a.left(), takenBack[static_cast<size_t>(k)]) << "trial " << k;
+    }
+    size_t left = 0;
+    for (bool back : takenBack) left += back ? 0 : 1;
+    pumpUntil([&] {
+        size_t done = 0;
+        for (int c : calls) done += c > 0;
+        return done == left;
+    }, 60000);
+    pumpUntil([] { return false; }, 100);
+    for (int k = 0; k < kTrials; ++k) {
+        const size_t expected = takenBack[static_cast<size_t>(k)] ? 0 : 1;
+        EXPECT_EQ(calls[static_cast<size_t>(k)], static_cast<int>(expected)) << "trial " << k;
+        EXPECT_EQ(arrived("race=" + std::to_string(k)), expected) << "trial " << k;
+    }
+    EXPECT_EQ(fake.requestCount(), left);
+    RecordProperty("left", static_cast<int>(left));
+    RecordProperty("taken_back", static_cast<int>(kTrials - left));
+}
+
+// A request that left and is cancelled is abandoned on the sender and told as cancelled once,
+// but only once its request is out whole: one claimed by the UI thread and cancelled at once still
+// reaches the service, once. The session's close takes back those that have not left, and they
+// never go.
+TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
+    fake.route("", "POST", "/accept?stall", [] {
+        ScriptedResponse r = ScriptedResponse::ok("late");
+        r.fault = Fault::StallBeforeHeaders;
+        return r;
+    }());
+    int stalledCalls = 0, homeCalls = 0;
+    wi::HttpResult stalled, home;
+    wi::ArmedRequest out = wi::Arm_Http_Request(post("stall"), time.clock.tickMs(), wi::Deadline::inMs(60000),
+                                                [&](wi::HttpResult r) {
+                                                    ++stalledCalls;
+                                                    stalled = std::move(r);
+                                                });
+    wi::ArmedRequest later = wi::Arm_Http_Request(post("later"), time.clock.tickMs() + 5000, wi::Deadline::none(),
+                                                  [&](wi::HttpResult r) {
+                                                      ++homeCalls;
+                                                      home = std::move(r);
+                                                  });
+    out.allowToLeave(wi::Deadline::inMs(60000));
+    ASSERT_TRUE(fake.waitForRequests(1, 10000));
+    out.request().cancel();
+    pumpUntil([&] { return stalledCalls > 0; });
+    EXPECT_EQ(stalledCalls, 1);
+    EXPECT_FALSE(stalled.ok);
+    EXPECT_TRUE(stalled.cancelled);
+    EXPECT_EQ(stalled.lastError, "12017");
+
+    fake.route("", "POST", "/accept?claimed", [] {
+        ScriptedResponse r = ScriptedResponse::ok("late");
+        r.fault = Fault::StallBeforeHeaders;
+        return r;
+    }());
+    int claimedCalls = 0;
+    wi::HttpResult claimed;
+    wi::ArmedRequest now = wi::Arm_Http_Request(post("claimed"), time.clock.tickMs() + 60000, wi::Deadline::inMs(90000),
+                                                [&](wi::HttpResult r) {
+                                                    ++claimedCalls;
+                                                    claimed = std::move(r);
+                                                });
+    now.allowToLeave(wi::Deadline::inMs(90000));
+    ASSERT_TRUE(now.leaveNow());
+    EXPECT_FALSE(now.takeBack()) << "claimed: never taken back";
+    now.request().cancel();
+    pumpUntil([&] { return claimedCalls > 0; });
+    EXPECT_EQ(claimedCalls, 1);
+    EXPECT_TRUE(claimed.cancelled);
+    // Out whole before it was abandoned: the service reads it on its own thread, a moment later.
+    pumpUntil([&] { return arrived("claimed") > 0; });
+    EXPECT_EQ(arrived("claimed"), 1u) << "out whole before it was abandoned";
+
+    wi::Close_Session();
+    pumpUntil([&] { return homeCalls > 0; });
+    EXPECT_EQ(homeCalls, 1);
+    EXPECT_TRUE(home.cancelled);
+    EXPECT_FALSE(later.left());
+    time.advanceMs(10000);
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(arrived("later"), 0u);
+    EXPECT_EQ(arrived("stall"), 1u) << "never sent again";
+    EXPECT_EQ(arrived("claimed"), 1u) << "never sent again";
+    fake.release();
+}
+
+}  // namespace
