@@ -172,13 +172,17 @@ private:
                 if (a->transfer->requestOut()) release(*a);
             while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
+                // The message lives in its transfer, which the UI thread may free as soon as the
+                // transfer has ended: read it first, and never after the end.
+                CURL* const easy = msg->easy_handle;
                 const CURLcode result = msg->data.result;
-                for (const auto& a : std::vector<std::shared_ptr<Armed>>(m_running)) {
-                    if (a->transfer->easy != msg->easy_handle) continue;
-                    a->transfer->result = result;
-                    curl_easy_getinfo(msg->easy_handle, CURLINFO_HTTP_CONNECTCODE, &a->transfer->connectCode);
-                    end(a, Ending::Done);
-                }
+                const auto it = std::find_if(m_running.begin(), m_running.end(),
+                                             [easy](const auto& a) { return a->transfer->easy == easy; });
+                if (it == m_running.end()) continue;
+                const std::shared_ptr<Armed> a = *it;
+                a->transfer->result = result;
+                curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &a->transfer->connectCode);
+                end(a, Ending::Done);
             }
             {
                 std::lock_guard<std::mutex> hold(m_lock);
