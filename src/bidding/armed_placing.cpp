@@ -3,6 +3,7 @@
 // stands (armed, ready, begun), and the answer that came before its placing began.
 #include "bidding/armed_placing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -43,8 +44,11 @@ struct Reader {
     void take(modWinInet::HttpResult r) {
         // How far into its second the offer left, as the log tells it (not for a Bid Now that left
         // before the second).
-        if (secondTick && r.leftAtTick > 0 && r.leftAtTick >= *secondTick)
-            modTLMain::Write_Op_Log("Bid Sent for Item " + number + " - " + std::to_string(r.leftAtTick - *secondTick) +
+        // A placing begun by the program's clock may claim the offer a tick before the sender's own
+        // moment for it: that is the start of its second too.
+        if (secondTick && r.leftAtTick > 0 && r.leftAtTick + kMomentSlackMs > *secondTick)
+            modTLMain::Write_Op_Log("Bid Sent for Item " + number + " - " +
+                                    std::to_string(std::max<qint64>(r.leftAtTick - *secondTick, 0)) +
                                     " ms Into Its Second");
         if (done) done(std::move(r));
         else early = std::move(r);
@@ -107,11 +111,13 @@ bool stillFits(const std::string& number, Placing& p) {
 }
 
 void moveMoment(Placing& p) {
-    if (p.atMs) p.reader->secondTick = tickAt(p.atMs);
     const qint64 tick = tickAt(p.atMs);
-    if (std::abs(tick - p.momentTick) < kMomentSlackMs) return;
-    p.momentTick = tick;
-    p.request.setMoment(tick);
+    if (std::abs(tick - p.momentTick) >= kMomentSlackMs) {
+        p.momentTick = tick;
+        p.request.setMoment(tick);
+    }
+    // The second as the sender aims at it: the log tells how far past that moment the offer left.
+    if (p.atMs) p.reader->secondTick = p.momentTick;
 }
 
 // Made ready and not yet begun: the offer may leave, or has left, and the list does not say so yet.
@@ -148,7 +154,8 @@ Placing armNew(int index, std::optional<qint64> atMs, modWinInet::Deadline deadl
     p.atMs = atMs;
     p.momentTick = tickAt(atMs);
     p.reader->number = item.ItemNumber;
-    if (const auto second = Bid_Second_Ms(index)) p.reader->secondTick = tickAt(second);
+    if (atMs) p.reader->secondTick = p.momentTick;
+    else if (const auto second = Bid_Second_Ms(index)) p.reader->secondTick = tickAt(second);
     p.request = modWinInet::Arm_Http_Request(placingSpec(p.user, p.confirm), p.momentTick, deadline,
                                              [reader = p.reader](modWinInet::HttpResult r) { reader->take(std::move(r)); });
     return p;
