@@ -106,7 +106,7 @@ TEST(DesktopEntries, EachEntryStartsTheProgramAndNothingElseWhateverItsFolderHol
 // The lines that start the program, as a desktop's reader would split them: the program's path
 // in double quotes with the escapes, "%" doubled; a path a shell would act on is not in Exec at
 // all, but in Path=, with the value's own escapes.
-TEST(DesktopEntries, TheStartLinesQuoteAndEscapeAsTheSpecificationSays) {
+TEST(DesktopEntries, TheStartLinesQuoteAndEscapeAsDesktopsReadThem) {
     struct Case {
         std::string program;
         std::vector<std::string> arguments;

@@ -1,7 +1,7 @@
 // desktop_launch.h — desktop entries started as two desktops start them, with a stand-in program
 // that records what it was given.
 //
-// GLib's launcher ("gio launch") reads an entry as the Desktop Entry Specification has it (GNOME
+// GLib's launcher ("gio launch") reads an entry by the freedesktop.org desktop entry rules (GNOME
 // and the desktops built on GLib start entries that way); openbox's autostart reads the entries of
 // an autostart folder and hands each Exec value, unescaped, to /bin/sh. Both run for real: a test
 // sees what the stand-in was started as, and whether anything else ran.
