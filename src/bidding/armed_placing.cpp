@@ -42,13 +42,13 @@ struct Reader {
     std::optional<modWinInet::HttpResult> early;
 
     void take(modWinInet::HttpResult r) {
-        // How far into its second the offer left, as the log tells it (not for a Bid Now that left
-        // before the second).
+        // How far into its second the offer was sent, as the log tells it (not for a Bid Now sent
+        // before the second, nor for an offer of which nothing left).
         // A placing begun by the program's clock may claim the offer a tick before the sender's own
         // moment for it: that is the start of its second too.
-        if (secondTick && r.leftAtTick > 0 && r.leftAtTick + kMomentSlackMs > *secondTick)
+        if (secondTick && r.sent && r.sentAtTick + kMomentSlackMs > *secondTick)
             modTLMain::Write_Op_Log("Bid Sent for Item " + number + " - " +
-                                    std::to_string(std::max<qint64>(r.leftAtTick - *secondTick, 0)) +
+                                    std::to_string(std::max<qint64>(r.sentAtTick - *secondTick, 0)) +
                                     " ms Into Its Second");
         if (done) done(std::move(r));
         else early = std::move(r);
@@ -77,7 +77,7 @@ qint64 tickAt(std::optional<qint64> atMs) {
     return atMs ? now + (*atMs - Program_Now_Ms()) : now;
 }
 
-modWinInet::HttpRequestSpec placingSpec(const std::string& user, const std::string& confirm) {
+modWinInet::HttpRequestSpec placingSpec(int index, const std::string& user, const std::string& confirm) {
     // The confirm request is both the address (host, path and query) and the form body.
     modWinInet::HttpRequestSpec spec;
     spec.url = confirm;
@@ -85,6 +85,9 @@ modWinInet::HttpRequestSpec placingSpec(const std::string& user, const std::stri
     spec.cookieUser = user;
     spec.flags = kBidFlags;
     spec.postData = confirm;
+    // An offer of which nothing left (the connection or the proxy failed first) is sent once more
+    // while its auction runs; once a byte of it may have left, never.
+    if (const auto end = Item_End_Ms(index)) spec.resendBefore = modWinInet::Deadline::at(tickAt(*end));
     return spec;
 }
 
@@ -156,8 +159,9 @@ Placing armNew(int index, std::optional<qint64> atMs, modWinInet::Deadline deadl
     p.reader->number = item.ItemNumber;
     if (atMs) p.reader->secondTick = p.momentTick;
     else if (const auto second = Bid_Second_Ms(index)) p.reader->secondTick = tickAt(second);
-    p.request = modWinInet::Arm_Http_Request(placingSpec(p.user, p.confirm), p.momentTick, deadline,
-                                             [reader = p.reader](modWinInet::HttpResult r) { reader->take(std::move(r)); });
+    p.request =
+        modWinInet::Arm_Http_Request(placingSpec(index, p.user, p.confirm), p.momentTick, deadline,
+                                     [reader = p.reader](modWinInet::HttpResult r) { reader->take(std::move(r)); });
     return p;
 }
 

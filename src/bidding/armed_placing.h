@@ -16,8 +16,9 @@
 //     UI thread, which makes the bid's next move. The sender never writes an item.
 // A placing begun without a ready request (Bid Now, a validation that ended late) arms one then,
 // free to leave at once. One atomic hand-off decides between the sender's "left" and the UI
-// thread's "taken back": a request taken back never leaves, and one that left is never taken back
-// nor sent again.
+// thread's "taken back": a request taken back never leaves, and one that left is never taken back.
+// Nor is it sent again once a byte of it may be out; one whose connection or proxy failed before
+// that is sent once more while the auction runs, and ends as a bid never placed when that fails too.
 //
 // Until it leaves, an armed request follows its item: each scheduler tick takes back the request of
 // an item that no longer waits validated for it (disarmed, changed, held by its group, validated

@@ -338,7 +338,7 @@ std::string Bid_Result_Line(const TLMainItems::AuctionItem& item) {
     switch (TLMainItems::Bid_Outcome(item)) {
         case BidOutcome::Won: return "You Won";
         case BidOutcome::NotConfirmed: return TLMainItems::kBidNotConfirmed;
-        case BidOutcome::NeverPlaced: return TLMainItems::kNoBidPlaced;
+        case BidOutcome::NeverPlaced: return TLMainItems::Never_Placed_Words(item, TLMainItems::kNoBidPlaced);
         case BidOutcome::Uncertain: return TLMainItems::kCheckListingForWinner;
         case BidOutcome::Lost:
         case BidOutcome::Open: break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -383,7 +384,25 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         return {};
     }
 
+    // Nothing of the offer left: the connection or the proxy failed before its first byte was out
+    // (and again on the one more try while the auction ran). The bid was never placed: it ends so,
+    // with its cause, in the log and the status line now, and in the row and the result mail once
+    // its auction's end is told.
+    void neverLeft(const modWinInet::HttpResult& r) {
+        const char* cause = r.cancelled               ? TLMainItems::kPlacingCancelled
+                            : !r.proxyProblem.empty() ? TLMainItems::kProxyFailed
+                                                      : TLMainItems::kConnectionFailed;
+        const std::string line = "Bid Not Placed for Item " + number + " - Its Offer Never Left - " +
+                                 (r.cancelled ? std::string(cause) : modWinInet::No_Answer_Reason(r));
+        TLMainItems::Placing_Ended(TLMainItems::FindItemIndex(number), cause);
+        TLMainItems::Save_Auction_Items();
+        log(line);
+        status(line);
+        end();
+    }
+
     void afterPlacing(const modWinInet::HttpResult& r) {
+        if (!r.ok && !r.sent) return neverLeft(r);
         const std::string page = r.ok ? r.body : std::string();
         const std::string noAnswer = "Error! No Bid Results Returned! - " + user + " - Item " + number;
         if (page.empty()) log(noAnswer);
@@ -506,7 +525,7 @@ void Place_Bid(int index) {
     const std::string confirm = item->ConfirmRequest;
     // A bid that can't be placed: the reason is told, the bid ends never placed (by `end`), and the
     // list is saved.
-    const auto notPlaced = [&](const std::string& error, std::string (*end)(int)) {
+    const auto notPlaced = [&](const std::string& error, const std::function<std::string(int)>& end) {
         log(error);
         status(error);
         end(index);
@@ -514,7 +533,8 @@ void Place_Bid(int index) {
     };
     if (confirm.empty()) {
         // Nothing to post.
-        notPlaced("Error! Empty Confirm Request - Item " + number, TLMainItems::Validation_Failed);
+        notPlaced("Error! Empty Confirm Request - Item " + number,
+                  [](int i) { return TLMainItems::Validation_Failed(i); });
         return;
     }
     if (!TLMainItems::Start_Placing(index).empty()) return;
@@ -528,7 +548,8 @@ void Place_Bid(int index) {
     // ready before the second had its mark then.
     if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) {
         Disarm_Placing(number);
-        notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number, TLMainItems::Placing_Ended);
+        notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number,
+                  [](int i) { return TLMainItems::Placing_Ended(i); });
         return;
     }
     auto run = newRun(*item);

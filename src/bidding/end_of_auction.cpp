@@ -222,7 +222,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
             log(told + "Bid Lost - Reserve Not Met");
             play("Lose");
         } else if (outcome == BidOutcome::NeverPlaced) {
-            log(told + TLMainItems::kItemClosedNoBid);
+            log(told + TLMainItems::Never_Placed_Words(*item, TLMainItems::kItemClosedNoBid));
         } else {
             uncertain = outcome == BidOutcome::Uncertain ||
                         (outcome == BidOutcome::NotConfirmed && !TLMainItems::Final_Price_Above_Max(*item));
@@ -280,7 +280,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         const bool mail = (static_cast<int>(vb::Val(item->AfterBidOptions)) & 1) != 0;
         const std::string told = "End of Auction Update - Item " + number + " - ";
         if (neverPlaced) {
-            log(told + TLMainItems::kItemClosedNoBid);
+            log(told + TLMainItems::Never_Placed_Words(*item, TLMainItems::kItemClosedNoBid));
         } else {
             log(told + TLMainItems::kBidNotConfirmed + " - " + item->UnconfirmedBid);
             play("Lose");

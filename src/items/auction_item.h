@@ -39,7 +39,8 @@ struct AuctionItem {
     ItemText BidStatus;          // 18 "", "BidPending", "Validating Bid", ... "OutBid", "Completed", "Item Closed",
                                  //    "Bid Not Confirmed"
     ItemText UnconfirmedBid;     // 19 what the bid's placing met when the service did not confirm it
-                                 //    ("Http Status 503", "No Answer"); "" = confirmed, or none placed
+                                 //    ("Http Status 503", "No Answer"); "" = confirmed, or none placed;
+                                 //    for a bid never placed, what kept its offer in ("Proxy Failed")
     ItemText Reserved3;          // 20 emptied by the bid set-up dialog; nothing reads it
     ItemText AlarmSetting;       // 21 the alarm values as decimal text; "" = alarm off
     ItemText ResultDone;         // 22 "1" once the end-of-auction result update has run

@@ -399,6 +399,7 @@ std::string Start_Validating(int index) {
     const Checked c = check(index, M::Validating);
     if (!c.refusal.empty()) return c.refusal;
     c.item->BidStatus = "Validating Bid";
+    c.item->UnconfirmedBid.clear();  // a new try: nothing of an earlier placing's is told
     Note_Bid_Work(index);  // its result is the scheduler's to fetch
     return {};
 }
@@ -416,6 +417,7 @@ std::string Validation_Failed(int index) {
     if (!c.refusal.empty()) return c.refusal;
     c.item->BidTimeSecs = 0;
     c.item->BidStatus = "Validation Failed";
+    c.item->UnconfirmedBid.clear();  // refused: no cause of a placing's to tell
     Note_Bid_Work(index);  // its end is the scheduler's to tell
     return {};
 }
@@ -445,12 +447,12 @@ std::string Bid_Placed(int index, const std::string& unconfirmed) {
     return {};
 }
 
-std::string Placing_Ended(int index) {
+std::string Placing_Ended(int index, const std::string& cause) {
     const Checked c = check(index, M::PlacingEnded);
     if (!c.refusal.empty()) return c.refusal;
     c.item->BidTimeSecs = 0;
     c.item->BidStatus = "Validation Failed";
-    c.item->UnconfirmedBid.clear();
+    c.item->UnconfirmedBid = cause;  // told with the bid never placed
     return {};
 }
 

@@ -148,8 +148,9 @@ std::string Start_Placing(int index);         // "Placing Bid", its last unconfi
 // "Bid Placed", disarmed; `unconfirmed` says what the placing met when the service did not confirm it.
 std::string Bid_Placed(int index, const std::string& unconfirmed);
 // The placing ended with no bid placed ("Validation Failed", disarmed): it was answered that bidding
-// has ended, or its offer never left (no disk took the bid's mark).
-std::string Placing_Ended(int index);
+// has ended, or its offer never left (no disk took the bid's mark; or the connection or the proxy
+// failed before a byte of it was out, `cause` then saying which: kProxyFailed, kConnectionFailed).
+std::string Placing_Ended(int index, const std::string& cause = {});
 // After a start: "Validating Bid" back to "BidPending", "Placing Bid" to "Bid Placed" (disarmed,
 // "No Answer").
 std::string Restore_After_Start(int index);

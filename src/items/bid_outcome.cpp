@@ -19,6 +19,10 @@ bool Group_Bid_Cancelled(const AuctionItem& item) {
     return item.BidTimeSecs <= 0 && item.BidGroup.rfind(kCancelledGroupPrefix, 0) == 0;
 }
 
+std::string Never_Placed_Words(const AuctionItem& item, const std::string& words) {
+    return item.UnconfirmedBid.empty() ? words : words + " - " + item.UnconfirmedBid.str();
+}
+
 bool Final_Price_Above_Max(const AuctionItem& item) {
     const auto finalPrice = modTLMain::Read_Stored_Amount(item.CurrentPrice);
     const auto mine = modTLMain::Read_Stored_Amount(item.MaxBid);

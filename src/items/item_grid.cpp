@@ -314,6 +314,11 @@ std::string Grid_Picture_Tip(int picture) {
     return {};
 }
 
+std::string Item_Picture_Tip(const AuctionItem* item, int picture) {
+    if (picture == kPicNeverPlaced && item) return Never_Placed_Words(*item, kNeverPlacedTip);
+    return Grid_Picture_Tip(picture);
+}
+
 namespace {
 
 // True when the row table's item for `row` is the one the row shows: its "Item #" cell holds that

@@ -167,6 +167,9 @@ int Item_Cell_Picture(const AuctionItem& item, int col);
 
 // What a picture of the item grid means, shown when the mouse rests on it; "" for none.
 std::string Grid_Picture_Tip(int picture);
+// The same for the picture on an item's row (nullptr: a row without its item): the mark of a bid
+// never placed names its cause, when its placing left one.
+std::string Item_Picture_Tip(const AuctionItem* item, int picture);
 // The tips of kPicUnconfirmed and kPicNeverPlaced.
 inline constexpr const char* kUnconfirmedTip = "Bid Not Confirmed by eBay - It May Not Have Counted";
 inline constexpr const char* kNeverPlacedTip = kItemClosedNoBid;

@@ -372,7 +372,7 @@ QVariant ItemGridModel::data(const QModelIndex& index, int role) const {
         }
         case Qt::ToolTipRole: {
             const int picture = CellPicture(row, col);
-            const std::string tip = picture ? Grid_Picture_Tip(picture) : std::string();
+            const std::string tip = picture ? Item_Picture_Tip(boundItem(row), picture) : std::string();
             return tip.empty() ? QVariant() : QVariant(QString::fromStdString(tip));
         }
         case Qt::BackgroundRole: return colour() == kNoColour ? QVariant() : QVariant(Windows_Colour(colour()));

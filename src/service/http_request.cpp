@@ -103,7 +103,6 @@ struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
     bool exactPost = false;
     int hopNo = 0;
     int failures = 0;
-    bool reachedServer = false;
     std::unique_ptr<Transfer> transfer;
     Phase phase = Phase::Sending;
     bool pumpQueued = false;
@@ -127,6 +126,7 @@ struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
     bool takeBack();
     void refreshCookies();
     bool inFlightNow() const;
+    void noteSend();
     void sendHop();
     void schedulePump();
     void pump();
@@ -176,6 +176,11 @@ bool HttpRequest::Call::setUp() {
         if (auto c = w.lock()) {
             c->pause.setEnabled(false);
             if (c->phase != Phase::Pausing) return;
+            // Held past its bound (the window held the program through the pause): no resend.
+            if (c->spec.resendBefore.set && c->spec.resendBefore.remainingMs() == 0) {
+                c->fail(vb::CLng(c->result.lastError), "Http Send Request Failed - " + c->result.lastError);
+                return;
+            }
             c->hop = c->firstHop;
             c->hopNo = 0;
             c->sendHop();
@@ -254,7 +259,6 @@ void HttpRequest::Call::backFromSender() {
     transfer = sender::Take_Transfer(away);
     if (!transfer) return;
     transfer->session = session;
-    result.leftAtTick = away->leftAtTick;
     phase = Phase::Sending;
     openTrace();
     if (cancelWanted) {
@@ -292,6 +296,13 @@ bool HttpRequest::Call::inFlightNow() const {
     const int fate = away->fate.load();
     if (fate == sender::kLeft) return true;
     return fate == sender::kArmed && away->mayLeave.load() && away->momentTick.load() <= platform::clock().tickMs();
+}
+
+// The send under way has begun its request (or been answered): from here the request may be out.
+void HttpRequest::Call::noteSend() {
+    if (result.sent || !transfer || !(transfer->requestBegun || transfer->headersDone)) return;
+    result.sent = true;
+    result.sentAtTick = transfer->startedTick;
 }
 
 void HttpRequest::Call::sendHop() {
@@ -345,7 +356,7 @@ void HttpRequest::Call::pump() {
 }
 
 void HttpRequest::Call::onHeaders() {
-    reachedServer = true;
+    noteSend();
     const bool mayFollow = (spec.flags & kFlagFollowRedirects) != 0 && hopNo < kMaxRedirectHops;
     bool found = false;
     const std::string location = transport::headerValue(transfer->headerLines, "Location", 0, found);
@@ -382,7 +393,7 @@ void HttpRequest::Call::nextHop() {
 }
 
 void HttpRequest::Call::onSendFailed(long error) {
-    reachedServer = reachedServer || transfer->requestSent;
+    noteSend();
     // A failing proxy is named, so the user can act on it before a bid's second.
     if (const std::string proxy = transport::proxyFailure(*transfer); !proxy.empty() && proxy != result.proxyProblem) {
         result.proxyProblem = proxy;
@@ -408,11 +419,11 @@ void HttpRequest::Call::onSendFailed(long error) {
     resendAfterPause();
 }
 
-// A POST that may have reached the server is never sent again (a bid goes once); nor is a request
-// whose caller's time has run out, nor one sent twice already.
+// A POST of which a byte may have left is never sent again (a bid goes once); nor is a request
+// whose caller's time has run out, or would by the resend, nor one sent twice already.
 bool HttpRequest::Call::mayResend() const {
-    return failures < 2 && !(firstHop.post && reachedServer) &&
-           !(deadline.set && deadline.remainingMs() <= kResendPauseMs);
+    const auto runsOut = [](const Deadline& d) { return d.set && d.remainingMs() <= kResendPauseMs; };
+    return failures < 2 && !(firstHop.post && result.sent) && !runsOut(deadline) && !runsOut(spec.resendBefore);
 }
 
 void HttpRequest::Call::resendAfterPause() {
@@ -607,6 +618,7 @@ void HttpRequest::Call::onWatchdog() {
 
 void HttpRequest::Call::fail(long error, const std::string& logLine) {
     if (phase == Phase::Ended) return;
+    noteSend();
     if (transfer) transport::abandon(*transfer);
     if (!logLine.empty()) modTLMain::Write_Op_Log(logLine);
     result.ok = false;
@@ -706,6 +718,11 @@ bool ArmedRequest::waiting() const {
 
 bool ArmedRequest::left() const { return m_away && m_away->fate.load() == sender::kLeft; }
 
+std::optional<qint64> ArmedRequest::leftAtTick() const {
+    const qint64 at = m_away && left() ? m_away->leftAtTick.load() : sender::kNotLeft;
+    return at != sender::kNotLeft ? std::optional<qint64>(at) : std::nullopt;
+}
+
 HttpRequest ArmedRequest::request() const { return HttpRequest(m_call); }
 
 ArmedRequest Arm_Http_Request(HttpRequestSpec spec, qint64 momentTick, Deadline deadline, HttpDone done) {
@@ -741,6 +758,20 @@ HttpRequest Start_Http_Request(HttpRequestSpec spec, Deadline deadline, HttpDone
     inFlight().insert(call);
     call->begin();
     return HttpRequest(call);
+}
+
+std::string No_Answer_Reason(const HttpResult& r, bool timedOut, const std::string& serverError) {
+    if (!r.proxyProblem.empty()) return r.proxyProblem;
+    const std::string& error = r.lastError;
+    std::string reason;
+    if (error == std::to_string(kErrNameNotResolved)) reason = "No Internet Connection";
+    else if (timedOut || r.timedOut || error == std::to_string(kErrTimeout)) reason = "No Answer From eBay In Time";
+    else if (!serverError.empty()) reason = serverError;
+    else if (error == std::to_string(kErrCannotConnect)) reason = "Can't Connect to eBay";
+    else if (!error.empty()) reason = "Connection to eBay Failed - Error " + error;
+    else reason = "No Answer From eBay";
+    if (!r.proxy.empty()) reason += " - Through Proxy " + r.proxy;
+    return reason;
 }
 
 bool Is_Page_Status(const std::string& status, int noPageFromStatus) {

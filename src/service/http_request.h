@@ -62,6 +62,10 @@ struct HttpRequestSpec {
     // A text answer read whole that this finds is not the page asked for (an error or sign-in
     // page served as a page) is no page either, and ends as above. None: every answer is one.
     std::function<bool(const std::string& body)> isPage;
+    // A send that failed goes once more after the pause (a POST only when none of its bytes left)
+    // only when that resend would start before this, as well as before the deadline: a bid's offer
+    // while its auction runs. None: the deadline alone bounds it.
+    Deadline resendBefore;
 };
 
 // Statuses from which an answer is no page: a server error, or any refusal (4xx as well).
@@ -85,9 +89,14 @@ struct HttpResult {
     std::string host;             // the host that gave the final answer
     bool timedOut = false;        // ended by the deadline or a stall bound (12002)
     bool cancelled = false;       // ended by cancel() or the session's close (12017)
-    // When the first send of an armed request left the sender (platform::clock().tickMs()); 0 for
-    // any other request, or one that never left.
-    qint64 leftAtTick = 0;
+    // Whether a byte of the request may have gone out, in any of its sends: curl began writing it
+    // (past any proxy's tunnel and the TLS handshake), or an answer came. False when every send
+    // failed before that (the connection, a proxy, the TLS handshake, or a take-back): the server
+    // can't have it, and nothing of it was sent.
+    bool sent = false;
+    // When the send that first may have put it out was started (platform::clock().tickMs(): for
+    // the first send of an armed request, when it left the sender); only when `sent`.
+    qint64 sentAtTick = 0;
     // A proxy that failed the request, in a line that names it and what it said ("Proxy
     // Connection Failed - Proxy http://... - <why>"); "" when no proxy was at fault. The request
     // has logged it and shown it in the status line already.
@@ -97,6 +106,11 @@ struct HttpResult {
 };
 
 using HttpDone = std::function<void(HttpResult)>;
+
+// Why a request got no answer, in the user's words: the proxy that failed it, named with what it
+// said; else no internet connection, no answer in time (also when `timedOut`), `serverError` when
+// given, no connection to eBay, or the error number, with the proxy it went through named.
+std::string No_Answer_Reason(const HttpResult& r, bool timedOut = false, const std::string& serverError = {});
 
 // A request in flight. Copies refer to the same request; a default one refers to none.
 class HttpRequest {
@@ -149,6 +163,8 @@ public:
     void refreshCookies();
     bool waiting() const;  // armed, neither left nor taken back
     bool left() const;
+    // When it left the sender (platform::clock().tickMs()); nothing while it has not.
+    std::optional<qint64> leftAtTick() const;
     HttpRequest request() const;
 
 private:

@@ -233,11 +233,22 @@ size_t writeCallback(char* data, size_t size, size_t count, void* userp) {
     return n;
 }
 
+// The bytes the request itself put out. A proxy's CONNECT comes before the request begins and
+// counts for nothing.
 int debugCallback(CURL*, curl_infotype type, char*, size_t size, void* userp) {
     auto* t = static_cast<Transfer*>(userp);
+    if (!t->requestBegun) return 0;
     if (type == CURLINFO_HEADER_OUT) t->requestSent = true;
     if (type == CURLINFO_DATA_OUT) t->bodySent += size;
     return 0;
+}
+
+// Curl calls this once the connection is ready for the request (connected, through any proxy's
+// tunnel, TLS shaken hands) and before it writes a byte of it: the last moment at which nothing of
+// the request has left. From here on it may have.
+int prereqCallback(void* userp, char*, char*, int, int) {
+    static_cast<Transfer*>(userp)->requestBegun = true;
+    return CURL_PREREQFUNC_OK;
 }
 
 }  // namespace
@@ -444,6 +455,8 @@ std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Ho
     curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &debugCallback);
     curl_easy_setopt(e, CURLOPT_DEBUGDATA, t.get());
     curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &prereqCallback);
+    curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
 
     // The request headers, in this order.
     std::vector<std::string> lines = {"Accept: */*", "Accept-Language: en-us"};
@@ -490,6 +503,7 @@ std::unique_ptr<Transfer> startTransfer(const std::shared_ptr<Session>& session,
     auto t = prepareTransfer(session->userAgent(), hop, exactPost, postBody, flags, cookieHeader, keepBody);
     if (!t) return nullptr;
     t->session = session;
+    t->startedTick = platform::clock().tickMs();
     if (t->done) return t;
     session->attach(*t);
     if (!t->done) platform::timers().wake();

@@ -43,7 +43,11 @@ struct Transfer {
     std::vector<std::string> headerLines;  // of the current (last) response, each ending in CRLF
     long status = 0;
     bool headersDone = false;
-    bool requestSent = false;     // the request left for the server (its head)
+    // Curl began the request itself on its connection: past the connect, any proxy's tunnel or
+    // handshake and the TLS handshake, and from here a byte of it may have gone to the server (or
+    // to a proxy that carries it there). Until then nothing of the request has left, whatever failed.
+    bool requestBegun = false;
+    bool requestSent = false;     // the request's head has gone out (a proxy's CONNECT is no part of it)
     size_t postSize = 0;          // the bytes of its form body
     size_t bodySent = 0;          // of those, how many have gone
     std::string body;             // bytes received and not yet taken
@@ -56,6 +60,7 @@ struct Transfer {
     bool timedOut = false;        // ended by a stall bound or deadline
     bool abandoned = false;       // ended by us (body not wanted, or cancelled)
     qint64 lastActivity = 0;      // platform::clock().tickMs() of the last sign of life
+    qint64 startedTick = 0;       // platform::clock().tickMs() when it was started
     std::function<void()> notify; // called (from curl's callbacks) when something came
 
     ~Transfer();

@@ -198,6 +198,7 @@ private:
         ++m_outgoing;
         Transfer& t = *a->transfer;
         t.lastActivity = now;
+        t.startedTick = now;
         if (t.done || curl_multi_add_handle(m_multi, t.easy) != CURLM_OK) {
             if (!t.done) t.result = CURLE_FAILED_INIT;
             t.done = true;

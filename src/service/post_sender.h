@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace modWinInet::transport {
@@ -34,6 +35,8 @@ struct Transfer;
 namespace modWinInet::sender {
 
 enum Fate : int { kArmed = 0, kLeft = 1, kTakenBack = 2 };
+// Armed::leftAtTick until it has left.
+inline constexpr qint64 kNotLeft = std::numeric_limits<qint64>::min();
 
 // One armed request. The fields are the sender's and the UI thread's meeting place; use the
 // routines below.
@@ -49,7 +52,7 @@ struct Armed {
     // thread's again (taken with Take_Transfer).
     std::unique_ptr<transport::Transfer> transfer;
     std::function<void()> ended;
-    qint64 leftAtTick = 0;  // when it left (the sender's clock tick)
+    std::atomic<qint64> leftAtTick{kNotLeft};  // when it left (the sender's clock tick)
     bool out = false;       // its request is out whole, or it has ended (the sender's)
     Armed();
     ~Armed();

@@ -99,17 +99,7 @@ std::string Sign_In_Failure_Reason(const SignInResult& r) {
     if (r.noUser) return "No User Selected";
     if (r.noPassword) return "No User Password";
     // A proxy that failed the sign-in is named with what it said.
-    if (!r.last.proxyProblem.empty()) return r.last.proxyProblem;
-    const std::string& error = r.last.lastError;
-    std::string reason;
-    if (error == std::to_string(modWinInet::kErrNameNotResolved)) reason = "No Internet Connection";
-    else if (r.timedOut || error == std::to_string(modWinInet::kErrTimeout)) reason = "No Answer From eBay In Time";
-    else if (r.serverError) reason = "eBay Server Error " + r.last.status;
-    else if (error == std::to_string(modWinInet::kErrCannotConnect)) reason = "Can't Connect to eBay";
-    else if (!error.empty()) reason = "Connection to eBay Failed - Error " + error;
-    else reason = "No Answer From eBay";
-    if (!r.last.proxy.empty()) reason += " - Through Proxy " + r.last.proxy;
-    return reason;
+    return modWinInet::No_Answer_Reason(r.last, r.timedOut, r.serverError ? "eBay Server Error " + r.last.status : "");
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include "bid_fixture.h"
 #include "fake_proxy.h"
 
+#include <functional>
+
 #include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
 #include "items/bid_outcome.h"
@@ -314,6 +316,111 @@ TEST_F(ValidationTest, AFailingProxyIsNamedBeforeTheBidSecond) {
     EXPECT_GE(statusCount(line), 1u);
     EXPECT_GE(statusCount("Bid Validation Failed for Item " + number + " - " + line), 1u);
     EXPECT_EQ(bidPages->makeBids(number), 0u);
+}
+
+// Between the validation and the bid's second the proxy goes down, or answers the offer's CONNECT
+// with 403, or (with no proxy) the service takes no connection: nothing of the offer leaves. The bid
+// was never placed: no "Bid Sent" and no "Bid Placed" line; the log and the status line say so at
+// once and name the cause, the row's mark and the result mail once its end is told. While the
+// auction runs the offer is tried once more. An offer the service received and dropped unanswered
+// is another matter: it stays placed, not confirmed, and is never sent again.
+TEST_F(ValidationTest, AnOfferThatNeverLeftIsNeverPlacedAndNamesItsCause) {
+    struct Case {
+        const char* what;
+        bool throughProxy;
+        const char* cause;                                          // "" the bid is placed
+        std::function<std::string(FakeProxy&, FakeService&)> fail;  // makes it fail; what the line names
+    };
+    const Case cases[] = {
+        {"the proxy goes down", true, TLMainItems::kProxyFailed,
+         [](FakeProxy& proxy, FakeService&) {
+             proxy.goDown();
+             return "Proxy Connection Failed - Proxy " + proxy.address() + " - ";
+         }},
+        {"the proxy answers 403 to CONNECT", true, TLMainItems::kProxyFailed,
+         [](FakeProxy& proxy, FakeService&) {
+             proxy.refuse("HTTP/1.1 403 Forbidden\r\n");
+             return "Proxy Refused Connection - Proxy " + proxy.address() + " Answered 403 To CONNECT";
+         }},
+        {"the connection is refused", false, TLMainItems::kConnectionFailed,
+         [](FakeProxy&, FakeService& service) {
+             service.stop();
+             return std::string("Can't Connect to eBay");
+         }},
+        {"the service drops the offer it received", true, "",
+         [this](FakeProxy&, FakeService&) {
+             bidPages->setAcceptBid("110000000001", AcceptBidAnswer::Drop);
+             return std::string();
+         }},
+    };
+    testsupport::ProxyEnvironment environment("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        modWinInet::ResetForTests();
+        bidPages.reset();
+        result.clear();
+        fake.reset();
+        serve();
+        links.mail.queue.clear();
+        data.write("OperationLog.txt", "");
+        FakeProxy proxy;
+        if (c.throughProxy) environment.use(proxy.address());
+        else ::unsetenv("https_proxy");
+        const std::string number = "110000000001";
+        ended(number, "carol", "US $25.00");
+        const int i = arm(number, 5, 40);
+        item(i).AfterBidOptions = "1";
+        grid.rowItems = {i};
+        tickUntil(i, "Bid Validated");
+        ASSERT_EQ(item(i).BidStatus, "Bid Validated");
+        const size_t connects = proxy.requestLines().size();
+        const std::string named = c.fail(proxy, *fake);
+        // From here a failed send waits out its pause on the fake clock: the ticks let real answers
+        // in for a short while only.
+        tickWhile(i, "Bid Validated", 4 * 40, 300);
+        tickWhile(i, "Placing Bid", 4 * 10, 300);
+
+        const std::string notPlaced = "Bid Not Placed for Item " + number + " - Its Offer Never Left - " + named;
+        if (!*c.cause) {
+            EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+            EXPECT_EQ(bidPages->acceptBids(number), 1u);
+            EXPECT_TRUE(logged("Bid Placed for Item " + number)) << opLog();
+            EXPECT_TRUE(logged("Bid Not Confirmed for Item " + number + " - No Answer")) << opLog();
+            EXPECT_NE(opLog().find(" - Bid Sent for Item " + number + " - "), std::string::npos) << opLog();
+            EXPECT_EQ(opLog().find("Bid Not Placed"), std::string::npos) << opLog();
+            tick(8);
+            EXPECT_EQ(bidPages->acceptBids(number), 1u) << "never sent again";
+            continue;
+        }
+        EXPECT_EQ(item(i).BidStatus, "Validation Failed");
+        EXPECT_EQ(item(i).UnconfirmedBid, c.cause);
+        EXPECT_GT(remaining(i), 0) << "told while the auction runs";
+        EXPECT_EQ(bidPages->acceptBids(number), 0u);
+        EXPECT_FALSE(logged("Bid Placed for Item " + number)) << opLog();
+        EXPECT_EQ(opLog().find("Bid Sent for Item " + number), std::string::npos) << opLog();
+        EXPECT_NE(opLog().find(" - " + notPlaced), std::string::npos) << opLog();
+        EXPECT_EQ(window.status.rfind(notPlaced, 0), 0u) << window.status;
+        if (std::string(c.what) == "the proxy answers 403 to CONNECT")
+            EXPECT_EQ(proxy.requestLines().size() - connects, 2u) << "tried once more while the auction ran";
+
+        // Its end told: the row's mark, the log and the mail name the cause.
+        for (int k = 0; k < 4 * 60 && item(i).BidStatus != TLMainItems::kItemClosed; ++k) tick(1, 300);
+        EXPECT_EQ(item(i).BidStatus, TLMainItems::kItemClosed);
+        EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::NeverPlaced);
+        EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - Item Closed - No Bid Placed - " + c.cause))
+            << opLog();
+        EXPECT_EQ(links.mail.queue, std::vector<std::string>({number}));
+        EXPECT_EQ(TLMainBids::Bid_Result_Line(item(i)), std::string("No Bid Placed - ") + c.cause);
+        TLMainItems::Load_ItemGrid();
+        TLMainItems::ItemGridModel& g = TLMainItems::ItemGrid();
+        ASSERT_EQ(TLMainItems::Item_Of_Row(1), i);
+        EXPECT_EQ(g.CellPicture(1, TLMainItems::kColDescription), TLMainItems::kPicNeverPlaced);
+        EXPECT_EQ(g.data(g.index(0, TLMainItems::kColDescription), Qt::ToolTipRole).toString().toStdString(),
+                  std::string("Item Closed - No Bid Placed - ") + c.cause);
+        EXPECT_EQ(bidPages->acceptBids(number), 0u);
+    }
 }
 
 TEST_F(ValidationTest, ASilentServiceFailsTheValidationBeforeTheBidSecond) {

@@ -8,13 +8,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fake_clock.h"
+#include "fake_proxy.h"
 #include "fake_service.h"
 #include "global_state_guard.h"
 #include "foundation/main_window_link.h"
@@ -128,6 +133,101 @@ TEST_F(ArmedRequests, ItCarriesTheCookiesItsUserHoldsWhenItIsAllowed) {
     ASSERT_EQ(arrived("item=7"), 1u);
     EXPECT_NE(fake.lastRequest().header("Cookie").find("nonce=second"), std::string::npos)
         << fake.lastRequest().header("Cookie");
+}
+
+// Takes each connection to its port and closes it at once: a TLS handshake there never ends.
+class Hangup {
+public:
+    Hangup() {
+        m_fd = FakeService::listenOnLoopback(m_port, 8);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd p{m_fd, POLLIN, 0};
+                if (::poll(&p, 1, 20) <= 0) continue;
+                if (const int c = ::accept(m_fd, nullptr, nullptr); c >= 0) {
+                    ++m_taken;
+                    ::close(c);
+                }
+            }
+        });
+    }
+    ~Hangup() {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    int port() const { return m_port; }
+    size_t taken() const { return m_taken; }
+
+private:
+    int m_fd = -1;
+    int m_port = 0;
+    std::atomic<size_t> m_taken{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// Whether a byte of a request left is known truly, whatever failed. The connection refused, the TLS
+// handshake cut off, the proxy down or refusing the tunnel: all fail before the request begins, so
+// nothing of it left, and a POST is sent once more. One that the service received has left, whether
+// answered or dropped unanswered, and is never sent again. A proxy's CONNECT is no byte of it.
+TEST_F(ArmedRequests, ItKnowsWhetherAByteOfItLeft) {
+    fake.route("", "POST", "/accept?dropped", [] {
+        ScriptedResponse r = ScriptedResponse::ok("");
+        r.fault = Fault::CloseAtOnce;
+        return r;
+    }());
+    FakeProxy tunnel;
+    FakeProxy refusing("HTTP/1.1 403 Forbidden\r\n");
+    Hangup hangup;
+    const std::string down = "http://127.0.0.1:" + std::to_string(FakeProxy::closedPort());
+    struct Case {
+        const char* what;   // also the request's body
+        std::string proxy;  // https_proxy, "" none
+        bool sent;
+        size_t arrivals;                // at the service
+        std::function<size_t()> tries;  // the sends counted where they went, or nothing
+        size_t expectedTries;
+        bool proxyNamed;
+    };
+    const Case cases[] = {
+        {"answered", "", true, 1, [&] { return arrived("answered"); }, 1, false},
+        {"answered through the tunnel", tunnel.address(), true, 1, [&] { return tunnel.requestLines().size(); }, 1,
+         false},
+        {"dropped", "", true, 1, [&] { return arrived("dropped"); }, 1, false},
+        {"refused", "", false, 0, {}, 0, false},
+        {"cut off in the handshake", "", false, 0, [&] { return hangup.taken(); }, 2, false},
+        {"the proxy down", down, false, 0, {}, 0, true},
+        {"the tunnel refused", refusing.address(), false, 0, [&] { return refusing.requestLines().size(); }, 2, true},
+    };
+    ProxyEnvironment environment("");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wi::ResetForTests();
+        fake.useForClient();
+        if (c.proxy.empty()) ::unsetenv("https_proxy");
+        else environment.use(c.proxy);
+        if (std::string(c.what) == "refused")
+            wi::Settings().connectTo = ":443:127.0.0.1:" + std::to_string(FakeService::closedPort());
+        if (std::string(c.what) == "cut off in the handshake")
+            wi::Settings().connectTo = ":443:127.0.0.1:" + std::to_string(hangup.port());
+        int calls = 0;
+        wi::HttpResult got;
+        const qint64 at = time.clock.tickMs();
+        wi::ArmedRequest a = wi::Arm_Http_Request(post(c.what), at, wi::Deadline::none(), [&](wi::HttpResult r) {
+            ++calls;
+            got = std::move(r);
+        });
+        a.allowToLeave(wi::Deadline::inMs(20000));
+        platform::timers().waitUntil([&] { return calls > 0; }, 60000);
+        ASSERT_EQ(calls, 1);
+        EXPECT_EQ(got.ok, c.what == std::string("answered") || c.what == std::string("answered through the tunnel"));
+        EXPECT_EQ(got.sent, c.sent);
+        if (c.sent) EXPECT_EQ(got.sentAtTick, a.leftAtTick().value_or(-1)) << "the moment it left the sender";
+        EXPECT_EQ(arrived(c.what), c.arrivals);
+        if (c.tries) EXPECT_EQ(c.tries(), c.expectedTries);
+        EXPECT_EQ(!got.proxyProblem.empty(), c.proxyNamed) << got.proxyProblem;
+    }
 }
 
 // The UI thread is held (it never returns to its event loop) while the moment comes: the request

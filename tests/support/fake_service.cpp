@@ -511,7 +511,8 @@ std::string FakeService::caFile() { return certPath("ca.pem"); }
 std::string FakeService::untrustedCaFile() { return certPath("untrusted-ca.pem"); }
 
 int FakeService::listenOnLoopback(int& port, int backlog) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Never handed to a program a test starts: a fake that stops must stop listening.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in addr{};
