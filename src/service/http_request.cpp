@@ -395,7 +395,8 @@ void HttpRequest::Call::nextHop() {
 void HttpRequest::Call::onSendFailed(long error) {
     noteSend();
     // A failing proxy is named, so the user can act on it before a bid's second.
-    if (const std::string proxy = transport::proxyFailure(*transfer); !proxy.empty() && proxy != result.proxyProblem) {
+    const std::string proxy = transport::proxyFailure(*transfer);
+    if (!proxy.empty() && proxy != result.proxyProblem) {
         result.proxyProblem = proxy;
         modTLMain::Write_Op_Log(proxy);
         TLMainLink::statusLine().setStatus(proxy);
@@ -409,7 +410,8 @@ void HttpRequest::Call::onSendFailed(long error) {
     }
     ++failures;
     if (error == kErrNameNotResolved) {
-        fail(error, "Http Send Request Failed - No Internet Connection");
+        // A proxy that could not be read or found is named above: the connection is not to blame.
+        fail(error, "Http Send Request Failed - " + (proxy.empty() ? "No Internet Connection" : result.lastError));
         return;
     }
     if (error == kErrCancelled || !mayResend()) {

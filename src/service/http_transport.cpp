@@ -340,24 +340,45 @@ std::string proxyShown(const std::string& address, const std::string& variable) 
     return readProxy(address).value_or("In " + variable + " (Not A Readable Address)");
 }
 
-std::string proxyFromEnvironment(bool secure, const std::string& host) {
+namespace {
+// The variable of the proxy a request to `host` goes through: "" when none.
+std::string proxyVariableFor(bool secure, const std::string& host) {
     if (hostExempt(vb::LCase(host))) return {};
-    const std::string variable = proxyVariable(secure);
+    return proxyVariable(secure);
+}
+}  // namespace
+
+std::string proxyFromEnvironment(bool secure, const std::string& host) {
+    const std::string variable = proxyVariableFor(secure, host);
     if (variable.empty()) return {};
     // A name and password in the address are the user's secret: never shown or logged.
     return proxyShown(environment(variable.c_str()), variable);
 }
 
 namespace {
+void replaceAll(std::string& words, const std::string& what, const std::string& with) {
+    for (size_t at = words.find(what); at != std::string::npos; at = words.find(what, at + with.size()))
+        words.replace(at, what.size(), with);
+}
+
 // curl's words for a failure, with every proxy address of the environment as it is shown: curl
-// names an address it could not read whole, its name and password with it.
-std::string withProxiesShown(std::string words) {
+// names an address it could not read whole, its name and password with it. The address of `used`
+// (the variable the failed request's proxy came from) goes first: another variable may hold the
+// same. The line names an unreadable one already, by its variable: the words name it no more.
+std::string withProxiesShown(std::string words, const std::string& used) {
+    if (const std::string address = used.empty() ? std::string() : environment(used.c_str()); !address.empty()) {
+        if (const auto shown = readProxy(address)) {
+            replaceAll(words, address, *shown);
+        } else {
+            replaceAll(words, " in '" + address + "'", "");
+            replaceAll(words, "'" + address + "'", "it");
+            replaceAll(words, address, "it");
+        }
+    }
     for (const char* variable : kProxyVariables) {
         const std::string address = environment(variable);
         if (address.empty()) continue;
-        const std::string shown = readProxy(address).value_or("the address in " + std::string(variable));
-        for (size_t at = words.find(address); at != std::string::npos; at = words.find(address, at + shown.size()))
-            words.replace(at, address.size(), shown);
+        replaceAll(words, address, readProxy(address).value_or("the address in " + std::string(variable)));
     }
     return words;
 }
@@ -365,8 +386,8 @@ std::string withProxiesShown(std::string words) {
 
 std::string proxyFailure(const Transfer& t) {
     if (t.proxy.empty() || t.abandoned || t.timedOut) return {};
-    const std::string words =
-        withProxiesShown(t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result)));
+    const std::string words = withProxiesShown(
+        t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result)), t.proxyVariable);
     if (t.connectCode == 407)
         return "Proxy Authorization Required - Proxy " + t.proxy + " Answered 407 To CONNECT";
     if (t.connectCode >= 300)
@@ -432,7 +453,8 @@ std::unique_ptr<Transfer> prepareTransfer(const std::string& userAgent, const Ho
     t->lastActivity = platform::clock().tickMs();
     CURL* e = t->easy;
     const std::string url = std::string(hop.secure ? "https://" : "http://") + hop.hostPort + escapeTarget(hop.target);
-    t->proxy = proxyFromEnvironment(hop.secure, t->host);
+    t->proxyVariable = proxyVariableFor(hop.secure, t->host);
+    if (!t->proxyVariable.empty()) t->proxy = proxyShown(environment(t->proxyVariable.c_str()), t->proxyVariable);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());

@@ -55,6 +55,7 @@ struct Transfer {
     bool done = false;
     CURLcode result = CURLE_OK;
     std::string proxy;            // the proxy this hop goes through (from the environment), "" none
+    std::string proxyVariable;    // the environment variable that names it
     long connectCode = 0;         // the proxy's answer to CONNECT (407, 502), 0 when none came
     char errorText[CURL_ERROR_SIZE] = {0};  // curl's words for a failure
     bool timedOut = false;        // ended by a stall bound or deadline

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fake_clock.h"
+#include "fake_proxy.h"
 #include "fake_service.h"
 #include "foundation/debug_tools.h"
 #include "foundation/main_window_link.h"
@@ -251,6 +252,37 @@ TEST_F(HttpClient, UnknownHostFailsAtOnce) {
     EXPECT_EQ(wi::HttpLastError, "12007");
     EXPECT_EQ(logCount("Http Send Request Failed - No Internet Connection"), 1);
     EXPECT_EQ(logCount("Http Send Request Failed - 12007"), 0);
+}
+
+// With http_proxy and https_proxy both holding an address that does not read, the line names the
+// variable of the address the request used, once (never its name and password), and the next line
+// does not blame the internet connection.
+TEST_F(HttpClient, AnUnreadableProxyIsNamedOnceByTheVariableItsRequestUsed) {
+    FakeTime time;
+    const std::string address = "http://bob:se/cret@127.0.0.1:" + std::to_string(FakeProxy::closedPort());
+    ProxyEnvironment environment(address);
+    ::setenv("http_proxy", address.c_str(), 1);
+    struct Case {
+        long flags;
+        const char* used;
+        const char* other;
+    };
+    const Case cases[] = {{wi::kFlagHttps | 6, "https_proxy", "http_proxy"}, {6, "http_proxy", "https_proxy"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.used);
+        data.write("OperationLog.txt", "");
+        EXPECT_FALSE(get("cgi.ebay.com/x", c.flags));
+        const std::string named = "Proxy Connection Failed - Proxy In " + std::string(c.used) +
+                                  " (Not A Readable Address) - Unsupported proxy syntax\r\n";
+        EXPECT_EQ(logCount(" - " + named), 1) << opLog();
+        EXPECT_EQ(logCount(c.used), 1) << opLog();
+        EXPECT_EQ(logCount(c.other), 0) << opLog();
+        EXPECT_EQ(logCount("No Internet Connection"), 0) << opLog();
+        EXPECT_EQ(logCount("se/cret"), 0) << opLog();
+        const std::string log = opLog();
+        const size_t next = log.find("\r\n", log.find(named)) + 2;
+        EXPECT_NE(log.find(" - Http Send Request Failed - 12007\r\n", next), std::string::npos) << log;
+    }
 }
 
 TEST_F(HttpClient, PostThatReachedTheServerIsNeverSentAgain) {

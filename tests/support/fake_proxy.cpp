@@ -131,7 +131,8 @@ std::vector<std::string> FakeProxy::requestLines() const {
 }
 
 namespace {
-const char* const kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"};
+const char* const kProxyVariables[] = {"https_proxy", "HTTPS_PROXY", "http_proxy", "all_proxy",
+                                       "ALL_PROXY",   "no_proxy",    "NO_PROXY"};
 }
 
 ProxyEnvironment::ProxyEnvironment(const std::string& httpsProxy) {

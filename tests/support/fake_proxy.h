@@ -38,8 +38,8 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-// The user's proxy for https while it lives ("https_proxy", with no "no_proxy" exemption); what
-// the environment held before comes back after.
+// The user's proxy for https while it lives ("https_proxy", with no other proxy variable and no
+// "no_proxy" exemption); what the environment held before comes back after, whatever the test set.
 class ProxyEnvironment {
 public:
     explicit ProxyEnvironment(const std::string& httpsProxy);
