@@ -42,14 +42,15 @@ struct Reader {
     std::optional<modWinInet::HttpResult> early;
 
     void take(modWinInet::HttpResult r) {
-        // How far into its second the offer was sent, as the log tells it (not for a Bid Now sent
-        // before the second, nor for an offer of which nothing left).
+        // How far into its second the offer was sent, as the log tells it, at the time it was sent
+        // (not for a Bid Now sent before the second, nor for an offer of which nothing left).
         // A placing begun by the program's clock may claim the offer a tick before the sender's own
         // moment for it: that is the start of its second too.
         if (secondTick && r.sent && r.sentAtTick + kMomentSlackMs > *secondTick)
-            modTLMain::Write_Op_Log("Bid Sent for Item " + number + " - " +
-                                    std::to_string(std::max<qint64>(r.sentAtTick - *secondTick, 0)) +
-                                    " ms Into Its Second");
+            modTLMain::Write_Op_Log_At("Bid Sent for Item " + number + " - " +
+                                           std::to_string(std::max<qint64>(r.sentAtTick - *secondTick, 0)) +
+                                           " ms Into Its Second",
+                                       r.sentAtTick);
         if (done) done(std::move(r));
         else early = std::move(r);
     }
@@ -249,6 +250,12 @@ modWinInet::HttpRequest Send_Placing(int index, modWinInet::Deadline deadline, m
 bool Placing_Marked(const std::string& itemNumber) {
     const auto found = placings().find(itemNumber);
     return found != placings().end() && found->second.ready;
+}
+
+std::optional<qint64> Placing_Left_At(const std::string& itemNumber) {
+    const auto found = placings().find(itemNumber);
+    if (found == placings().end() || found->second.begun) return std::nullopt;
+    return found->second.request.leftAtTick();
 }
 
 bool Placing_Under_Way(const std::string& itemNumber) {

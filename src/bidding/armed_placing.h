@@ -64,6 +64,9 @@ modWinInet::HttpRequest Send_Placing(int index, modWinInet::Deadline deadline, m
 bool Placing_Marked(const std::string& itemNumber);
 // Its request was made ready and its placing has not begun: it may leave any moment, or has left.
 bool Placing_Under_Way(const std::string& itemNumber);
+// When its request left the sender, its placing not yet begun (the window held the program at the
+// bid's second), on platform::clock().tickMs(); nothing when it has not left.
+std::optional<qint64> Placing_Left_At(const std::string& itemNumber);
 
 // Takes back the armed request of the item with this number when it has not left: true when no
 // request of the item waits on the sender any longer, false when one has left.

@@ -521,7 +521,11 @@ void Place_Bid(int index) {
     // Only a validated bid is placed: any other is refused (and logged) before anything goes out.
     if (!TLMainItems::Check_Bid_Move(index, TLMainItems::BidMove::Placing).empty()) return;
     status("Placing Bid for User " + user + " - Item " + number);
-    log("Placing Bid for User " + user + " - Item " + number);
+    // The placing began when its offer left the sender, if the window held the program from then
+    // until now: the line carries that time.
+    if (const auto leftAt = Placing_Left_At(number))
+        modTLMain::Write_Op_Log_At("Placing Bid for User " + user + " - Item " + number, *leftAt);
+    else log("Placing Bid for User " + user + " - Item " + number);
     const std::string confirm = item->ConfirmRequest;
     // A bid that can't be placed: the reason is told, the bid ends never placed (by `end`), and the
     // list is saved.

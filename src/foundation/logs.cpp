@@ -26,9 +26,10 @@ constexpr const char* kHistoryLog = "ItemHistory.txt";
 
 std::string path(const char* name) { return DataFolder + name; }
 
-// Operation-log lines carry the corrected time where the program may not set the PC clock.
-std::string opLogTime() {
-    return vb::GeneralDate(platform::clock().now().addMSecs(modClock::Program_Offset_Ms()));
+// Operation-log lines carry the corrected time where the program may not set the PC clock; a line
+// about an earlier moment, that moment's (`agoMs` before now).
+std::string opLogTime(long long agoMs = 0) {
+    return vb::GeneralDate(platform::clock().now().addMSecs(modClock::Program_Offset_Ms() - agoMs));
 }
 
 std::string line(const std::string& time, const std::string& text) { return time + " - " + text + "\r\n"; }
@@ -156,11 +157,13 @@ void Log_Exception(const std::exception& e, const std::string& procedure) {
     Log_Error(5, e.what(), procedure);
 }
 
-void Write_Op_Log(const std::string& text) {
+void Write_Op_Log(const std::string& text) { Write_Op_Log_At(text, platform::clock().tickMs()); }
+
+void Write_Op_Log_At(const std::string& text, long long tickMs) {
     if (DataFolder.empty()) return;
     std::string failure;
     OpenOpLog(failure);
-    writeLog(path(kOpLog), line(opLogTime(), text));
+    writeLog(path(kOpLog), line(opLogTime(std::max(0LL, platform::clock().tickMs() - tickMs)), text));
 }
 
 void Write_Error_Log(const std::string& text) {

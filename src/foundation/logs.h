@@ -32,6 +32,10 @@ bool Append_Log_Text(const std::string& path, const std::string& text, const Log
 bool Cap_Log(const std::string& path, const LogCap& cap);
 
 void Write_Op_Log(const std::string& text);
+// A line about something that happened at `tickMs` (platform::clock().tickMs()) and is written
+// later (the bid's offer left on the sender while the window held the program): it carries the time
+// of what it tells, not of its writing.
+void Write_Op_Log_At(const std::string& text, long long tickMs);
 void Write_Error_Log(const std::string& text);
 // "Error <n> (<description>) in procedure <name>"
 std::string Error_Text(long number, const std::string& description, const std::string& procedure);

@@ -12,6 +12,7 @@
 #include "bidding/armed_placing.h"
 #include "bidding/bid_validation.h"
 #include "foundation/program_end.h"
+#include "foundation/vb.h"
 #include "items/bids_in_flight.h"
 #include "items/bid_work_items.h"
 #include "service/post_sender.h"
@@ -46,6 +47,18 @@ protected:
         const int i = arm(number, B, secondsToEnd);
         for (int k = 0; k < 4 * 120 && item(i).BidStatus != "Bid Validated"; ++k) tick();
         EXPECT_EQ(item(i).BidStatus, "Bid Validated");
+        return i;
+    }
+    // Item `number` validated by the scheduler for a bid 5 seconds before an end 40 seconds away, made
+    // ready, and the UI thread then held over its second (the clock passes it with no turn of the
+    // event loop): its offer leaves 5 ms into the second. The item's index.
+    int leftWhileHeld(const std::string& number) {
+        const int i = validatedByTheScheduler(number, 5, 40);
+        const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
+        while (TLMainBids::Program_Now_Ms() < second - 750) tick();
+        EXPECT_TRUE(TLMainBids::Placing_Marked(number));
+        time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
+        EXPECT_TRUE(heldUntil([&] { return acceptCount() == 1; })) << "left while the UI thread was held";
         return i;
     }
     // Waits as a held UI thread waits: no turn of its event loop (real time, at most `maxMs`).
@@ -101,6 +114,30 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     EXPECT_EQ(marks(), "") << "the list's save after the answer took the mark over";
     tick(8);
     EXPECT_EQ(acceptCount(), 1u) << "never sent again";
+}
+
+// The window holds the UI thread from before the bid's second until four seconds after it: the offer
+// leaves in its second, and the lines about it, "Placing Bid" and "Bid Sent", carry the time it left,
+// not the time the UI thread got to write them.
+TEST_F(ArmedPlacingTest, LinesAboutABidCarryTheTimeItLeftNotTheTimeTheWindowWasFree) {
+    answerAcceptBids();
+    const std::string number = "110000000001";
+    const int i = leftWhileHeld(number);  // held over the second: the user pressed F1
+    ASSERT_EQ(acceptCount(), 1u);
+    const std::string leftAt = vb::GeneralDate(time.clock.now());
+    // Still held four seconds on, then free.
+    time.clock.setTick(time.clock.tickMs() + 4000);
+    const std::string freeAt = vb::GeneralDate(time.clock.now());
+    ASSERT_NE(leftAt, freeAt);
+    tick();
+    tick();
+    ASSERT_EQ(item(i).BidStatus, "Bid Placed");
+    EXPECT_TRUE(logged("Bid Placed for Item " + number)) << opLog();
+    for (const std::string line :
+         {"Placing Bid for User bob - Item " + number, "Bid Sent for Item " + number + " - 5 ms Into Its Second"}) {
+        EXPECT_NE(opLog().find(leftAt + " - " + line + "\r\n"), std::string::npos) << line << "\n" << opLog();
+        EXPECT_EQ(loggedCount(line), 1u) << opLog();
+    }
 }
 
 // Disarmed, changed, held by its group, deleted or validated again before its second, a bid's
@@ -194,12 +231,8 @@ TEST_F(ArmedPlacingTest, AProgramEndedAfterTheOfferLeftKeepsItsMarkAndNeverSends
     TLMainItems::Load_Auction_Items();  // as the program's start: the list's end save comes last
     answerAcceptBids();
     const std::string number = "110000000001";
-    const int i = validatedByTheScheduler(number, 5, 40);
-    const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
-    while (TLMainBids::Program_Now_Ms() < second - 750) tick();
-    ASSERT_TRUE(TLMainBids::Placing_Marked(number));
-    time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
-    ASSERT_TRUE(heldUntil([&] { return acceptCount() == 1; })) << "left while the UI thread was held";
+    const int i = leftWhileHeld(number);
+    ASSERT_EQ(acceptCount(), 1u);
     EXPECT_EQ(item(i).BidStatus, "Bid Validated");
 
     modTLMain::Run_Program_End_Saves();
