@@ -301,7 +301,7 @@ void TLMain::MnuFileDelAllItems_Click() {
                          "Delete All Auction Items") == platform::vbCancel)
         return;
     modTLMain::Remove_File(TLMainItems::Item_Store_Path());
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::Replacement);
     TLMainItems::Load_ItemGrid();
     setStatus("All auction items have been deleted!");
 }

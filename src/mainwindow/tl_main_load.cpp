@@ -211,7 +211,7 @@ void TLMain::Form_Load() {
 
     // 20. The menus, the item list and the grid.
     TLMainItems::Load_Categories_Menu();
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::ProgramStart);
     TLMainItems::Load_ItemGrid();
     TLMainBids::Resume_Bid_Results_Mail();  // result mails the last run did not get to send
     TLMainLinksMenu::Load_Links_Menu();
