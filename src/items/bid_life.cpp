@@ -274,6 +274,11 @@ bool sameBidValidated(const AuctionItem& in, const AuctionItem& running, BidStat
            in.GroupNeed == running.GroupNeed;
 }
 
+// The state a kept item is named by: a new cycle's bid not yet out is named by the bid that stands.
+BidState keptState(const AuctionItem& running, BidState state) {
+    return !Bid_Is_Out(state) && standingOf(running) ? S::Placed : state;
+}
+
 std::string nameOf(const AuctionItem& item) {
     return item.Title.empty() ? item.ItemNumber : item.Title + " (" + item.ItemNumber + ")";
 }
@@ -304,7 +309,7 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
         }
         // What the running list knows better of it stays: its bid and result (named when the file's
         // differ), and its end.
-        if (!sameBidAndResult(in, *now)) kept.push_back({in.ItemNumber, nameOf(*now), state, false});
+        if (!sameBidAndResult(in, *now)) kept.push_back({in.ItemNumber, nameOf(*now), keptState(*now, state), false});
         if (apply) {
             takeBidAndResult(in, *now);
             in.EndTime = endIn(*now, writtenIn);
@@ -317,7 +322,7 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
         const BidState state = Bid_State_Of(*now, left);
         if (!resultAwaited(*now, state) || !keptByRunningList(*now, state, left)) continue;
         if (incoming.size() >= static_cast<size_t>(kMaxItems)) break;
-        kept.push_back({now->ItemNumber, nameOf(*now), state, true});
+        kept.push_back({now->ItemNumber, nameOf(*now), keptState(*now, state), true});
         if (apply) {
             incoming.push_back(*now);
             incoming.back().EndTime = endIn(*now, writtenIn);

@@ -233,7 +233,7 @@ std::string Debug_Result(int index, bool resultDone);
 struct KeptBid {
     std::string number;
     std::string name;    // "title (number)", or the number alone
-    BidState state;      // in the running list
+    BidState state;      // in the running list (Placed for a bid that stands beside a new cycle)
     bool added = false;  // the file did not hold it
 };
 std::vector<KeptBid> Keep_Running_Bids(std::vector<AuctionItem>& incoming, const QTimeZone& writtenIn);

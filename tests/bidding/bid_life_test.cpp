@@ -830,6 +830,7 @@ TEST_F(BidLifeTest, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
     ended(kS, kUser, "US 16.00");
     const int s = plain(kS, 80);
+    data.write("import.dat", storeOf({item(s)}));  // the list before any bid
 
     BidForm* f = setBid({kS}, kS, "12");
     f->ManBid_Click();  // PLACE BID NOW: Yes
@@ -852,14 +853,23 @@ TEST_F(BidLifeTest, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     EXPECT_TRUE(armedWith(item(s), "20.00", 15));
     EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t");
 
-    for (int k = 0; k < 4 * 100 && item(s).BidStatus != "Completed"; ++k) tick();
-    EXPECT_EQ(item(s).BidStatus, "Completed") << opLog();
+    // An import of the list as it was before: the item keeps its new bid and the one that stands.
+    const AuctionItem raised = item(s);
+    desktop.choice = data.path("import.dat");
+    Maintenance::MnuTitleImportItems_Click();
+    ASSERT_GE(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Teapot 110000000001 (110000000001) - Bid Placed"), std::string::npos)
+        << boxes.shown()[0].text;
+    EXPECT_EQ(byNumber(kS), raised);
+
+    for (int k = 0; k < 4 * 100 && byNumber(kS).BidStatus != "Completed"; ++k) tick();
+    EXPECT_EQ(byNumber(kS).BidStatus, "Completed") << opLog();
     ASSERT_EQ(bidPages->acceptBids(kS), 2u) << opLog();
     EXPECT_NE(bidPages->acceptBidRequests(kS)[1].target.find("maxbid=20"), std::string::npos)
         << bidPages->acceptBidRequests(kS)[1].target;
     EXPECT_EQ(bidPages->makeBids(kS), 2u);
-    EXPECT_EQ(item(s).MaxBid, "20.00");
-    EXPECT_EQ(item(s).StandingBid, "");
+    EXPECT_EQ(byNumber(kS).MaxBid, "20.00");
+    EXPECT_EQ(byNumber(kS).StandingBid, "");
     EXPECT_TRUE(logged("End of Auction Update - Item " + std::string(kS) + " - Bid Won")) << opLog();
 }
 
@@ -1186,8 +1196,8 @@ TEST_F(BidLifeTest, AnImportOrRestoreJustBeforeABidsSecondNeverTakesItsMarkForAn
             // In its second, by the program's own account.
             const std::string log = opLog(), sent = "Bid Sent for Item " + std::string(kS) + " - ";
             const size_t at = log.find(sent);
-            ASSERT_NE(at, std::string::npos) << log;
-            EXPECT_LT(std::stol(log.substr(at + sent.size())), 1000L) << log;
+            EXPECT_NE(at, std::string::npos) << log;
+            if (at != std::string::npos) EXPECT_LT(std::stol(log.substr(at + sent.size())), 1000L) << log;
         }
     }
 }
