@@ -145,7 +145,7 @@ bool g_redrawAfterPass = false;
 void closeMissedBid(int index, bool tellUser) {
     const AuctionItem* item = Item_At(index);
     if (!item) return;
-    const TLMainItems::BidState state = TLMainItems::Bid_State(index);
+    const TLMainItems::BidState state = TLMainItems::Bid_State_Of(*item, 0L);  // its end has come
     if (state != TLMainItems::BidState::Armed && state != TLMainItems::BidState::Validated) return;
     const std::string number = item->ItemNumber;
     const std::string was = item->BidStatus;

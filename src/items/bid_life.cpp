@@ -226,7 +226,7 @@ bool resultAwaited(const AuctionItem& running, BidState state) {
            state == S::Refused || standingOf(running);
 }
 
-// The bid and its result, as the running list keeps them (its end is taken apart: see endOf).
+// The bid and its result, as the running list keeps them (its end is taken apart: see endIn).
 void takeBidAndResult(AuctionItem& to, const AuctionItem& from) {
     to.UserID = from.UserID;
     to.MaxBid = from.MaxBid;
