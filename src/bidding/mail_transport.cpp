@@ -23,6 +23,7 @@
 #include "service/wininet.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
+#include "platform/ui_thread.h"
 
 namespace modMail {
 
@@ -187,12 +188,6 @@ std::vector<std::shared_ptr<Send>>& running() {
     return *list;
 }
 
-// The object in the UI thread that queued results are delivered to.
-QObject& receiver() {
-    static auto* r = new QObject();
-    return *r;
-}
-
 class Send final : public MailSend, public std::enable_shared_from_this<Send> {
 public:
     explicit Send(std::function<void(const MailResult&)> done) : m_done(std::move(done)) {}
@@ -201,16 +196,13 @@ public:
     void start(std::shared_ptr<Job> job) {
         m_job = job;
         std::weak_ptr<Send> self = weak_from_this();
-        QObject* target = &receiver();  // made here, so it lives in the UI thread
-        m_thread = std::thread([job, self, target] {
+        m_thread = std::thread([job, self] {
             const MailResult result = sendOnThisThread(*job);
             // Back to the UI thread (the posted call wakes its event loop); `self` is only looked
             // at there.
-            QMetaObject::invokeMethod(
-                target, [self, result] {
-                    if (auto s = self.lock()) s->finish(result);
-                },
-                Qt::QueuedConnection);
+            platform::postToUiThread([self, result] {
+                if (auto s = self.lock()) s->finish(result);
+            });
         });
     }
 

@@ -18,6 +18,7 @@
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "platform/test_resets.h"
+#include "platform/ui_thread.h"
 
 namespace modTLMain {
 namespace {
@@ -402,7 +403,7 @@ void Remove_Partial_Files(const std::string& folder) {
 void Tell_Data_File_Refused(const std::string& path, const std::string& why) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [path, why] { tellNow(path, why); }, Qt::QueuedConnection);
+        platform::postToUiThread([path, why] { tellNow(path, why); });
         return;
     }
     tellNow(path, why);

@@ -28,6 +28,7 @@
 #include "foundation/zlib_codec.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
+#include "platform/ui_thread.h"
 #include "service/cookie_jar.h"
 #include "service/http_trace.h"
 #include "service/http_transport.h"
@@ -56,10 +57,8 @@ void postToEventLoop(std::function<void()> f) {
     platform::timers().wake();
 }
 
-// The same from the sender's thread: the queued call wakes the UI thread's event loop itself.
-void postFromSender(std::function<void()> f) {
-    QMetaObject::invokeMethod(queueContext(), std::move(f), Qt::QueuedConnection);
-}
+// The same from the sender's thread (the posted call wakes the UI thread's event loop itself).
+void postFromSender(std::function<void()> f) { platform::postToUiThread(std::move(f)); }
 
 bool listRefreshStopped() {
     return TLMainState::CancelUpdate && (TLMainState::UpdateBusy || TLMainState::SelectedUpdateBusy);
