@@ -3,9 +3,9 @@
 # and runs them: platform (the clock's watchers and holds, the hand-over to the UI thread, the input
 # journal), foundation (the disk thread), service (the sender), items (the marks of bids in flight,
 # the store's saves and the end-time zones on the disk thread) and bidding (the armed placing, the
-# mail transport). A data race, a lock taken in two orders or a thread left running in our own code
-# fails the run. The races inside the system's libraries that the sanitizer cannot see into are
-# listed, each with its reason, in scripts/tsan.supp.
+# mail transport). A data race, a lock taken in two orders or a thread never joined fails the run.
+# What the sanitizer leaves alone inside the system's libraries, which it cannot see into, is in
+# scripts/tsan.supp, each with its reason.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -13,8 +13,7 @@ bash scripts/thread_sanitized_build.sh
 built=$(date +%s)
 
 export QT_QPA_PLATFORM=offscreen
-# Every report is written (the program goes on and fails at its end); a test program that started
-# a process and then a thread is not ended for it (thread_sanitizer_process_start.cpp).
+# Every report is written (the program goes on, and fails at its end).
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp:halt_on_error=0:second_deadlock_stack=1:print_suppressions=0"
 status=0
 ctest --test-dir build-tsan --output-on-failure -R '^(platform|foundation|service|items|bidding)$' \
