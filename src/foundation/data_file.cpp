@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -17,6 +18,7 @@
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "platform/own_folder.h"
 #include "platform/test_resets.h"
 
 namespace modTLMain {
@@ -408,31 +410,55 @@ void Tell_Data_File_Refused(const std::string& path, const std::string& why) {
     tellNow(path, why);
 }
 
-bool Make_Data_Folder_Private(const std::string& folder) {
+std::string Make_Data_Folder_Private(const std::string& folder) {
     const std::string f = withoutSlash(folder);
-    if (f.empty()) return false;
-    if (!QDir(QString::fromStdString(f)).exists()) {
-        if (!QDir().mkpath(QString::fromStdString(f))) return false;
+    if (f.empty() || f.front() != '/') return "It is no full path of a folder.";
+    int made = ::mkdir(f.c_str(), 0700) == 0 ? 0 : errno;
+    if (made == ENOENT) {
+        // Its parents are made as any program makes them; the data folder is the user's alone.
+        for (size_t slash = f.find('/', 1); slash != std::string::npos; slash = f.find('/', slash + 1))
+            if (::mkdir(f.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST) break;
+        made = ::mkdir(f.c_str(), 0700) == 0 ? 0 : errno;
     }
+    if (made != 0 && made != EEXIST) return "It can't be made: " + std::string(std::strerror(made)) + ".";
     Fd dir(::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) return false;
-    if ((st.st_mode & 077) == 0) return true;
-    if (st.st_uid != ::geteuid()) return false;
-    return ::fchmod(dir.get(), st.st_mode & 0700) == 0;
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) {
+        const int err = errno;
+        const std::string why = platform::ownFolderRefusal(f);
+        return why.empty() ? "It can't be opened: " + std::string(std::strerror(err)) + "." : why;
+    }
+    // An older folder that others may reach becomes the user's alone; one of another user's is left.
+    if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(dir.get(), st.st_mode & 0700);
+    return platform::ownFolderRefusal(f);
 }
 
 std::string Runtime_Folder() {
     const std::string base = runtimeBase();
     if (base.empty()) return {};
-    Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st {};
-    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return {};
-    if (::mkdirat(dir.get(), kRuntimeSubfolder, 0700) != 0 && errno != EEXIST) return {};
-    if (::fstatat(dir.get(), kRuntimeSubfolder, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return {};
-    return base + "/" + kRuntimeSubfolder + "/";
+    const std::string folder = base + "/" + kRuntimeSubfolder;
+    // Nothing is made in a runtime folder that is not the user's own, and a folder of the program's
+    // there that another user could reach or move is not used; either is named once in both logs.
+    std::string refused = base;
+    std::string why = platform::ownFolderRefusal(base);
+    if (why.empty()) {
+        Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() < 0 || (::mkdirat(dir.get(), kRuntimeSubfolder, 0700) != 0 && errno != EEXIST)) return {};
+        refused = folder;
+        why = platform::ownFolderRefusal(folder);
+        if (why.empty()) return folder + "/";
+    }
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(g_toldMutex);
+        first = g_told.insert(refused + "/ " + why).second;
+    }
+    if (first) {
+        const std::string line = "Runtime Folder Not Used - " + refused + "/ - " + why;
+        Write_Op_Log(line);
+        Write_Error_Log(line);
+    }
+    return {};
 }
 
 void ResetDataFilesForTests() {

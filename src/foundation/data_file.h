@@ -11,6 +11,7 @@
 // the program's message window; the caller goes on as with a file it cannot open, and the thing in
 // the file's place is left as it is. Files made in the data folder and the runtime folder are the
 // user's alone (0600), and an older file there that others may read is made so when it is written.
+// Both folders are used only when they are the user's own (platform/own_folder.h).
 #pragma once
 
 #include <cstddef>
@@ -83,11 +84,13 @@ void Remove_Partial_Files(const std::string& folder);
 void Tell_Data_File_Refused(const std::string& path, const std::string& why);
 
 // The data folder is the user's alone: made (with its parents) when missing, and given 0700 when
-// others may reach it. False when it is not there or can't be made so.
-bool Make_Data_Folder_Private(const std::string& folder);
+// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal); else
+// why it is not, or can't be made, as a sentence for the user: the program does not use it.
+std::string Make_Data_Folder_Private(const std::string& folder);
 
 // The folder in the user's runtime folder that takes the program's files when the data folder can't
-// ("$XDG_RUNTIME_DIR/TolvaneRerodeII/", made 0700), or "" when there is none.
+// ("$XDG_RUNTIME_DIR/TolvaneRerodeII/", made 0700), or "" when there is none. Neither is used when
+// it is not the user's own: that is named once in both logs.
 std::string Runtime_Folder();
 
 void ResetDataFilesForTests();
