@@ -130,9 +130,13 @@ MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, bool* 
     long lastReply = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &lastReply);
     if (answered) *answered = lastReply != 0;
+    r.reply = lastReply;
     if (code != CURLE_OK) {
         r.number = code;
         r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        // The server's own answer, which says whether it refused the message or only put it off.
+        const std::string reply = std::to_string(lastReply);
+        if (lastReply >= 400 && r.error.find(reply) == std::string::npos) r.error += " - The Server Answered " + reply;
     }
     curl_slist_free_all(rcpt);
     curl_slist_free_all(connectTo);

@@ -19,25 +19,6 @@ using namespace testsupport;
 
 namespace {
 
-// The item's result pages: the user's ID high at `price`.
-struct WonPages {
-    ItemPages history;
-    ItemPages page;
-    WonPages(FakeService& fake, const std::string& number, const std::string& title, const std::string& price)
-        : history(fake, modTLMain::kBidHost, number), page(fake, modTLMain::kBidItemHost, number) {
-        history.setHistoryPage(bidHistoryHtml({{"buyer1", "(12)", price}}));
-        ItemPageContent c;
-        c.itemNumber = number;
-        c.title = title;
-        c.priceLabel = "Winning bid:";
-        c.price = price;
-        c.bidCount = "4";
-        c.minBid.clear();
-        c.endDate.clear();  // no end on the page: the item keeps the end it has
-        page.setItemPage(itemPageHtml(c));
-    }
-};
-
 std::optional<TLMainItems::AuctionItem> stored(const E2EProgram& e, const std::string& number) {
     for (const auto& it : e.storedItems())
         if (it.ItemNumber == number) return it;
@@ -64,10 +45,6 @@ qulonglong waitForAnotherWindow(const E2EProgram& e, const QString& titleRegex, 
     return found;
 }
 
-std::string opLog(const E2EProgram& e) {
-    return e.data.exists("OperationLog.txt") ? e.data.read("OperationLog.txt") : std::string();
-}
-
 // The item's bid went out 25 seconds before its end. The user then imports the list as it was
 // before the bid, with the item armed: the question names the item, Yes imports the file, and the
 // item keeps its placed bid. No second offer goes out, and the result is read after the end.
@@ -91,7 +68,7 @@ TEST(BidLife, AnImportOverAPlacedBidNeverSendsItAgain) {
     const qulonglong main = e.waitForMainWindow();
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, (secondsLeft + 20) * 1000))
-        << e.input.visibleWindows() << program.output() << opLog(e);
+        << e.input.visibleWindows() << program.output() << e.operationLog();
 
     // File -> Import Auction Items (the last command before Exit), and the file by its name.
     e.input.key(main, "alt+f");
@@ -107,17 +84,19 @@ TEST(BidLife, AnImportOverAPlacedBidNeverSendsItAgain) {
     const qulonglong imported = e.input.waitForWindow("^Tolvane Rerode II$", 15000);
     ASSERT_NE(imported, 0u) << e.input.visibleWindows();
     e.input.key(imported, "Return");
-    EXPECT_NE(opLog(e).find("Auction Items Import - 1 Bids Kept As The List Had Them: Leica M3 body (140000000011)"),
-              std::string::npos)
-        << opLog(e);
+    EXPECT_NE(
+        e.operationLog().find("Auction Items Import - 1 Bids Kept As The List Had Them: Leica M3 body (140000000011)"),
+        std::string::npos)
+        << e.operationLog();
     EXPECT_TRUE(storedStatus(e, number, "Bid Placed"));
 
     // The auction ends and its result is read; the one offer stays the only one.
     EXPECT_TRUE(waitUntil([&] { return storedStatus(e, number, "Completed"); }, (secondsLeft + 30) * 1000))
-        << opLog(e) << program.output();
-    EXPECT_EQ(bids.acceptBids(number), 1u) << opLog(e);
-    EXPECT_EQ(bids.makeBids(number), 1u) << opLog(e);
-    EXPECT_NE(opLog(e).find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << opLog(e);
+        << e.operationLog() << program.output();
+    EXPECT_EQ(bids.acceptBids(number), 1u) << e.operationLog();
+    EXPECT_EQ(bids.makeBids(number), 1u) << e.operationLog();
+    EXPECT_NE(e.operationLog().find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos)
+        << e.operationLog();
 }
 
 // Two rows selected: one holds a bid already placed (its auction runs a little longer), the other
@@ -172,8 +151,9 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
 
     // The placed bid's result is read after its end.
     EXPECT_TRUE(waitUntil([&] { return storedStatus(e, placed, "Completed"); }, (placedLeft + 30) * 1000))
-        << opLog(e) << program.output();
-    EXPECT_NE(opLog(e).find("End of Auction Update - Item " + placed + " - Bid Won"), std::string::npos) << opLog(e);
+        << e.operationLog() << program.output();
+    EXPECT_NE(e.operationLog().find("End of Auction Update - Item " + placed + " - Bid Won"), std::string::npos)
+        << e.operationLog();
 }
 
 }  // namespace
