@@ -62,6 +62,10 @@ struct HttpRequestSpec {
     // A text answer read whole that this finds is not the page asked for (an error or sign-in
     // page served as a page) is no page either, and ends as above. None: every answer is one.
     std::function<bool(const std::string& body)> isPage;
+    // The most body bytes the caller takes (0: the client's cap, below). More fails the read as
+    // too large (kErrBodyTooLarge) as soon as they arrive, and an answer whose Content-Length says
+    // more is refused before its body is read.
+    size_t mostBytes = 0;
 };
 
 // Statuses from which an answer is no page: a server error, or any refusal (4xx as well).
@@ -160,7 +164,7 @@ private:
 ArmedRequest Arm_Http_Request(HttpRequestSpec spec, qint64 momentTick, Deadline deadline, HttpDone done);
 
 // Body caps: a text page beyond kMaxTextBody bytes or a binary body beyond kMaxBinaryBody bytes
-// fails the read ("Http Read Failed - 8").
+// (or beyond the request's mostBytes) fails the read ("Http Read Failed - 8").
 inline constexpr size_t kMaxTextBody = 8u << 20;     // 8 MiB
 inline constexpr size_t kMaxBinaryBody = 32u << 20;  // 32 MiB
 

@@ -23,25 +23,6 @@ using namespace testsupport;
 
 namespace {
 
-// The item's result pages: the user's ID high at `price`.
-struct WonPages {
-    ItemPages history;
-    ItemPages page;
-    WonPages(FakeService& fake, const std::string& number, const std::string& title, const std::string& price)
-        : history(fake, modTLMain::kBidHost, number), page(fake, modTLMain::kBidItemHost, number) {
-        history.setHistoryPage(bidHistoryHtml({{"buyer1", "(12)", price}}));
-        ItemPageContent c;
-        c.itemNumber = number;
-        c.title = title;
-        c.priceLabel = "Winning bid:";
-        c.price = price;
-        c.bidCount = "4";
-        c.minBid.clear();
-        c.endDate.clear();  // no end on the page: the item keeps the end it has
-        page.setItemPage(itemPageHtml(c));
-    }
-};
-
 std::optional<TLMainItems::AuctionItem> stored(const E2EProgram& e, const std::string& number) {
     for (const auto& it : e.storedItems())
         if (it.ItemNumber == number) return it;
@@ -66,10 +47,6 @@ qulonglong waitForAnotherWindow(const E2EProgram& e, const QString& titleRegex, 
         },
         timeoutMs);
     return found;
-}
-
-std::string opLog(const E2EProgram& e) {
-    return e.data.exists("OperationLog.txt") ? e.data.read("OperationLog.txt") : std::string();
 }
 
 using Steady = std::chrono::steady_clock;
@@ -145,7 +122,7 @@ TEST(BidLife, AnImportOverAPlacedBidNeverSendsItAgain) {
     const qulonglong main = e.waitForMainWindow();
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, (secondsLeft + 20) * 1000))
-        << e.input.visibleWindows() << program.output() << opLog(e);
+        << e.input.visibleWindows() << program.output() << e.operationLog();
 
     // File -> Import Auction Items (the last command before Exit), and the file by its name.
     e.input.key(main, "alt+f");
@@ -161,17 +138,19 @@ TEST(BidLife, AnImportOverAPlacedBidNeverSendsItAgain) {
     const qulonglong imported = e.input.waitForWindow("^Tolvane Rerode II$", 15000);
     ASSERT_NE(imported, 0u) << e.input.visibleWindows();
     e.input.key(imported, "Return");
-    EXPECT_NE(opLog(e).find("Auction Items Import - 1 Bids Kept As The List Had Them: Leica M3 body (140000000011)"),
-              std::string::npos)
-        << opLog(e);
+    EXPECT_NE(
+        e.operationLog().find("Auction Items Import - 1 Bids Kept As The List Had Them: Leica M3 body (140000000011)"),
+        std::string::npos)
+        << e.operationLog();
     EXPECT_TRUE(storedStatus(e, number, "Bid Placed"));
 
     // The auction ends and its result is read; the one offer stays the only one.
     EXPECT_TRUE(waitUntil([&] { return storedStatus(e, number, "Completed"); }, (secondsLeft + 30) * 1000))
-        << opLog(e) << program.output();
-    EXPECT_EQ(bids.acceptBids(number), 1u) << opLog(e);
-    EXPECT_EQ(bids.makeBids(number), 1u) << opLog(e);
-    EXPECT_NE(opLog(e).find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << opLog(e);
+        << e.operationLog() << program.output();
+    EXPECT_EQ(bids.acceptBids(number), 1u) << e.operationLog();
+    EXPECT_EQ(bids.makeBids(number), 1u) << e.operationLog();
+    EXPECT_NE(e.operationLog().find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos)
+        << e.operationLog();
 }
 
 // Two rows selected: one holds a bid already placed whose auction has just ended, the other none.
@@ -226,8 +205,10 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
     EXPECT_EQ(armed->BidTimeSecs, 15);
 
     // The placed bid's result is read after its end.
-    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, placed, "Completed"); }, 30000)) << opLog(e) << program.output();
-    EXPECT_NE(opLog(e).find("End of Auction Update - Item " + placed + " - Bid Won"), std::string::npos) << opLog(e);
+    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, placed, "Completed"); }, 30000))
+        << e.operationLog() << program.output();
+    EXPECT_NE(e.operationLog().find("End of Auction Update - Item " + placed + " - Bid Won"), std::string::npos)
+        << e.operationLog();
 }
 
 // Bid Now with 100 seconds left places 12.00. A rival bids 15.00. The user sets a bid of 20.00 on
@@ -261,8 +242,8 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     const qulonglong ask = e.input.waitForWindow("^PLACE BID NOW$", 15000);
     ASSERT_NE(ask, 0u) << e.input.visibleWindows();
     e.input.key(ask, "y");
-    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, 30000)) << opLog(e) << program.output();
-    ASSERT_TRUE(waitUntil([&] { return storedStatus(e, number, "Bid Placed"); }, 15000)) << opLog(e);
+    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, 30000)) << e.operationLog() << program.output();
+    ASSERT_TRUE(waitUntil([&] { return storedStatus(e, number, "Bid Placed"); }, 15000)) << e.operationLog();
 
     // A rival bids higher. The user sets 20.00 on the row.
     result.page.setItemPage(runningPage(number, title, "US $15.00"));
@@ -281,12 +262,12 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
             return it && it->MaxBid == "20.00" && it->BidTimeSecs == 15;
         },
         15000))
-        << opLog(e);
+        << e.operationLog();
     EXPECT_EQ(stored(e, number)->StandingBid, "12.00\tbuyer1\t1\t\t");
 
     // The new bid goes out in its second, at 20.00; the result is read after the end.
     ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 2; }, (secondsLeft + 10) * 1000))
-        << opLog(e) << program.output();
+        << e.operationLog() << program.output();
     EXPECT_NE(bids.acceptBidRequests(number)[1].target.find("maxbid=20"), std::string::npos)
         << bids.acceptBidRequests(number)[1].target;
     ItemPageContent won;
@@ -298,10 +279,10 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     won.minBid.clear();
     won.endDate.clear();
     result.page.setItemPage(itemPageHtml(won));
-    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, number, "Completed"); }, 40000)) << opLog(e);
-    EXPECT_NE(opLog(e).find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << opLog(e);
-    EXPECT_EQ(bids.acceptBids(number), 2u) << opLog(e);
-    EXPECT_EQ(bids.makeBids(number), 2u) << opLog(e);
+    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, number, "Completed"); }, 40000)) << e.operationLog();
+    EXPECT_NE(e.operationLog().find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << e.operationLog();
+    EXPECT_EQ(bids.acceptBids(number), 2u) << e.operationLog();
+    EXPECT_EQ(bids.makeBids(number), 2u) << e.operationLog();
 }
 
 // Two bids validated and marked for their seconds. The user imports the list as it was before
@@ -347,33 +328,33 @@ TEST(BidLife, AnImportJustBeforeAValidatedBidsSecondLeavesItToGoOutOnceInItsSeco
         return std::chrono::duration<double, std::milli>(bids.acceptBidRequests(n).front().arrival - at).count();
     };
 
-    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(first) >= 1; }, 60000)) << opLog(e) << program.output();
+    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(first) >= 1; }, 60000)) << e.operationLog() << program.output();
     importAt(firstSecond, 1200);
     const qulonglong imported = e.input.waitForWindow("^Tolvane Rerode II$", 15000);
-    ASSERT_NE(imported, 0u) << "the import went no further: " << e.input.visibleWindows() << opLog(e);
-    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(first) >= 1; }, 10000)) << opLog(e);
+    ASSERT_NE(imported, 0u) << "the import went no further: " << e.input.visibleWindows() << e.operationLog();
+    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(first) >= 1; }, 10000)) << e.operationLog();
     e.input.key(imported, "Return");
     EXPECT_GE(offsetMs(first, firstSecond), 0) << "never before its second";
     EXPECT_LT(offsetMs(first, firstSecond), 1000) << "inside its second";
 
-    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(second) >= 1; }, 30000)) << opLog(e);
+    ASSERT_TRUE(waitUntil([&] { return bids.makeBids(second) >= 1; }, 30000)) << e.operationLog();
     importAt(secondSecond, 500);
-    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(second) >= 1; }, 10000)) << opLog(e);
+    ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(second) >= 1; }, 10000)) << e.operationLog();
     EXPECT_GE(offsetMs(second, secondSecond), 0) << "never before its second";
     EXPECT_LT(offsetMs(second, secondSecond), 1000) << "inside its second";
     EXPECT_TRUE(e.input.waitForNoWindow("^Import Auction Items$", 10000)) << e.input.visibleWindows();
 
     waitUntil([] { return false; }, 3000);  // time for a second offer, which must not come
-    EXPECT_EQ(bids.acceptBids(first), 1u) << opLog(e);
-    EXPECT_EQ(bids.acceptBids(second), 1u) << opLog(e);
-    const std::string log = opLog(e);
+    EXPECT_EQ(bids.acceptBids(first), 1u) << e.operationLog();
+    EXPECT_EQ(bids.acceptBids(second), 1u) << e.operationLog();
+    const std::string log = e.operationLog();
     EXPECT_EQ(log.find("Bid In Flight At Program End"), std::string::npos) << log;
     size_t imports = 0;
     for (size_t at = log.find("Auction Items Imported - "); at != std::string::npos;
          at = log.find("Auction Items Imported - ", at + 1))
         ++imports;
     EXPECT_EQ(imports, 1u) << "the second import was refused: " << log;
-    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, first, "Completed"); }, 30000)) << opLog(e);
+    EXPECT_TRUE(waitUntil([&] { return storedStatus(e, first, "Completed"); }, 30000)) << e.operationLog();
 }
 
 }  // namespace
