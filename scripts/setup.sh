@@ -9,6 +9,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-mu
   libglib2.0-bin python3-xdg  # two desktops' readers of .desktop entries (gio launch, openbox's autostart), for their tests
   qt6-gtk-platformtheme adwaita-icon-theme)  # the desktop theme's look (dark and light) checked by hand
 PACKAGES+=(libasan8 libubsan1)  # the sanitized test build's runtimes (g++ brings them too)
+PACKAGES+=(libtsan2)  # the thread-sanitized test build's runtime (g++ brings it too)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "bidding/bid_scheduler.h"
 #include "bidding/bid_validation.h"
@@ -14,6 +16,7 @@
 #include "foundation/program_end.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_status.h"
 #include "items/bids_in_flight.h"
 #include "items/item_store.h"
@@ -140,11 +143,13 @@ void atProgramEnd() {
     }
 }
 
-// The list's saves keep the marks the list does not say yet, and the program's end takes back what
-// has not left, ahead of the list's end save (set with each request armed: a second setting
-// replaces the first).
+// Where the offers are is what the bid's life reads: an offer made ready is out for every road (and
+// the list's saves keep the marks the list does not say yet); the program's end takes back what has
+// not left, ahead of the list's end save (set with each request armed: a second setting replaces
+// the first).
 void install() {
-    TLMainItems::Keep_Bid_Marks_Of(mayBeOut);
+    TLMainItems::Read_Offers_With(
+        [](std::string_view number) { return !placings().empty() && mayBeOut(std::string(number)); });
     modTLMain::On_Program_End("placings", atProgramEnd, "items");
 }
 

@@ -23,8 +23,9 @@
 // Until it leaves, an armed request follows its item: each scheduler tick takes back the request of
 // an item that no longer waits validated for it (disarmed, changed, held by its group, validated
 // again, deleted) and moves the others' moments with the program's clock and the items' ends.
-// While it is ready, the bid counts as a request under way (Bid_Request_Running): the bid dialog
-// refuses to change it.
+// While it is ready, the offer is handed over: the bid's life reads its state as Sending
+// (items/bid_life.h), which every road refuses to arm again, change, cancel, hold or replace, and
+// the bid counts as a request under way (Bid_Request_Running).
 #pragma once
 
 #include <QtGlobal>

@@ -126,7 +126,8 @@ namespace {
 struct ManualBid {
     std::string item;
     QPointer<BidForm> form;
-    std::string user;  // the user it was validated for: placed under that user's session only
+    std::string user;    // the user it was validated for: placed under that user's session only
+    std::string amount;  // the amount it was validated for
 };
 
 struct ManualBids {
@@ -141,9 +142,11 @@ ManualBids& manualBids() {
 
 constexpr int kManualBidPollMs = 100;
 
+// A request of the item's bid runs, its offer is handed to the sender, or Bid Now waits for it.
 bool requestUnderWay(const TLMainItems::AuctionItem& item) {
-    return Bid_Request_Running(item.ItemNumber) || item.BidStatus == "Validating Bid" ||
-           item.BidStatus == "Placing Bid" || Manual_Bid_Waiting(item.ItemNumber);
+    return Bid_Request_Running(item.ItemNumber) ||
+           TLMainItems::Bid_Under_Way(TLMainItems::Bid_State_Of(item, std::nullopt)) ||
+           Manual_Bid_Waiting(item.ItemNumber);
 }
 
 void saveAndRedraw() {
@@ -168,10 +171,13 @@ void finishManualBid(const ManualBid& bid) {
         modTLMain::Write_Op_Log("Manual Bid Not Placed - Item " + item->ItemNumber + " - User Changed");
         TLMainItems::Validation_Failed(index);
         TLMainItems::itemGrid().loadItemGrid();
-    } else if (item && (item->BidStatus == "Placing Bid" || item->BidStatus == "Bid Placed")) {
+    } else if (item &&
+               (item->BidStatus == "Placing Bid" || (item->BidStatus == "Bid Placed" && item->MaxBid == bid.amount))) {
         // The scheduler reached the bid second first and placed it: nothing to add.
         TLMainItems::itemGrid().loadItemGrid();
     } else {
+        // Its validation failed (a bid placed before it, standing again, is the item's bid: its
+        // result is read after the end).
         TLMainItems::itemGrid().loadItemGrid();
         platform::MsgBox(kValidationFailed, platform::vbSystemModal, "Bid Failed");
     }
@@ -229,6 +235,25 @@ bool refusedWhileRequestRuns(const std::vector<std::string>& numbers) {
     return false;
 }
 
+// The items among `numbers` whose bid is placed while their auctions run: the user's to raise.
+std::vector<std::string> placedBids(const std::vector<std::string>& numbers) {
+    std::vector<std::string> placed;
+    const TLMainItems::ItemsByNumber where;
+    for (const std::string& number : numbers)
+        if (TLMainItems::Bid_State(where.indexOf(number)) == TLMainItems::BidState::Placed) placed.push_back(number);
+    return placed;
+}
+
+// The bid of item `index` was placed while the command's questions waited (the scheduler reached its
+// second): the user's new bid was for a bid still to go out, so it is not set up anew on the placed
+// one. Why, or "" when it was not.
+std::string placedMeanwhile(int index, const std::vector<std::string>& placedBefore) {
+    const TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
+    if (!it || TLMainItems::Bid_State(index) != TLMainItems::BidState::Placed) return {};
+    if (std::find(placedBefore.begin(), placedBefore.end(), it->ItemNumber.str()) != placedBefore.end()) return {};
+    return "The bid on item " + it->ItemNumber + " has been placed: its result is read after the auction ends";
+}
+
 // The largest lead time an item record holds (seconds, a 32-bit number).
 constexpr double kMaxLeadTime = 2147483647.0;
 
@@ -238,20 +263,35 @@ struct Refused {
     std::vector<int> allowed;  // the indexes it may be made on
 };
 
-Refused sortOut(const std::vector<std::string>& numbers, TLMainItems::BidMove move, bool skipFixedPrice) {
+// `placedBefore`: the bids placed when the command began, when its questions may have waited.
+Refused sortOut(const std::vector<std::string>& numbers, TLMainItems::BidMove move, bool skipFixedPrice,
+                const std::vector<std::string>* placedBefore = nullptr) {
     Refused r;
     const TLMainItems::ItemsByNumber where;
     for (const std::string& number : numbers) {
         const int index = where.indexOf(number);
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
         if (!it || (skipFixedPrice && it->ListingType == "BIN")) continue;
-        const std::string why = TLMainItems::Bid_Move_Refusal(index, move);
+        std::string why = placedBefore ? placedMeanwhile(index, *placedBefore) : std::string();
+        if (why.empty()) why = TLMainItems::Bid_Move_Refusal(index, move);
         if (why.empty())
             r.allowed.push_back(index);
         else
             r.reasons.push_back(why);
     }
     return r;
+}
+
+// Tells the user which bids stand at the service though their items' bids were cancelled: their
+// results are read and told after their auctions end.
+void tellStanding(const std::vector<std::string>& standing) {
+    if (standing.empty()) return;
+    std::string text;
+    for (const std::string& line : standing) text += (text.empty() ? "" : "\r\n") + line + ".";
+    text += "\r\n\r\nA bid at the service can't be taken back: " +
+            std::string(standing.size() == 1 ? "its result is" : "their results are") +
+            " read and told after the auction ends.";
+    platform::MsgBox(text, platform::vbSystemModal + platform::vbInformation, "Cancel Bid");
 }
 
 // Tells the user which items a move left as they were, and why; `others` when it was made on
@@ -305,6 +345,8 @@ void BidForm::OKBid_Click() {
         return;
     }
     if (refusedWhileRequestRuns(m_items)) return;
+    // The bids placed now are the user's to raise; one placed while a question below waits is not.
+    const std::vector<std::string> placedBefore = placedBids(m_items);
     // 1. An amount.
     if (MaxBidAmt->text().isEmpty()) {
         box(kMissingBidAmount);
@@ -393,7 +435,7 @@ void BidForm::OKBid_Click() {
     // The items the dialog was opened for that may be armed, found again by their numbers: the
     // bid's life refuses one that is out (placed, its result awaited or recorded) or whose auction
     // has ended; those are left as they are, and the user is told why.
-    const Refused sorted = sortOut(m_items, TLMainItems::BidMove::Arm, true);
+    const Refused sorted = sortOut(m_items, TLMainItems::BidMove::Arm, true, &placedBefore);
     std::vector<std::string> leftAsTheyAre = sorted.reasons;
     std::vector<std::string> armable;
     for (int index : sorted.allowed) armable.push_back(TLMainItems::Items[static_cast<size_t>(index)].ItemNumber);
@@ -428,6 +470,10 @@ void BidForm::OKBid_Click() {
         setup.afterBidOptions = options;
         setup.leadSecs = static_cast<int32_t>(leadTime);
         if (AutoDial->isEnabled()) setup.dialBeforeBid = static_cast<int16_t>(AutoDial->isChecked() ? 1 : 0);
+        if (std::string why = placedMeanwhile(index, placedBefore); !why.empty()) {
+            leftAsTheyAre.push_back(why);
+            continue;
+        }
         if (const std::string why = TLMainItems::Arm_Bid(index, setup); !why.empty()) {
             leftAsTheyAre.push_back(why);
             continue;
@@ -462,12 +508,21 @@ void BidForm::CancelBid_Click() {
     // it is, and the user told why.
     const Refused sorted = sortOut(m_items, TLMainItems::BidMove::Disarm, false);
     std::vector<std::string> left = sorted.reasons;
+    // A bid placed while its auction runs stands at the service whatever is cancelled here: the item
+    // keeps it as its bid (placed), and its result is read after the end.
+    std::vector<std::string> standing, standingLogged;
     int cancelled = 0;
     for (int index : sorted.allowed) {
-        if (const std::string why = TLMainItems::Disarm_Bid(index); !why.empty())
+        const std::string stands = TLMainItems::Bid_Standing_At_Service(index);
+        const std::string number = TLMainItems::Items[static_cast<size_t>(index)].ItemNumber;
+        if (const std::string why = TLMainItems::Disarm_Bid(index); !why.empty()) {
             left.push_back(why);
-        else
-            ++cancelled;
+            continue;
+        }
+        ++cancelled;
+        if (stands.empty()) continue;
+        standing.push_back("The bid of " + stands + " on item " + number + " stands at the service");
+        standingLogged.push_back("Bid Stands At The Service - Item " + number + " - Amt. " + stands);
     }
     if (cancelled == 0) {
         tellLeft(left, false);
@@ -475,7 +530,9 @@ void BidForm::CancelBid_Click() {
     }
     modTLMain::Write_Op_Log(multipleItems() ? std::string("Multiple Manual Bid Cancellation")
                                             : "Bid Cancelled - Item " + m_dialogItem);
+    for (const std::string& line : standingLogged) modTLMain::Write_Op_Log(line);
     saveAndRedraw();
+    tellStanding(standing);
     tellLeft(left, true);
     close();
 }
@@ -517,6 +574,10 @@ bool BidForm::ValidateBid() {
         return false;
     }
     Validate_Bid(index);
+    // A validation that did not begin leaves a placed bid standing as the item's bid, as it was.
+    if (TLMainItems::Bid_State(index) == TLMainItems::BidState::None &&
+        !TLMainItems::Items[static_cast<size_t>(index)].StandingBid.empty())
+        TLMainItems::Earlier_Bid_Stands(index);
     return true;
 }
 
@@ -543,9 +604,14 @@ const TLMainItems::AuctionItem* BidForm::itemFreeForRequest() {
 void BidForm::ManBid_Click() {
     const TLMainItems::AuctionItem* item = itemFreeForRequest();
     if (!item) return;
+    const std::vector<std::string> placedBefore = placedBids({m_dialogItem});
     const int yesNoNo = platform::vbSystemModal + platform::vbYesNo + platform::vbDefaultButton2;  // 4356
     if (box(kBidNowWarning, yesNoNo, "PLACE BID NOW") != platform::vbYes) return;
     // The scheduler may have placed the bid while the question was up: it is then not placed again.
+    if (const std::string why = placedMeanwhile(dialogIndex(), placedBefore); !why.empty()) {
+        tellLeft({why}, false);
+        return;
+    }
     item = itemFreeForRequest();
     if (!item) return;
     if (!ValidateBid()) return;
@@ -554,7 +620,12 @@ void BidForm::ManBid_Click() {
     // dialog and everything else go on meanwhile).
     ManualBids& m = manualBids();
     const TLMainItems::AuctionItem* validating = TLMainItems::Item_At(dialogIndex());
-    m.waiting.push_back({m_dialogItem, QPointer<BidForm>(this), validating ? validating->UserID : UserState::CurrentUserID});
+    const std::string amount =
+        validating ? Canonical_Bid_Amount(MaxBidAmt->text().toStdString(), Whole_Units_Price(validating->CurrentPrice))
+                         .canonical
+                   : std::string();
+    m.waiting.push_back(
+        {m_dialogItem, QPointer<BidForm>(this), validating ? validating->UserID : UserState::CurrentUserID, amount});
     m.poll.setHandler(pollManualBids);
     m.poll.setInterval(kManualBidPollMs);
     m.poll.setEnabled(true);

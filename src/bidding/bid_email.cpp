@@ -1,17 +1,21 @@
 #include "bidding/bid_email.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "bidding/bid_engine_links.h"
+#include "foundation/clock_state.h"
 #include "foundation/config_store.h"
 #include "foundation/logs.h"
+#include "foundation/main_window_link.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
 #include "foundation/startup.h"
@@ -20,6 +24,7 @@
 #include "items/bid_outcome.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
+#include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/test_resets.h"
 #include "platform/timers.h"
@@ -158,18 +163,28 @@ namespace {
 
 using vb::vbCrLf;
 
-// The run in progress: the item being mailed, the next slot to try, the send going on and the
-// pause between messages.
+// A mail still to go: the first of its slots not yet told (sent or refused), and, once a try could
+// not reach the server, since when it waits (seconds since the epoch) and what that try met.
+struct Pending {
+    int fromSlot = 0;
+    qint64 waitingSince = 0;  // 0: no try has failed yet
+    std::string lastError;
+};
+
+void nextMessage();
+
+// The run in progress: the item being mailed, the send going on and the pause between messages;
+// the mails waiting for their server, and the timer of their next try.
 struct MailRun {
     bool running = false;
-    std::string item;  // "" = take the next one from the queue
-    int nextSlot = 0;
-    int doneSlots = 0;         // the item's slots before this one are told (sent or refused)
-    std::string resumeItem;    // the first item of a queue taken back at start, and its first slot
-    int resumeSlot = 0;        // still to be tried
-    std::string kept;          // what the queue's file holds, as this run last wrote or read it
+    std::string item;                        // "" = take the next one from the queue
+    std::map<std::string, Pending> pending;  // every item of the queue and of `waiting`
+    std::deque<std::string> waiting;         // the mails whose server could not be reached
+    int failedTries = 0;                     // tries in a row that could not reach the server
+    std::string kept;                        // what the queue's file holds, as this run last wrote or read it
     std::shared_ptr<modMail::MailSend> send;
     platform::Timer pause;
+    platform::Timer retry;
     platform::Timer ownTimer;  // SendBidResultsTimer until the main window hands over its own
     platform::Timer* sendTimer = nullptr;
 
@@ -177,6 +192,14 @@ struct MailRun {
         ownTimer.setHandler([] { SendBidResultsTimer_Timer(); });
         ownTimer.setInterval(kSendBidResultsIntervalMs);
         sendTimer = &ownTimer;
+        pause.setHandler([this] {
+            pause.setEnabled(false);
+            nextMessage();
+        });
+        retry.setHandler([this] {
+            retry.setEnabled(false);
+            SendBidResults();
+        });
     }
 };
 
@@ -198,23 +221,38 @@ Mailer& mailer() {
     return *m;
 }
 
+// A mail that will not go is told in the log and the status line.
 void logFailure(const std::string& item, const std::string& error) {
-    modTLMain::Write_Op_Log("Bid Results Email Failed - Item " + item + " - " + error);
+    const std::string text = "Bid Results Email Failed - Item " + item + " - " + error;
+    modTLMain::Write_Op_Log(text);
+    TLMainLink::statusLine().setStatus(text);
 }
 
 std::string queueFile() { return modTLMain::DataFolder + kBidResultsMailFile; }
 
-// Writes the queue to its file as it stands: each item with the first slot still to be tried (the
-// item being mailed, or the first one taken back at start, from where it stands). Nothing is
-// written when the file already says it.
+qint64 nowSecs() { return platform::clock().now().toSecsSinceEpoch(); }
+
+// The program's time, as the log stamps its lines.
+QDateTime programNow() { return platform::clock().now().addMSecs(modClock::Program_Offset_Ms()); }
+
+bool queued(const std::string& item) {
+    const MailRun& r = run();
+    const auto has = [&](const std::deque<std::string>& q) { return std::find(q.begin(), q.end(), item) != q.end(); };
+    return has(BidResultsMailQueue) || has(r.waiting);
+}
+
+// Writes the queue and the waiting mails to the file as they stand, each with the first slot still
+// to be tried and, when it waits, since when. Nothing is written when the file already says it.
 void keepQueue() {
     MailRun& r = run();
     std::string text;
-    for (const std::string& item : BidResultsMailQueue) {
-        int from = 0;
-        if (text.empty()) from = item == r.item ? r.doneSlots : item == r.resumeItem ? r.resumeSlot : 0;
-        text += item + "\t" + std::to_string(from) + "\n";
-    }
+    for (const auto* list : {&BidResultsMailQueue, &r.waiting})
+        for (const std::string& item : *list) {
+            const Pending& p = r.pending[item];
+            text += item + "\t" + std::to_string(p.fromSlot);
+            if (p.waitingSince > 0) text += "\t" + std::to_string(p.waitingSince);
+            text += "\n";
+        }
     if (text == r.kept) return;
     const std::string path = queueFile();
     if (text.empty()) {
@@ -229,28 +267,83 @@ void keepQueue() {
         modTLMain::Write_Error_Log("Bid Results Mail Queue Not Saved - " + path);
 }
 
-// The queue's lines as the file holds them; nothing when a line does not read.
-struct KeptMail {
-    std::string item;
-    int fromSlot = 0;
-};
-std::optional<std::vector<KeptMail>> readKept(const std::string& text) {
-    std::vector<KeptMail> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) return std::nullopt;  // every line ends in LF, the last one too
-        const std::string_view line(text.data() + at, end - at);
-        at = end + 1;
-        const size_t tab = line.find('\t');
-        if (tab == std::string_view::npos || line.size() != tab + 2) return std::nullopt;
-        const std::string number(line.substr(0, tab));
-        const char slot = line[tab + 1];
-        if (!modTLMain::Valid_Item_Number(number) || slot < '0' || slot > '0' + modTLMain::kEmailSlots)
-            return std::nullopt;
-        out.push_back({number, slot - '0'});
+// The first slot from `from` on that is on (kEmailSlots when none is).
+int slotOnFrom(int from) {
+    while (from < modTLMain::kEmailSlots && !modTLMain::Email_Slot_On(from)) ++from;
+    return from;
+}
+
+// Every slot of the item being mailed is told: it leaves the queue (its first entry) at once, so a
+// close in the pause that follows leaves nothing of it to resume.
+void finishItem() {
+    MailRun& r = run();
+    auto& queue = BidResultsMailQueue;
+    if (!queue.empty() && queue.front() == r.item) queue.pop_front();
+    r.pending.erase(r.item);
+    r.item.clear();
+    keepQueue();
+}
+
+// A mail gives up a day after its first try that could not reach the server.
+bool dayOver(const Pending& p, qint64 now) { return p.waitingSince > 0 && now - p.waitingSince >= kMailWaitsSecs; }
+
+// Drops every mail whose day is over, told, and puts the waiting ones back at the queue's front.
+void takeBackWaiting() {
+    MailRun& r = run();
+    const qint64 now = nowSecs();
+    std::deque<std::string> due;
+    for (const auto* list : {&r.waiting, &BidResultsMailQueue})
+        for (const std::string& item : *list) {
+            const Pending& p = r.pending[item];
+            if (!dayOver(p, now)) {
+                due.push_back(item);
+                continue;
+            }
+            logFailure(item, "Not Sent Within A Day - " +
+                                 (p.lastError.empty() ? std::string("The Mail Server Was Not Reached") : p.lastError));
+            r.pending.erase(item);
+        }
+    r.waiting.clear();
+    BidResultsMailQueue = std::move(due);
+}
+
+// The wait before the next try: two minutes, doubled at each try that fails again, at most an hour,
+// and never past the moment the first waiting mail's day is over.
+qint64 retryWaitSecs() {
+    MailRun& r = run();
+    qint64 wait = std::min<qint64>(kFirstMailRetrySecs << std::min(r.failedTries, 10), kLongestMailRetrySecs);
+    const qint64 now = nowSecs();
+    for (const std::string& item : r.waiting) {
+        const Pending& p = r.pending[item];
+        wait = std::min(wait, p.waitingSince + kMailWaitsSecs - now);
     }
-    return out;
+    return std::max<qint64>(wait, 1);
+}
+
+// The send of `item` could not reach the server: it and every other mail of the queue wait for the
+// next try, which the log and the status line name. The run ends.
+void waitForServer(const std::string& item, const std::string& error) {
+    MailRun& r = run();
+    const qint64 now = nowSecs();
+    for (const std::string& queuedItem : BidResultsMailQueue) r.waiting.push_back(queuedItem);
+    BidResultsMailQueue.clear();
+    for (const std::string& w : r.waiting) {
+        Pending& p = r.pending[w];
+        if (p.waitingSince == 0) p.waitingSince = now;
+        p.lastError = error;
+    }
+    r.item.clear();
+    r.running = false;
+    const qint64 wait = retryWaitSecs();
+    ++r.failedTries;
+    r.retry.setInterval(static_cast<int>(wait * 1000));
+    r.retry.setEnabled(true);
+    keepQueue();
+    const std::string when = programNow().addSecs(wait).toString("hh:mm:ss").toStdString();
+    modTLMain::Write_Op_Log("Bid Results Email Waiting - Item " + item + " - " + error + " - Next Try At " + when);
+    const size_t n = r.waiting.size();
+    TLMainLink::statusLine().setStatus("Bid Results Mail Waiting For The Mail Server (" + std::to_string(n) +
+                                       (n == 1 ? " Item" : " Items") + ") - Next Try At " + when);
 }
 
 // The characters of a text (not its bytes), so a cut never splits one.
@@ -262,14 +355,29 @@ std::string leftChars(const std::string& s, int n) {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs.constData()), std::max(n, 0)).toStdString();
 }
 
-void nextMessage();
-
-void afterSend(const std::string& item, const modMail::MailResult& result) {
+void afterSend(const std::string& item, int slot, const modMail::MailResult& result) {
     MailRun& r = run();
     r.send.reset();
-    if (!result.sent()) logFailure(item, result.error);
-    if (item == r.item) r.doneSlots = r.nextSlot;
-    keepQueue();
+    if (!r.running || item != r.item) return;
+    Pending& p = r.pending[item];
+    if (result.sent()) {
+        if (p.waitingSince > 0) {
+            const std::string text = "Bid Results Email Sent - Item " + item + " - After Waiting For The Mail Server";
+            modTLMain::Write_Op_Log(text);
+            TLMainLink::statusLine().setStatus(text);
+        }
+        p.fromSlot = slot + 1;
+        p.waitingSince = 0;
+        r.failedTries = 0;  // the server takes mail again: the next wait starts short
+    } else if (result.refused()) {
+        logFailure(item, result.error);
+        p.fromSlot = slot + 1;
+    } else {
+        waitForServer(item, result.error);
+        return;
+    }
+    if (slotOnFrom(p.fromSlot) >= modTLMain::kEmailSlots) finishItem();
+    else keepQueue();
     // The next message goes three seconds later; the scheduler and everything else run meanwhile.
     r.pause.setInterval(3000);
     r.pause.setEnabled(true);
@@ -286,49 +394,121 @@ void nextMessage() {
                 return;
             }
             r.item = queue.front();
-            r.nextSlot = 0;
-            if (r.item == r.resumeItem) r.nextSlot = r.resumeSlot;
-            r.resumeItem.clear();
-            r.doneSlots = r.nextSlot;
             // Settings that can't send (as the bid dialog and the test mail judge them) are told
             // once for the item, which then leaves the queue.
             const modTLMain::EmailPlan plan = modTLMain::Email_Plan();
             if (!plan.Can_Send()) {
                 logFailure(r.item, plan.Problem());
-                r.nextSlot = modTLMain::kEmailSlots;
+                finishItem();
+                continue;
             }
         }
-        int slot = r.nextSlot;
-        while (slot < modTLMain::kEmailSlots && !modTLMain::Email_Slot_On(slot)) ++slot;
+        Pending& p = r.pending[r.item];
+        const int slot = slotOnFrom(p.fromSlot);
         if (slot >= modTLMain::kEmailSlots) {
-            // Every slot tried: the item leaves the queue (its first entry; the queue may have grown).
-            if (!queue.empty() && queue.front() == r.item) queue.pop_front();
-            r.item.clear();
-            r.doneSlots = 0;
-            keepQueue();
+            finishItem();  // every slot tried (the queue may have grown meanwhile)
             continue;
         }
-        r.nextSlot = slot + 1;
         const std::string address = modTLMain::Email_Slot_Address(slot);
         if (!modTLMain::Usable_Email_Address(address)) {
             logFailure(r.item, "Invalid Email Address In Slot " + std::to_string(slot + 1));
+            p.fromSlot = slot + 1;
             continue;
         }
         // The item is found again by its number: the list may have changed since it was queued.
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(TLMainItems::FindItemIndex(r.item));
         if (!it) {
             logFailure(r.item, "Item Not Found");
-            r.nextSlot = modTLMain::kEmailSlots;
+            finishItem();
             continue;
         }
         const std::string item = r.item;
         // A message going out when the program ends is tried again at the next start.
-        r.doneSlots = slot;
+        p.fromSlot = slot;
         keepQueue();
-        r.send = modTLMain::Start_Send_Email(address, modTLMain::kBidResultsSubject, Bid_Result_Body(*it, address),
-                                             [item](const modMail::MailResult& result) { afterSend(item, result); });
+        r.send = modTLMain::Start_Send_Email(
+            address, modTLMain::kBidResultsSubject, Bid_Result_Body(*it, address),
+            [item, slot](const modMail::MailResult& result) { afterSend(item, slot, result); });
         return;
     }
+}
+
+// A line of the queue's file: "<item number>\t<first slot still to try>", and "\t<since when it
+// waits>" (seconds since the epoch) for a mail whose server could not be reached.
+struct KeptMail {
+    std::string item;
+    int fromSlot = 0;
+    qint64 waitingSince = 0;
+};
+std::optional<KeptMail> readKeptLine(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (size_t at = 0;;) {
+        const size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at));
+        if (tab == std::string_view::npos) break;
+        at = tab + 1;
+    }
+    if (fields.size() < 2 || fields.size() > 3) return std::nullopt;
+    KeptMail mail;
+    mail.item = std::string(fields[0]);
+    if (!modTLMain::Valid_Item_Number(mail.item) || fields[1].size() != 1 || fields[1][0] < '0' ||
+        fields[1][0] > '0' + modTLMain::kEmailSlots)
+        return std::nullopt;
+    mail.fromSlot = fields[1][0] - '0';
+    if (fields.size() == 3) {
+        const std::string_view since = fields[2];
+        if (since.empty() || since.size() > 12 || since.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        mail.waitingSince = std::stoll(std::string(since));
+        if (mail.waitingSince == 0) return std::nullopt;
+    }
+    return mail;
+}
+
+// A damaged line as the log names it: printable characters, at most 40 of them.
+std::string shownLine(std::string_view line) {
+    std::string shown;
+    for (const char c : line.substr(0, 40)) shown += c >= 0x20 && c < 0x7f ? c : '?';
+    if (line.size() > 40) shown += "...";
+    return shown;
+}
+
+// The file's lines that read, in order. Every line ends in LF, the last one too; a line that does
+// not read is set aside alone: copied to "<file>.damaged" (as it was) and named in the log.
+std::vector<KeptMail> readKept(const std::string& text, const std::string& path) {
+    std::vector<KeptMail> out;
+    std::string damaged;
+    std::vector<std::string> told;
+    size_t damagedLines = 0;
+    int number = 0;
+    for (size_t at = 0; at < text.size();) {
+        ++number;
+        const size_t end = text.find('\n', at);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        const std::string_view line(text.data() + at, (end == std::string::npos ? text.size() : end) - at);
+        std::optional<KeptMail> mail;
+        if (end != std::string::npos) mail = readKeptLine(line);
+        if (mail) {
+            out.push_back(*mail);
+        } else {
+            damaged.append(text, at, next - at);
+            ++damagedLines;
+            if (told.size() < 5) told.push_back("At Line " + std::to_string(number) + " (\"" + shownLine(line) + "\")");
+        }
+        at = next;
+    }
+    if (damagedLines == 0) return out;
+    const std::string aside = path + ".damaged";
+    QFile::remove(QString::fromStdString(aside));
+    if (!modTLMain::Save_Whole_File(aside, damaged, true))
+        modTLMain::Write_Error_Log("Bid Results Mail Queue Lines Not Set Aside - " + aside);
+    for (const std::string& line : told)
+        modTLMain::Write_Op_Log("Bid Results Mail Not Resumed - The Queue File Is Damaged " + line +
+                                " - Set Aside In " + aside);
+    if (damagedLines > told.size())
+        modTLMain::Write_Op_Log("Bid Results Mail Not Resumed - The Queue File Is Damaged At " +
+                                std::to_string(damagedLines - told.size()) + " More Lines - Set Aside In " + aside);
+    return out;
 }
 
 }  // namespace
@@ -357,8 +537,10 @@ std::string Bid_Result_Body(const TLMainItems::AuctionItem& item, const std::str
 }
 
 void Queue_Bid_Result_Email(const std::string& itemNumber) {
-    if (itemNumber.empty()) return;
+    // An item already queued, or waiting for its server, is mailed once.
+    if (itemNumber.empty() || queued(itemNumber)) return;
     BidResultsMailQueue.push_back(itemNumber);
+    run().pending[itemNumber] = Pending{};
     keepQueue();
 }
 
@@ -369,11 +551,9 @@ void Resume_Bid_Results_Mail() {
     if (!file.exists() && !file.isSymLink()) return;
     // A queue as long as the list is a few hundred kilobytes.
     constexpr qint64 kMostBytes = 1 << 20;
-    std::optional<std::vector<KeptMail>> kept;
     std::optional<std::string> text;
     if (!file.isSymLink() && file.isFile() && file.size() <= kMostBytes) text = modTLMain::Read_Whole_File(path);
-    if (text) kept = readKept(*text);
-    if (!kept) {
+    if (!text) {
         modTLMain::Write_Op_Log("Bid Results Mail Not Resumed - The Queue File Is Damaged - Kept As " + path +
                                 ".damaged");
         QFile::remove(QString::fromStdString(path + ".damaged"));
@@ -381,24 +561,32 @@ void Resume_Bid_Results_Mail() {
         r.kept.clear();
         return;
     }
+    const std::vector<KeptMail> kept = readKept(*text, path);
     r.kept = *text;
 
-    // Only a result the list holds can be mailed: an ended item whose bid asked for it, once.
+    // Only a result the list holds can be mailed: an ended item whose bid asked for it, once. A
+    // mail whose slots are all told went, whatever the pause after it was cut by; one whose day
+    // of waiting for its server is over is dropped, told.
     const TLMainItems::ItemsByNumber list;
-    std::unordered_set<std::string> taken(BidResultsMailQueue.begin(), BidResultsMailQueue.end());
+    const qint64 now = nowSecs();
     size_t resumed = 0, passedOver = 0;
-    for (const KeptMail& mail : *kept) {
+    for (const KeptMail& mail : kept) {
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(list.indexOf(mail.item));
         const bool asked = it && it->ResultDone == "1" && (static_cast<int>(vb::Val(it->AfterBidOptions)) & 1) != 0;
-        if (!asked || !taken.insert(mail.item).second) {
+        if (!asked || queued(mail.item)) {
             ++passedOver;
             continue;
         }
-        if (BidResultsMailQueue.empty() && mail.fromSlot > 0) {
-            r.resumeItem = mail.item;
-            r.resumeSlot = mail.fromSlot;
+        if (slotOnFrom(mail.fromSlot) >= modTLMain::kEmailSlots) continue;
+        Pending p;
+        p.fromSlot = mail.fromSlot;
+        p.waitingSince = std::min(mail.waitingSince, now);  // a clock set back does not lengthen its day
+        if (dayOver(p, now)) {
+            logFailure(mail.item, "Not Sent Within A Day - The Mail Server Was Not Reached");
+            continue;
         }
         BidResultsMailQueue.push_back(mail.item);
+        r.pending[mail.item] = p;
         ++resumed;
     }
     if (passedOver > 0)
@@ -433,12 +621,13 @@ void SendBidResultsTimer_Timer() {
 
 void SendBidResults() {
     MailRun& r = run();
-    if (r.running || BidResultsMailQueue.empty()) return;
+    if (r.running) return;
+    // Every run takes the mails that wait for their server along, first: a new result is a try for them too.
+    takeBackWaiting();
+    keepQueue();
+    if (BidResultsMailQueue.empty()) return;
+    r.retry.setEnabled(false);
     r.running = true;
-    r.pause.setHandler([] {
-        run().pause.setEnabled(false);
-        nextMessage();
-    });
     nextMessage();
 }
 
@@ -449,12 +638,12 @@ void ResetBidEmailForTests() {
     if (r.send) r.send->Cancel();
     r.send.reset();
     r.pause.setEnabled(false);
+    r.retry.setEnabled(false);
     r.running = false;
     r.item.clear();
-    r.nextSlot = 0;
-    r.doneSlots = 0;
-    r.resumeItem.clear();
-    r.resumeSlot = 0;
+    r.pending.clear();
+    r.waiting.clear();
+    r.failedTries = 0;
     r.kept.clear();
     r.ownTimer.setEnabled(false);
     r.sendTimer = &r.ownTimer;

@@ -7,11 +7,20 @@
 // the sender address), "ActPass" and "AuthReq" (off unless it is 1, as the options page's box
 // shows it; how it is applied: Email_Requires_Authentication and bidding/mail_transport.h).
 //
-// The end-of-auction update queues the item's number and, once no other result is outstanding,
-// enables the main window's one-shot SendBidResultsTimer; one run then sends the whole queue,
-// message after message, 3 seconds apart, without holding up anything else: each send runs in
-// the background and the run goes on from the event loop when it ends.
+// The end-of-auction update queues the item's number and, once no other ended auction's result is
+// still to be read, enables the main window's one-shot SendBidResultsTimer; one run then sends the
+// whole queue, message after message, 3 seconds apart, without holding up anything else: each send
+// runs in the background and the run goes on from the event loop when it ends.
+//
+// A message that could not reach its server (no connection, no answer in time, a 4xx reply, TLS
+// that failed) is not lost: it and the rest of the queue wait, kept in the data folder, and are
+// tried again later in the run (two minutes later, then at a wait that doubles up to an hour) and
+// at the next start, until they go or a day has passed since the first try that failed. Only a
+// refusal (a 5xx reply, an address or setting that can't send) or the day's end drops a message,
+// told in the log and the status line. A message the server took is never sent again.
 #pragma once
+
+#include <QtGlobal>
 
 #include <deque>
 #include <functional>
@@ -99,17 +108,28 @@ namespace TLMainBids {
 inline std::deque<std::string> BidResultsMailQueue;
 
 // The queue is also kept in the data folder, so a close or a kill loses no result mail: one line
-// per item, its number, a tab and the first slot still to be tried ("100\t0"); rewritten whenever
-// an item is queued or a message of the run has its answer, and gone once the queue is empty. A
-// message that was going out when the program ended is tried again at the next start; one the
-// server refused is told and never tried again, as at any other time.
+// per item, its number, a tab and the first slot still to be tried ("100\t0"), and for a mail
+// waiting for its server a tab and since when it waits, in seconds since the epoch
+// ("100\t0\t1780315200"); rewritten whenever an item is queued or a message of the run has its
+// answer, and gone once the queue is empty. A message that was going out when the program ended is
+// tried again at the next start; one the server refused is told and never tried again, as at any
+// other time; an item whose every slot is told leaves the file at once.
 inline constexpr const char* kBidResultsMailFile = "Bid Results Mail.dat";
 // At start, once the item list is loaded: the mails the last run queued and did not send are
 // queued again and go out one second later. Only ended items of the list whose bid asked for the
-// mail are taken, each once; other lines are passed over and counted in the log. A file that does
-// not read (a line that is not a number, a tab and a slot) is refused whole, logged, and kept aside
-// as "Bid Results Mail.dat.damaged".
+// mail are taken, each once; other lines are passed over and counted in the log; a mail whose day
+// of waiting is over is dropped, told. A line that does not read (not a number, a tab and a slot,
+// with perhaps a tab and a time; or without its line end) is set aside alone: kept as it was in
+// "Bid Results Mail.dat.damaged" and named in the log by its place and text; the other lines are
+// taken. A file that can't be read at all (a link, no regular file, over a megabyte) is refused
+// whole and kept aside under that name.
 void Resume_Bid_Results_Mail();
+
+// A mail that can't reach its server is tried again after two minutes, then after a wait twice as
+// long each time, at most an hour, until a day has passed since its first try that failed.
+inline constexpr qint64 kFirstMailRetrySecs = 120;
+inline constexpr qint64 kLongestMailRetrySecs = 3600;
+inline constexpr qint64 kMailWaitsSecs = 24 * 3600;
 
 // The text of the result message for `item` to `address`, cut at its end so that address,
 // subject and body together are at most kBidResultMailLimit characters.
@@ -132,11 +152,16 @@ inline constexpr int kSendBidResultsIntervalMs = 1000;
 void Install_Bid_Results_Mail(platform::Timer* sendBidResultsTimer);
 // SendBidResultsTimer's handler: disables the timer, then SendBidResults.
 void SendBidResultsTimer_Timer();
-// Sends the queue. A run already going takes what is queued meanwhile, so a second call does
-// nothing. Each item is tried on every slot that is on, then taken out of the queue; a failed
-// message is logged "Bid Results Email Failed - Item <n> - <error>" and not retried.
+// Sends the queue, the mails waiting for their server first. A run already going takes what is
+// queued meanwhile, so a second call does nothing. Each item is tried on every slot that is on,
+// then taken out of the queue. A message refused is logged (and shown in the status line) "Bid
+// Results Email Failed - Item <n> - <error>" and not retried. One that could not reach its server
+// ends the run: it and the rest of the queue wait, logged "Bid Results Email Waiting - Item <n> -
+// <error> - Next Try At <hh:mm:ss>"; a day after their first try that failed they are dropped,
+// "Bid Results Email Failed - Item <n> - Not Sent Within A Day - <error>".
 void SendBidResults();
-// True while a run is sending.
+// True while a run is sending. Mails waiting for their server's next try are not in
+// BidResultsMailQueue, so they hold back no sleep: they are kept on the disk.
 bool Bid_Results_Sending();
 
 void ResetBidEmailForTests();

@@ -18,6 +18,7 @@
 #include "bidding/bid_engine_links.h"
 #include "bidding/bid_groups.h"
 #include "foundation/config_store.h"
+#include "foundation/data_picture.h"
 #include "foundation/item_files.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
@@ -347,7 +348,7 @@ void BidForm::Clear_Item_Facts() {
 
 void BidForm::Load_Photo() {
     const std::string file = modTLMain::Item_File_Path(modTLMain::kItemPhotosFolder, m_dialogItem, ".jpg");
-    const QPixmap photo = file.empty() ? QPixmap() : QPixmap(q(file));
+    const QPixmap photo = modTLMain::Read_Data_Picture(file);
     if (photo.isNull() || photo.width() <= 0) {
         ItemPixResize->clear();
         return;

@@ -131,7 +131,8 @@ void Check_Group_Win() {
         for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
             const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
             if (it.ControlGroup != g || !vb::EqualText(it.UserID, u)) continue;
-            if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, false);
+            if (TLMainItems::Bid_Move_Allowed(TLMainItems::BidMove::Release, TLMainItems::Bid_State(k)))
+                TLMainItems::Hold_Bid(k, false);
         }
         // A cancel is claimed only for the bids it disarms: one already out is read and told as
         // what it was.
@@ -197,12 +198,14 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     // Every check and question comes before the first change: a choice refused, or answered "No",
     // changes nothing on any item.
     const std::vector<int> members = membersOf(G, user);
-    // A member whose bid is out went out under the group's rule, and its result is counted by it:
-    // the rule stays as it is until that result is in.
+    // A member whose bid is on its way (its offer handed to the sender, or being placed) or whose
+    // auction has ended went out under the group's rule, and its result is counted by it: the rule
+    // stays as it is until that result is in. A bid placed while its auction runs is the user's: its
+    // win counts under the rule the group has when it comes.
     for (int k : members) {
         const TLMainItems::BidState state = TLMainItems::Bid_State(k);
         const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-        if (state != TLMainItems::BidState::Placing && state != TLMainItems::BidState::Placed &&
+        if (state != TLMainItems::BidState::Sending && state != TLMainItems::BidState::Placing &&
             state != TLMainItems::BidState::Ended)
             continue;
         if (it.GroupNeed == N && it.ControlGroup == C) continue;
@@ -231,15 +234,19 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
         break;
     }
     // The question waited: the members are found again. The group's rule is written on every member
-    // whose bid is not out (one that is out keeps the rule it went out under, the same by the check
-    // above while its result is awaited); the selected items join; those whose bid is still to go
-    // out are held back by the controlling group, or released.
+    // whose bid's life takes it (one on its way or ended keeps the rule it went out under, the same
+    // by the check above while its result is awaited); the selected items join; those whose bid is
+    // still to go out are held back by the controlling group, or released (a bid out is held by
+    // nothing).
+    const auto allowed = [](TLMainItems::BidMove move, int k) {
+        return TLMainItems::Bid_Move_Allowed(move, TLMainItems::Bid_State(k));
+    };
     for (int k : membersOf(G, user))
-        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k)))
+        if (allowed(TLMainItems::BidMove::GroupRule, k))
             TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
     for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
     for (int k : membersOf(G, user))
-        if (!TLMainItems::Bid_Is_Out(TLMainItems::Bid_State(k))) TLMainItems::Hold_Bid(k, !C.empty());
+        if (allowed(TLMainItems::BidMove::Hold, k)) TLMainItems::Hold_Bid(k, !C.empty());
     return true;
 }
 
@@ -258,7 +265,8 @@ std::vector<std::string> Group_Ends_Too_Close(const std::string& group, const st
         const TLMainItems::BidState state = TLMainItems::Bid_State(k);
         const bool goes = (state == TLMainItems::BidState::Armed && it.GroupLock == 0) ||
                           state == TLMainItems::BidState::Validating || state == TLMainItems::BidState::Validated ||
-                          state == TLMainItems::BidState::Placing || state == TLMainItems::BidState::Placed;
+                          state == TLMainItems::BidState::Sending || state == TLMainItems::BidState::Placing ||
+                          state == TLMainItems::BidState::Placed;
         const auto end = TLMainBids::Item_End_Ms(k);
         if (!goes || !end) continue;
         bidding.push_back({k, *end, *end - static_cast<qint64>(std::max(it.BidTimeSecs, 0)) * 1000});

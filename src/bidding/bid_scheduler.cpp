@@ -140,12 +140,13 @@ bool g_saveAfterPass = false;
 bool g_redrawAfterPass = false;
 
 // An armed item whose end has passed without its bid: closed once, logged; the user is told
-// unless its group held it back. A request still running for it finishes its own status.
+// unless its group held it back. A bid on its way (its validation running, its offer handed to the
+// sender, its placing begun) finishes its own status; one closed already stays so.
 void closeMissedBid(int index, bool tellUser) {
     const AuctionItem* item = Item_At(index);
     if (!item) return;
-    const std::string& s = item->BidStatus;
-    if (s == kItemClosed || s == "Validating Bid" || s == "Placing Bid") return;
+    const TLMainItems::BidState state = TLMainItems::Bid_State_Of(*item, 0L);  // its end has come
+    if (state != TLMainItems::BidState::Armed && state != TLMainItems::BidState::Validated) return;
     const std::string number = item->ItemNumber;
     const std::string was = item->BidStatus;
     if (!TLMainItems::Close_Missed_Bid(index).empty()) return;
@@ -191,14 +192,19 @@ bool bidPass(qint64 nowMs) {
             if (!r) return;
             const long R = *r;
             const long B = item->BidTimeSecs;
+            // An offer handed to the sender is out: from its second its placing takes it over, whatever
+            // holds the item now, and past the end too (the UI thread was held past it).
+            if (R <= B && TLMainItems::Bid_State_Of(*item, R) == TLMainItems::BidState::Sending) {
+                Place_Bid(i);
+                item = Item_At(i);
+                if (!item || item->BidTimeSecs <= 0) return;
+            }
             if (item->GroupLock != 0) {
                 // Held back by its group: never bid on, but closed like any armed item.
                 if (R <= 0) closeMissedBid(i, false);
                 return;
             }
             if (R <= 0) {
-                // Its offer left at its second while the UI thread was held past the end.
-                if (item->BidStatus == "Bid Validated" && Placing_Under_Way(item->ItemNumber)) Place_Bid(i);
                 closeMissedBid(i, true);
                 return;
             }
@@ -228,15 +234,17 @@ bool bidPass(qint64 nowMs) {
 
 // An armed bid that waits validated for its second holds back the result update of item `index`
 // only when that item ended too close before the bid's second for the update to come first. A bid
-// being placed holds it back until its answer is in (a few seconds at most): the update's group
-// count then finds that bid out, and leaves it to its own result.
+// whose offer is handed to the sender, or being placed, holds it back until its answer is in (a few
+// seconds at most): the update's group count then finds that bid out, and leaves it to its own result.
 bool heldBackByValidatedBid(int index) {
     const auto endedAt = Item_End_Ms(index);
     for (int k = nextItem(0); k != 0; k = nextItem(k)) {
         const AuctionItem* at = Item_At(k);
         if (!at) continue;
         const AuctionItem& it = *at;
-        if (k != index && it.BidStatus == "Placing Bid") return true;
+        const TLMainItems::BidState state = TLMainItems::Bid_State_Of(it, std::nullopt);  // its time left aside
+        if (k != index && (state == TLMainItems::BidState::Placing || state == TLMainItems::BidState::Sending))
+            return true;
         if (k == index || it.BidTimeSecs <= 0 || it.GroupLock != 0 || it.BidStatus != "Bid Validated") continue;
         const auto end = Item_End_Ms(k);
         if (!endedAt || !end) return true;
@@ -246,13 +254,30 @@ bool heldBackByValidatedBid(int index) {
     return false;
 }
 
+// An item whose new bid never went out by its end, with a bid placed before it that stands (its new
+// cycle left without a second to come, or its validation never begun): that bid is its bid again,
+// and its result is read as any placed bid's.
+void earlierBidStands(int index, const AuctionItem& item, std::optional<long> r) {
+    if (item.StandingBid.empty() || !r || *r > 0) return;
+    if (!TLMainItems::Bid_Move_Allowed(TLMainItems::BidMove::Standing, TLMainItems::Bid_State_Of(item, r))) return;
+    if (TLMainItems::Earlier_Bid_Stands(index).empty()) {
+        TLMainItems::Save_Auction_Items();
+        TLMainItems::itemGrid().loadItemGrid();
+    }
+}
+
 void resultPass(qint64 nowSec) {
     for (int i = nextItem(0); i != 0; i = nextItem(i)) {
         modTLMain::Guarded_Step("resultPass", [&] {
             const AuctionItem* item = Item_At(i);
-            if (!item || (item->BidStatus != "Bid Placed" && item->BidStatus != "Validation Failed")) return;
+            if (!item) return;
             const auto r = remainingAt(i, nowSec);
-            if (!r || *r > -5) return;
+            earlierBidStands(i, *item, r);
+            item = Item_At(i);
+            if (!item || !r || *r > -5) return;
+            // A placed bid whose auction has ended, or a refused one whose end is still to tell.
+            const TLMainItems::BidState state = TLMainItems::Bid_State_Of(*item, r);
+            if (state != TLMainItems::BidState::Ended && state != TLMainItems::BidState::Refused) return;
             if (TLMainState::DownloadBusy || TLMainState::UpdateBusy || !Request_Slot_Empty()) return;
             if (heldBackByValidatedBid(i)) return;
             File_Update_Bid_Request(i);

@@ -1,6 +1,7 @@
 #include "bidding/end_of_auction.h"
 
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "bidding/bid_engine_links.h"
@@ -18,6 +19,7 @@
 #include "items/bid_status.h"
 #include "items/item_grid_link.h"
 #include "items/item_store.h"
+#include "items/remaining_time.h"
 #include "platform/test_resets.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
@@ -55,10 +57,27 @@ void dump(const std::string& text, const char* name) {
     modDebug::Save_Debug_Page(text, n);
 }
 
+// A bid whose result is still to come, its auction ended or not: the PC stays awake for it.
 bool resultOutstanding() {
     for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
         const std::string& s = TLMainItems::Items[static_cast<size_t>(k)].BidStatus;
         if (s == "Bid Placed" || s == "Validation Failed") return true;
+    }
+    return false;
+}
+
+// An auction that has ended and whose result is still to be read (a placed bid's, or a refused
+// one's, told as never placed): the result mail waits for it, so that results that come together
+// go in one run. A bid placed early on an auction that runs for days more holds back nothing.
+bool endedResultAwaited() {
+    using TLMainItems::BidState;
+    for (int k = 1; k <= TLMainItems::ItemCount; ++k) {
+        const BidState state = TLMainItems::Bid_State(k);
+        if (state == BidState::Ended) return true;
+        if (state == BidState::Refused) {
+            const std::optional<long> left = TLMainItems::Remaining_Secs_Of(Item_At(k)->EndTime);
+            if (left && *left <= 0) return true;
+        }
     }
     return false;
 }
@@ -246,8 +265,9 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         TLMainItems::Save_Auction_Items();
         TLMainItems::itemGrid().loadItemGrid();
         if (mail) bidLink<BidResultsMail>().Queue_Bid_Result(number);
+        if (!endedResultAwaited() && bidLink<BidResultsMail>().Mail_Queued())
+            bidLink<BidResultsMail>().Start_Send_Timer();
         if (!resultOutstanding()) {
-            if (bidLink<BidResultsMail>().Mail_Queued()) bidLink<BidResultsMail>().Start_Send_Timer();
             const bool sleep = Get_AfterBidSleepStatus(i);
             PowerControl& power = bidLink<PowerControl>();
             if (power.Bids_Pending())
@@ -298,7 +318,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         TLMainItems::itemGrid().loadItemGrid();
         if (mail) {
             bidLink<BidResultsMail>().Queue_Bid_Result(number);
-            if (!resultOutstanding()) bidLink<BidResultsMail>().Start_Send_Timer();
+            if (!endedResultAwaited()) bidLink<BidResultsMail>().Start_Send_Timer();
         }
         const bool sleep = Get_AfterBidSleepStatus(i);
         PowerControl& power = bidLink<PowerControl>();

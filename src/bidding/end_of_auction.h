@@ -2,8 +2,10 @@
 //
 // UpdateBid fetches the item's bid history and item page (over HTTPS, each a started request),
 // records the final price, bid count and high bidder, decides won or lost for the bidding user,
-// counts a win in the item's bid group, queues the result for e-mail and, when no other result is
-// outstanding, starts the e-mail and lets the PC sleep. The deferred request "DoUpdateBid" runs
+// counts a win in the item's bid group, queues the result for e-mail and starts the e-mail once no
+// other ended auction's result is still to be read (a bid placed early on an auction that runs on
+// holds no mail back), and lets the PC sleep once no result at all is outstanding. The deferred
+// request "DoUpdateBid" runs
 // it; the request slot keeps that name until the update's last step. The update finds its item
 // by number after each download, and writes the shared page values (BidHistoryText, PageHTML,
 // PageHighBidder, ...) just before the reader that needs them. A page answered with a refusal or a

@@ -23,6 +23,7 @@
 #include "service/wininet.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
+#include "platform/ui_thread.h"
 
 namespace modMail {
 
@@ -129,9 +130,13 @@ MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, bool* 
     long lastReply = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &lastReply);
     if (answered) *answered = lastReply != 0;
+    r.reply = lastReply;
     if (code != CURLE_OK) {
         r.number = code;
         r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        // The server's own answer, which says whether it refused the message or only put it off.
+        const std::string reply = std::to_string(lastReply);
+        if (lastReply >= 400 && r.error.find(reply) == std::string::npos) r.error += " - The Server Answered " + reply;
     }
     curl_slist_free_all(rcpt);
     curl_slist_free_all(connectTo);
@@ -187,12 +192,6 @@ std::vector<std::shared_ptr<Send>>& running() {
     return *list;
 }
 
-// The object in the UI thread that queued results are delivered to.
-QObject& receiver() {
-    static auto* r = new QObject();
-    return *r;
-}
-
 class Send final : public MailSend, public std::enable_shared_from_this<Send> {
 public:
     explicit Send(std::function<void(const MailResult&)> done) : m_done(std::move(done)) {}
@@ -201,16 +200,13 @@ public:
     void start(std::shared_ptr<Job> job) {
         m_job = job;
         std::weak_ptr<Send> self = weak_from_this();
-        QObject* target = &receiver();  // made here, so it lives in the UI thread
-        m_thread = std::thread([job, self, target] {
+        m_thread = std::thread([job, self] {
             const MailResult result = sendOnThisThread(*job);
             // Back to the UI thread (the posted call wakes its event loop); `self` is only looked
             // at there.
-            QMetaObject::invokeMethod(
-                target, [self, result] {
-                    if (auto s = self.lock()) s->finish(result);
-                },
-                Qt::QueuedConnection);
+            platform::postToUiThread([self, result] {
+                if (auto s = self.lock()) s->finish(result);
+            });
         });
     }
 

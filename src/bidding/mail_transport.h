@@ -51,16 +51,23 @@ struct MailMessage {
     std::string textBody;
 };
 
-struct MailResult {
-    long number = 0;    // 0 = sent; otherwise libcurl's error code (or kBadAddress, kBadSetting)
-    std::string error;  // what went wrong, in the server's or libcurl's words; "" when sent
-    bool sent() const { return number == 0; }
-};
-
 // A sender or recipient that cannot go into an SMTP envelope (empty, or with a line break).
 inline constexpr long kBadAddress = 1001;
 // No server name, or a port that is not one.
 inline constexpr long kBadSetting = 1002;
+
+struct MailResult {
+    long number = 0;    // 0 = sent; otherwise libcurl's error code (or kBadAddress, kBadSetting)
+    std::string error;  // what went wrong, in the server's or libcurl's words; "" when sent
+    long reply = 0;     // the server's last SMTP reply code; 0 when it said nothing
+    bool sent() const { return number == 0; }
+    // Not sent, and trying again would meet the same answer: the server refused it (a 5xx reply),
+    // or it cannot go as it is addressed or set up. Any other failure (no connection, no answer in
+    // time, a 4xx reply, TLS that failed) may pass, and the message can be tried again later.
+    bool refused() const {
+        return !sent() && ((reply >= 500 && reply < 600) || number == kBadAddress || number == kBadSetting);
+    }
+};
 
 // The CA file to trust instead of the system's ("" = the one the HTTP client trusts too, from
 // CURL_CA_BUNDLE or SSL_CERT_FILE, else the system's), and for tests curl CONNECT_TO entries

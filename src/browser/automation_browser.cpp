@@ -32,6 +32,7 @@
 #include "browser/browser_route.h"
 #include "ieext/ie_ext_loader.h"
 #include "platform/mail_link.h"
+#include "platform/shown_text.h"
 #include "platform/timers.h"
 
 namespace {
@@ -174,8 +175,9 @@ private:
                                         .arg(recipients));
         });
     }
+    // The address as the status bar shows it: nothing in it changes how the line reads.
     static QString shortened(const QUrl& url) {
-        const QString shown = url.toDisplayString();
+        const QString shown = platform::Shown_Text(url.toDisplayString());
         return shown.size() > 200 ? shown.left(200) + QStringLiteral("...") : shown;
     }
     // A certificate the engine does not know is taken only when its chain verifies against the

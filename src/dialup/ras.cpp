@@ -15,6 +15,7 @@
 #include "foundation/startup.h"
 #include "foundation/vb.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/item_store.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
@@ -45,12 +46,10 @@ std::list<Pending>& pendingTimers() {
     return list;
 }
 
-// Some item's bid is being validated or placed.
+// Some item's bid is on its way: being validated, its offer handed to the sender, or being placed.
 bool bidInFlight() {
-    for (size_t i = 1; i < TLMainItems::Items.size() && i <= static_cast<size_t>(TLMainItems::ItemCount); ++i) {
-        const std::string& s = TLMainItems::Items[i].BidStatus;
-        if (s == "Validating Bid" || s == "Placing Bid") return true;
-    }
+    for (size_t i = 1; i < TLMainItems::Items.size() && i <= static_cast<size_t>(TLMainItems::ItemCount); ++i)
+        if (TLMainItems::Bid_Under_Way(TLMainItems::Bid_State_Of(TLMainItems::Items[i], std::nullopt))) return true;
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -17,7 +18,9 @@
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
+#include "platform/own_folder.h"
 #include "platform/test_resets.h"
+#include "platform/ui_thread.h"
 
 namespace modTLMain {
 namespace {
@@ -82,6 +85,12 @@ Route routeOf(const std::string& path) {
     }
     return r;
 }
+
+// A regular file that has other names too (hard links) is another file's as much as the program's:
+// what is written to it lands in the file of every name, wherever that is.
+constexpr const char* kLinkedFile = "a file with ";
+
+std::string linkedKind(nlink_t links) { return kLinkedFile + std::to_string(links) + " names (hard links)"; }
 
 std::string kindOf(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
@@ -152,11 +161,19 @@ bool refuse(const std::string& path, const std::string& why, std::string* refusa
     return false;
 }
 
-// What is at the name in the folder when it is no regular file ("" a regular file); `exists` false
-// when nothing is there.
-std::string whatIsAt(int dir, const std::string& name, bool& exists, struct stat& st) {
+// What the file is when it is none of the program's own: no regular file, or in the data folder (or
+// the runtime folder) one with other names too; "" for the program's own file.
+std::string refusalOf(const struct stat& st, bool privateArea) {
+    std::string kind = kindOf(st.st_mode);
+    if (kind.empty() && privateArea && st.st_nlink > 1) kind = linkedKind(st.st_nlink);
+    return kind;
+}
+
+// What is at the name in the folder when it is none of the program's own files ("" its own file);
+// `exists` false when nothing is there.
+std::string whatIsAt(int dir, const std::string& name, bool privateArea, bool& exists, struct stat& st) {
     exists = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    return exists ? kindOf(st.st_mode) : std::string();
+    return exists ? refusalOf(st, privateArea) : std::string();
 }
 
 std::atomic<unsigned> g_tempCounter{0};
@@ -173,13 +190,15 @@ void tellNow(const std::string& path, const std::string& why) {
         if (!g_told.insert(path).second) return;
     }
     // Named in both logs, except in the log that is itself refused (its own recovery tells it).
-    const std::string line = "File Not Opened - " + path + " Is " + why + ", Not A Regular File";
+    const bool linked = why.rfind(kLinkedFile, 0) == 0;
+    const std::string line =
+        "File Not Opened - " + path + " Is " + why + (linked ? ", Not A File Of Its Own" : ", Not A Regular File");
     if (path != DataFolder + "OperationLog.txt") Write_Op_Log(line);
     if (path != DataFolder + "ErrorLog.txt") Write_Error_Log(line);
     g_refusedLines += path + " (" + why + ")\r\n";
     if (!QCoreApplication::instance()) return;
     Messages::Args a;
-    a.Text = "These files of the program are not regular files, so the program does not open them:\r\n\r\n" +
+    a.Text = "These files of the program are not its own regular files, so the program does not open them:\r\n\r\n" +
              g_refusedLines +
              "\r\nThe program goes on without them. Remove them, and it makes its own files in their place.";
     a.Btn1Caption = "OK";
@@ -224,7 +243,7 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
     for (int attempt = 0; attempt < 2; ++attempt) {
         struct stat st {};
         bool exists = false;
-        why = whatIsAt(dir.get(), r.name, exists, st);
+        why = whatIsAt(dir.get(), r.name, r.privateArea, exists, st);
         if (!why.empty()) {
             refuse(path, why, refusal);
             return DataFile();
@@ -255,6 +274,10 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
         struct stat opened {};
         if (::fstat(fd.get(), &opened) != 0) return DataFile();
         if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) continue;
+        if (why = refusalOf(opened, r.privateArea); !why.empty()) {  // a name given to it meanwhile
+            refuse(path, why, refusal);
+            return DataFile();
+        }
         ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
         if (access != DataFileAccess::Read && r.privateArea && (opened.st_mode & 077) != 0 &&
             opened.st_uid == ::geteuid())
@@ -266,6 +289,10 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
     return DataFile();
 }
 
+bool Data_File_Opens(const std::string& path) {
+    return !path.empty() && static_cast<bool>(Open_Data_File(path, DataFileAccess::Read));
+}
+
 std::string Data_File_Refusal(const std::string& path) {
     const Route r = routeOf(path);
     std::string refusedPath, why;
@@ -273,7 +300,7 @@ std::string Data_File_Refusal(const std::string& path) {
     if (dir.get() < 0) return why;
     struct stat st {};
     bool exists = false;
-    return whatIsAt(dir.get(), r.name, exists, st);
+    return whatIsAt(dir.get(), r.name, r.privateArea, exists, st);
 }
 
 bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bool synced) {
@@ -287,7 +314,7 @@ bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bo
     }
     struct stat old {};
     bool exists = false;
-    why = whatIsAt(dir.get(), r.name, exists, old);
+    why = whatIsAt(dir.get(), r.name, r.privateArea, exists, old);
     if (!why.empty()) return refuse(path, why, nullptr);
     mode_t mode = r.privateArea ? 0600 : exists ? (old.st_mode & 07777) : 0666;
     std::string temp;
@@ -304,7 +331,7 @@ bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bo
     if (ok) {
         // Looked at again just before: a link put there meanwhile is refused, not replaced.
         struct stat now {};
-        why = whatIsAt(dir.get(), r.name, exists, now);
+        why = whatIsAt(dir.get(), r.name, r.privateArea, exists, now);
         if (!why.empty()) {
             ::unlinkat(dir.get(), temp.c_str(), 0);
             return refuse(path, why, nullptr);
@@ -380,7 +407,7 @@ bool Remove_Data_File(const std::string& path) {
     }
     struct stat st {};
     bool exists = false;
-    why = whatIsAt(dir.get(), r.name, exists, st);
+    why = whatIsAt(dir.get(), r.name, false, exists, st);  // one name of a linked file goes, the file stays
     if (!exists) return true;
     if (!why.empty()) return refuse(path, why, nullptr);
     return ::unlinkat(dir.get(), r.name.c_str(), 0) == 0 || errno == ENOENT;
@@ -402,37 +429,61 @@ void Remove_Partial_Files(const std::string& folder) {
 void Tell_Data_File_Refused(const std::string& path, const std::string& why) {
     QCoreApplication* app = QCoreApplication::instance();
     if (app && QThread::currentThread() != app->thread()) {
-        QMetaObject::invokeMethod(app, [path, why] { tellNow(path, why); }, Qt::QueuedConnection);
+        platform::postToUiThread([path, why] { tellNow(path, why); });
         return;
     }
     tellNow(path, why);
 }
 
-bool Make_Data_Folder_Private(const std::string& folder) {
+std::string Make_Data_Folder_Private(const std::string& folder) {
     const std::string f = withoutSlash(folder);
-    if (f.empty()) return false;
-    if (!QDir(QString::fromStdString(f)).exists()) {
-        if (!QDir().mkpath(QString::fromStdString(f))) return false;
+    if (f.empty() || f.front() != '/') return "It is no full path of a folder.";
+    int made = ::mkdir(f.c_str(), 0700) == 0 ? 0 : errno;
+    if (made == ENOENT) {
+        // Its parents are made as any program makes them; the data folder is the user's alone.
+        for (size_t slash = f.find('/', 1); slash != std::string::npos; slash = f.find('/', slash + 1))
+            if (::mkdir(f.substr(0, slash).c_str(), 0777) != 0 && errno != EEXIST) break;
+        made = ::mkdir(f.c_str(), 0700) == 0 ? 0 : errno;
     }
+    if (made != 0 && made != EEXIST) return "It can't be made: " + std::string(std::strerror(made)) + ".";
     Fd dir(::open(f.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st {};
-    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) return false;
-    if ((st.st_mode & 077) == 0) return true;
-    if (st.st_uid != ::geteuid()) return false;
-    return ::fchmod(dir.get(), st.st_mode & 0700) == 0;
+    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0) {
+        const int err = errno;
+        const std::string why = platform::ownFolderRefusal(f);
+        return why.empty() ? "It can't be opened: " + std::string(std::strerror(err)) + "." : why;
+    }
+    // An older folder that others may reach becomes the user's alone; one of another user's is left.
+    if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(dir.get(), st.st_mode & 0700);
+    return platform::ownFolderRefusal(f);
 }
 
 std::string Runtime_Folder() {
     const std::string base = runtimeBase();
     if (base.empty()) return {};
-    Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat st {};
-    if (dir.get() < 0 || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::geteuid()) return {};
-    if (::mkdirat(dir.get(), kRuntimeSubfolder, 0700) != 0 && errno != EEXIST) return {};
-    if (::fstatat(dir.get(), kRuntimeSubfolder, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return {};
-    return base + "/" + kRuntimeSubfolder + "/";
+    const std::string folder = base + "/" + kRuntimeSubfolder;
+    // Nothing is made in a runtime folder that is not the user's own, and a folder of the program's
+    // there that another user could reach or move is not used; either is named once in both logs.
+    std::string refused = base;
+    std::string why = platform::ownFolderRefusal(base);
+    if (why.empty()) {
+        Fd dir(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.get() < 0 || (::mkdirat(dir.get(), kRuntimeSubfolder, 0700) != 0 && errno != EEXIST)) return {};
+        refused = folder;
+        why = platform::ownFolderRefusal(folder);
+        if (why.empty()) return folder + "/";
+    }
+    bool first = false;
+    {
+        std::lock_guard<std::mutex> lock(g_toldMutex);
+        first = g_told.insert(refused + "/ " + why).second;
+    }
+    if (first) {
+        const std::string line = "Runtime Folder Not Used - " + refused + "/ - " + why;
+        Write_Op_Log(line);
+        Write_Error_Log(line);
+    }
+    return {};
 }
 
 void ResetDataFilesForTests() {

@@ -7,10 +7,13 @@
 // without following a symbolic link: neither its own name nor, below the data folder (or the
 // runtime folder), any folder on the way to it. Only a regular file is taken: a link, a FIFO, a
 // socket, a device or a folder in a file's place is refused before anything opens it (a FIFO never
-// holds the program), named once in the operation log and the error log and told to the user once in
-// the program's message window; the caller goes on as with a file it cannot open, and the thing in
-// the file's place is left as it is. Files made in the data folder and the runtime folder are the
-// user's alone (0600), and an older file there that others may read is made so when it is written.
+// holds the program), and so is a file of the data folder or the runtime folder that has other names
+// too (hard links: what is written to it lands in a file elsewhere, and what it holds is another
+// file's). What is refused is named once in the operation log and the error log and told to the user
+// once in the program's message window; the caller goes on as with a file it cannot open, and the
+// thing in the file's place is left as it is. Files made in the data folder and the runtime folder
+// are the user's alone (0600), and an older file there that others may read is made so when it is
+// written. Both folders are used only when they are the user's own (platform/own_folder.h).
 #pragma once
 
 #include <cstddef>
@@ -51,17 +54,25 @@ private:
 };
 
 // The file at `path`, open for `access`; an empty DataFile when it could not be opened (errno says
-// why) or was refused (`refusal`, when given, then says what is there, e.g. "a symbolic link").
+// why) or was refused (`refusal`, when given, then says what is there, e.g. "a symbolic link", "a
+// file with 2 names").
 DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::string* refusal = nullptr);
 
-// What is at `path` when it is no regular file ("a symbolic link", "a FIFO", "a folder", ...), with
-// nothing opened or followed; "" for a regular file or nothing at all.
+// What is at `path` when it is none of the program's own files ("a symbolic link", "a FIFO", "a
+// folder", "a file with 2 names", ...), with nothing opened or followed; "" for its own regular file
+// or nothing at all.
 std::string Data_File_Refusal(const std::string& path);
+
+// True when `path` holds a file of the program's own that opens for reading: what is asked before the
+// path is handed to what opens files by itself (the web engine, the desktop's viewer, the sound
+// player). A file refused is named as Open_Data_File names it.
+bool Data_File_Opens(const std::string& path);
 
 // Writes `bytes` to a new file beside `path` and puts it in `path`'s place, so a crash leaves
 // either the old file or the new one. `synced`: the new file and its folder reach the disk before
 // this returns (whole after the machine's crash too); otherwise only the program's. Refused when
-// `path` holds anything but a regular file. False when it failed (the old file is then untouched).
+// `path` holds anything but the program's own regular file. False when it failed (the old file is
+// then untouched).
 bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bool synced);
 
 // Writes all `n` bytes to the open file; false when it could not.
@@ -70,8 +81,8 @@ bool Write_All(int fd, const char* bytes, size_t n);
 // The file's bytes from `offset` on, at most `maxBytes` of them; nothing when it cannot be read.
 bool Read_Data_File(const std::string& path, long long offset, long long maxBytes, std::string& out);
 
-// Removes the regular file at `path` (a link in its place is refused, never what it points to);
-// true when nothing is there afterwards.
+// Removes the regular file at `path` (a link in its place is refused, never what it points to; of a
+// file with other names only this name goes); true when nothing is there afterwards.
 bool Remove_Data_File(const std::string& path);
 
 // Takes away what a whole write cut off by the program's end left beside its file in `folder` (the
@@ -83,11 +94,13 @@ void Remove_Partial_Files(const std::string& folder);
 void Tell_Data_File_Refused(const std::string& path, const std::string& why);
 
 // The data folder is the user's alone: made (with its parents) when missing, and given 0700 when
-// others may reach it. False when it is not there or can't be made so.
-bool Make_Data_Folder_Private(const std::string& folder);
+// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal); else
+// why it is not, or can't be made, as a sentence for the user: the program does not use it.
+std::string Make_Data_Folder_Private(const std::string& folder);
 
 // The folder in the user's runtime folder that takes the program's files when the data folder can't
-// ("$XDG_RUNTIME_DIR/TolvaneRerodeII/", made 0700), or "" when there is none.
+// ("$XDG_RUNTIME_DIR/TolvaneRerodeII/", made 0700), or "" when there is none. Neither is used when
+// it is not the user's own: that is named once in both logs.
 std::string Runtime_Folder();
 
 void ResetDataFilesForTests();

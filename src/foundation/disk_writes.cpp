@@ -13,6 +13,7 @@
 #include "foundation/guarded_step.h"
 #include "foundation/logs.h"
 #include "platform/process.h"
+#include "platform/ui_thread.h"
 
 namespace modTLMain {
 namespace {
@@ -110,8 +111,7 @@ private:
                 --m_count;
                 m_ended.notify_all();
             }
-            if (QCoreApplication* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [this] { runEnded(); }, Qt::QueuedConnection);
+            platform::postToUiThread([this] { runEnded(); });
         }
     }
 

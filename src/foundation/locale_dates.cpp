@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cstdio>
 
+#include "foundation/config_store.h"
 #include "foundation/vb.h"
 #include "platform/clock.h"
 #include "platform/test_resets.h"
@@ -56,6 +57,11 @@ void Get_Time_Zone_Info() {
     DstEndText = vb::FormatDate(Transition_Date(TimeZoneInfo.StandardDate), kTransitionFormat);
     const auto nul = TimeZoneName.find('\0');
     if (nul != std::string::npos) TimeZoneName.erase(nul);
+}
+
+void Remember_Time_Zone_State() {
+    Get_Time_Zone_Info();
+    modTLC::Set_Config_Value("Locale", "LastTZI", std::to_string(TimeZoneId));
 }
 
 QDateTime Transition_Date(const platform::SystemTime& t) {

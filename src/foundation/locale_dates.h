@@ -55,6 +55,11 @@ inline constexpr long DATE_YEARMONTH = 0x08;
 inline long GetUserDefaultLCID() { return platform::userLocaleId(); }
 
 void Get_Time_Zone_Info();
+// The daylight-saving state the main window's time-zone check goes on from ([Locale] LastTZI),
+// taken anew from the zone in force now (and the figures above with it). Run wherever the program
+// takes up a move to another zone, at the start as while it runs: the move is then told once, as
+// a move, and never again by the check as a change between standard and daylight saving time.
+void Remember_Time_Zone_State();
 // The moment of a daylight-saving change record: an absolute date (year 1 or more) or the
 // n-th (5 = last) weekday of the month in the current year (year 0); the zero date
 // 30 Dec 1899 when the record names no day. Its time of day is added.

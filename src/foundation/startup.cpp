@@ -1,6 +1,10 @@
 #include "foundation/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -28,23 +32,84 @@ namespace {
 
 StartupWindows g_windows;
 std::unique_ptr<platform::SingleInstance> g_instance;
+// The data folder the start found not the user's own, and why ("" when it is).
+std::string g_refusedDataFolder;
+std::string g_dataFolderRefusal;
 
 constexpr const char* kSiteLocaleIds = "1033,3081,4105,2057,3079,2060,2067,1036,1031,1040,1043,3082,1053";
 
+// A start that can't go on ends here and says why, on standard error and in a box the user
+// closes; it has written nothing.
+[[noreturn]] void Stop_Start(const std::string& text) {
+    std::string line;
+    for (size_t at = 0; at < text.size();) {
+        size_t crlf = text.find("\r\n", at);
+        if (crlf == std::string::npos) {
+            line += text.substr(at);
+            break;
+        }
+        line += text.substr(at, crlf - at);
+        while (text.compare(crlf, 2, "\r\n") == 0) crlf += 2;
+        if (crlf < text.size()) line += ' ';
+        at = crlf;
+    }
+    std::fprintf(stderr, "%s: %s\n", platform::kProgramFile, line.c_str());
+    std::fflush(stderr);
+    platform::MsgBox(text, platform::vbOKOnly + platform::vbCritical, platform::kProgramTitle);
+    platform::exitProcess(1);
+}
+
+// What the user can do about a folder no file can be written in, by the system's error number.
+std::string Unwritable_Folder_Advice(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return "The disk that holds it is full, or you may write no more there. Make room on it, then start "
+                   "the program again.";
+        case EROFS:
+            return "The disk that holds it can only be read. Let it be written again, then start the program again.";
+        case EACCES:
+        case EPERM: return "You may not write in it. Make it yours to write in, then start the program again.";
+        default: return "Let it be written again, then start the program again.";
+    }
+}
+
 // Step 5: a second start hands over to the first and ends without touching any file. When the
-// first holds the single-instance lock but never answers, the second ends all the same.
+// first holds the single-instance lock but never answers, or no lock can be written, the start
+// ends and says why.
 void Check_Single_Instance() {
+    using Outcome = platform::SingleInstance::Outcome;
     g_instance = std::make_unique<platform::SingleInstance>(DataFolder);
     const auto outcome = g_instance->start([] {
         if (g_windows.showMainWindow) g_windows.showMainWindow();
     });
-    if (outcome == platform::SingleInstance::Outcome::First) {
+    if (outcome == Outcome::First) {
         platform::atProcessExit("single instance", End_Single_Instance);
         return;
     }
+    const platform::SingleInstance& lock = *g_instance;
+    std::string text;
+    if (outcome == Outcome::NotWritable) {
+        const std::string folder = QFileInfo(QString::fromStdString(lock.lockPath())).absolutePath().toStdString();
+        text = std::string("Tolvane Rerode II can't start: no file can be written in its folder\r\n\r\n") + folder +
+               "/\r\n\r\nThe system says: " + std::strerror(lock.writeError()) + ".\r\n\r\n" +
+               Unwritable_Folder_Advice(lock.writeError()) + " Your auction items and bids are kept as they were.";
+    } else if (outcome == Outcome::Held) {
+        std::string holder;
+        if (lock.holderPid() > 0) holder = " (process " + std::to_string(lock.holderPid());
+        if (!holder.empty() && !lock.holderHost().empty()) holder += " on the computer " + lock.holderHost();
+        if (!holder.empty()) holder += ")";
+        text = "Tolvane Rerode II is already running with this data folder" + holder +
+               ", but it does not answer:\r\n\r\n" + DataFolder +
+               "\r\n\r\nWait until its window shows, or end it, then start the program again. When no other run "
+               "is there, remove the file\r\n\r\n" +
+               lock.lockPath();
+    }
     g_instance.reset();
+    if (!text.empty()) Stop_Start(text);
     platform::timers().doEvents();
-    platform::exitProcess(outcome == platform::SingleInstance::Outcome::HandedOver ? 0 : 1);
+    platform::exitProcess(0);
 }
 
 }  // namespace
@@ -84,8 +149,16 @@ void GetAppDataPaths() {
     StartupFolder = f.startup;
     CommonDocumentsFolder = f.commonDocuments;
     // There is no installer: the first start makes the data folder, for this user only, and every
-    // start keeps it so (one that others could read is made the user's alone).
-    if (!DataFolder.empty() && !Make_Data_Folder_Private(DataFolder)) Log_Error(76, "Path not found", "GetAppDataPaths");
+    // start keeps it so (one that others could read is made the user's alone). A folder that is not
+    // the user's own is not used at all: nothing is read from it nor written to it.
+    g_refusedDataFolder.clear();
+    g_dataFolderRefusal.clear();
+    if (DataFolder.empty()) return;
+    g_dataFolderRefusal = Make_Data_Folder_Private(DataFolder);
+    if (!g_dataFolderRefusal.empty()) {
+        g_refusedDataFolder = DataFolder;
+        DataFolder.clear();
+    }
 }
 
 void GetUserAgent() {
@@ -96,6 +169,13 @@ void GetUserAgent() {
 void Main() {
     try {
         GetAppDataPaths();
+        if (!g_dataFolderRefusal.empty())
+            Stop_Start("Tolvane Rerode II does not use its data folder\r\n\r\n" + g_refusedDataFolder + "\r\n\r\n" +
+                       g_dataFolderRefusal +
+                       "\r\n\r\nThe program keeps your auction items, bids and passwords there, so it uses only a "
+                       "folder that is yours alone, which no other user can write in or move. Make it so, or start "
+                       "the program with XDG_DATA_HOME naming a folder of your own; nothing was read from it or "
+                       "written to it.");
         GetUserAgent();
         if (g_windows.loadNewSetup) g_windows.loadNewSetup();
         platform::timers().waitUntil([] { return ConfigLoaded != 0; }, std::numeric_limits<qint64>::max() / 4);
@@ -162,6 +242,8 @@ void Set_Default_Config() {
 
 void ResetStartupForTests() {
     End_Single_Instance();
+    g_refusedDataFolder.clear();
+    g_dataFolderRefusal.clear();
     DataFolder.clear();
     AppDataFolder.clear();
     CommonAppDataFolder.clear();

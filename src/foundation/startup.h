@@ -26,6 +26,8 @@ inline constexpr const char* kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 
 inline constexpr const char* kExpectedUpdaterVersion = TOLVANE_UPDATER_VERSION;
 
 void Main();
+// Finds the data folder and makes it the user's alone; one that is not the user's own is not used
+// (DataFolder stays empty) and Main ends the start, saying why.
 void GetAppDataPaths();
 void GetUserAgent();
 void Set_Default_Config();

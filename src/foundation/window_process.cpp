@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "foundation/data_picture.h"
 #include "foundation/main_window_link.h"
 #include "foundation/small_routines.h"
 #include "foundation/startup.h"
@@ -39,8 +40,8 @@ void Set_Taskbar_Button(int16_t show) {
 
 bool Load_Splash_Picture(QLabel* logo) {
     if (!logo) return false;
-    QPixmap picture;
-    if (!picture.load(QString::fromStdString(DataFolder + kSplashPictureFile))) return false;
+    const QPixmap picture = Read_Data_Picture(DataFolder + kSplashPictureFile);
+    if (picture.isNull()) return false;
     logo->setPixmap(picture);
     return true;
 }

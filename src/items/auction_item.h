@@ -53,7 +53,8 @@ struct AuctionItem {
     int32_t GroupNeed = 0;       // 29 wanted wins in the bid group
     int32_t GroupWins = 0;       // 30 wins counted so far
     ItemText ListingType;        // 31 "BIN" for a fixed-price item
-    ItemText Reserved4;          // 32
+    ItemText StandingBid;        // 32 a bid placed earlier that still stands at the service while the user's new
+                                 //    bid on the item takes its cycle (bid_life.h); "" = none
     ItemText Reserved5;          // 33
     ItemText Reserved6;          // 34
     ItemText Reserved7;          // 35

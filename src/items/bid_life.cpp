@@ -12,6 +12,8 @@
 #include "items/bid_work_items.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
+#include "platform/locale_info.h"
+#include "platform/test_resets.h"
 
 namespace TLMainItems {
 namespace {
@@ -23,6 +25,9 @@ constexpr unsigned bit(S s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kAll = (1u << kBidStateCount) - 1;
 // A bid not yet out and not under way: the set-up may change it.
 constexpr unsigned kSetUp = bit(S::None) | bit(S::Armed) | bit(S::Validated) | bit(S::Refused);
+// The same, and a bid placed while its auction runs: the user's to raise (a new cycle, the placed
+// bid standing beside it), to regroup, or to cancel (it stands at the service all the same).
+constexpr unsigned kUsersBid = kSetUp | bit(S::Placed);
 // No bid went out, and none is under way: a reader of the item's page may mark what it read.
 constexpr unsigned kNoBidOut = bit(S::None) | bit(S::Armed) | bit(S::Closed);
 
@@ -30,13 +35,14 @@ constexpr unsigned kNoBidOut = bit(S::None) | bit(S::Armed) | bit(S::Closed);
 constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     std::array<unsigned, kBidMoveCount> t{};
     auto set = [&t](M m, unsigned states) { t[static_cast<size_t>(m)] = states; };
-    set(M::Arm, kSetUp);
-    set(M::Change, kSetUp);
-    set(M::Disarm, kSetUp | bit(S::Closed));
-    set(M::GroupJoin, kSetUp);
-    set(M::GroupLeave, kSetUp | bit(S::Closed));
-    // The group's wanted wins and controlling group: a bid that is out keeps those it went out under.
-    set(M::GroupRule, kSetUp | bit(S::Validating) | bit(S::Closed));
+    set(M::Arm, kUsersBid);
+    set(M::Change, kUsersBid);
+    set(M::Disarm, kUsersBid | bit(S::Closed));
+    set(M::GroupJoin, kUsersBid);
+    set(M::GroupLeave, kUsersBid | bit(S::Closed));
+    // The group's wanted wins and controlling group: a bid on its way, or whose auction has ended,
+    // keeps those it went out under; a placed bid's win counts under the rule its group has at its end.
+    set(M::GroupRule, kUsersBid | bit(S::Validating) | bit(S::Closed));
     // The group's count of wins is every member's, a bid whose result is awaited included: its own
     // result is counted against it.
     set(M::GroupWin, kAll);
@@ -49,12 +55,14 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::Validated, bit(S::Validating));
     set(M::ValidationFailed, kSetUp | bit(S::Validating));
     set(M::ValidationDiscarded, bit(S::Validating));
-    set(M::Placing, bit(S::Validated));
+    // The offer handed to the sender: at its second the placing takes it over.
+    set(M::Placing, bit(S::Validated) | bit(S::Sending));
     set(M::Placed, bit(S::Placing));
     set(M::PlacingEnded, bit(S::Placing));
     set(M::RestoredAfterStart, bit(S::Validating) | bit(S::Placing));
     // A validation cut off by the end closes its own bid.
     set(M::Ended, bit(S::Armed) | bit(S::Validating) | bit(S::Validated));
+    set(M::Standing, kSetUp | bit(S::Closed));
     set(M::ResultRead, bit(S::Refused) | bit(S::Ended));
     set(M::ResultFailed, bit(S::Refused) | bit(S::Ended));
     set(M::Outbid, bit(S::None) | bit(S::Armed));
@@ -66,15 +74,16 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
 // The set-up moves are made only on an auction that still runs.
 bool needsRunningAuction(M move) { return move == M::Arm || move == M::Change || move == M::GroupJoin; }
 
-constexpr const char* kStateNames[] = {"None",   "Armed",  "Validating", "Validated", "Refused",
+constexpr const char* kStateNames[] = {"None",    "Armed",  "Validating", "Validated", "Sending",    "Refused",
                                        "Placing", "Placed", "Ended",      "Closed",    "Result Read"};
 static_assert(std::size(kStateNames) == kBidStateCount, "a name for every state");
 constexpr const char* kMoveNames[] = {
-    "Arm",          "Change",      "Disarm",      "Group Join",           "Group Leave",       "Group Rule",
-    "Group Win",    "Group Cancel", "Hold",       "Release",              "Pending",           "Reopen",
-    "Validating",   "Validated",   "Validation Failed", "Validation Discarded", "Placing",     "Placed",
-    "Placing Ended", "Restored After Start", "Ended", "Result Read",       "Result Failed",     "Outbid",
-    "Closing Read", "Debug Result"};
+    "Arm",           "Change",               "Disarm", "Group Join",         "Group Leave", "Group Rule",
+    "Group Win",     "Group Cancel",         "Hold",   "Release",            "Pending",     "Reopen",
+    "Validating",    "Validated",            "Validation Failed",            "Validation Discarded",
+    "Placing",       "Placed",               "Placing Ended",                "Restored After Start",
+    "Ended",         "Earlier Bid Stands",   "Result Read",                  "Result Failed",
+    "Outbid",        "Closing Read",         "Debug Result"};
 static_assert(std::size(kMoveNames) == kBidMoveCount, "a name for every move");
 
 // Why the item's bid can't take `move` in `state`, in the user's words.
@@ -82,6 +91,7 @@ std::string reasonOf(const AuctionItem& item, BidState state) {
     const std::string& n = item.ItemNumber;
     switch (state) {
     case S::Validating: return "The bid on item " + n + " is being validated";
+    case S::Sending: return "The bid on item " + n + " is handed over to go out in its second";
     case S::Placing: return "The bid on item " + n + " is being placed";
     case S::Placed: return "The bid on item " + n + " has been placed: its result is read after the auction ends";
     case S::Ended: return "The auction of item " + n + " has ended: its bid's result is awaited";
@@ -106,9 +116,10 @@ std::string refusalOf(const AuctionItem& item, BidMove move, BidState state, std
     return {};
 }
 
-// The item and whether `move` may be made on it now; logs a refusal.
+// The item and whether `move` may be made on it now (the state it was in); logs a refusal.
 struct Checked {
     AuctionItem* item = nullptr;
+    BidState state = S::None;
     std::string refusal;
 };
 
@@ -120,7 +131,8 @@ Checked check(int index, BidMove move) {
         return c;
     }
     const std::optional<long> left = Remaining_Secs_Of(c.item->EndTime);
-    c.refusal = refusalOf(*c.item, move, Bid_State_Of(*c.item, left), left);
+    c.state = Bid_State_Of(*c.item, left);
+    c.refusal = refusalOf(*c.item, move, c.state, left);
     if (!c.refusal.empty())
         modTLMain::Write_Op_Log("Bid Move Refused - Item " + c.item->ItemNumber + " - " + Bid_Move_Name(move) + " - " +
                                 c.refusal);
@@ -129,11 +141,74 @@ Checked check(int index, BidMove move) {
 
 bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
+// Where the offers are (the bidding room's sender); none until it says.
+std::function<bool(std::string_view)> g_offerHandedOver;
+
+// ---- The bid that stands beside a new cycle --------------------------------------------------------
+
+// A bid placed while its auction ran, kept while the user's new bid on the item takes its cycle:
+// what reading and telling its result needs. Kept in the item's StandingBid as its four texts,
+// each ended by a tab.
+struct Earlier {
+    std::string amount, user, quantity, unconfirmed;
+};
+
+std::optional<Earlier> standingOf(const AuctionItem& item) {
+    const std::string text = item.StandingBid;
+    if (text.empty()) return std::nullopt;
+    std::string parts[4];
+    size_t at = 0;
+    for (std::string& part : parts) {
+        const size_t tab = text.find('\t', at);
+        if (tab == std::string::npos) return std::nullopt;
+        part = text.substr(at, tab - at);
+        at = tab + 1;
+    }
+    if (at != text.size() || parts[0].empty()) return std::nullopt;
+    return Earlier{parts[0], parts[1], parts[2], parts[3]};
+}
+
+// A placed bid (state Placed) becomes the one that stands while a new cycle begins on the item.
+void keepStanding(AuctionItem& it, BidState state) {
+    if (state != S::Placed) return;
+    std::string text;
+    for (const std::string& part : {it.MaxBid.str(), it.UserID.str(), it.Quantity.str(), it.UnconfirmedBid.str()}) {
+        std::string clean = part;
+        for (char& ch : clean)
+            if (ch == '\t') ch = ' ';
+        text += clean + '\t';
+    }
+    it.StandingBid = text;
+}
+
+// The bid placed before the new cycle is the item's bid again: placed, disarmed, with the amount,
+// user and quantity it went out with and what its placing met; its result is read after the end.
+// False (nothing changed) when none stands.
+bool standAgain(AuctionItem& it) {
+    const std::optional<Earlier> earlier = standingOf(it);
+    if (!earlier) return false;
+    it.MaxBid = earlier->amount;
+    it.UserID = earlier->user;
+    it.Quantity = earlier->quantity;
+    it.UnconfirmedBid = earlier->unconfirmed;
+    it.BidStatus = "Bid Placed";
+    it.BidTimeSecs = 0;
+    it.GroupLock = 0;
+    it.DialBeforeBid = 0;
+    it.ResultDone.clear();
+    it.StandingBid.clear();
+    modTLMain::Write_Op_Log("Earlier Bid Stands - Item " + it.ItemNumber + " - Amt. " + it.MaxBid +
+                            " - Its Result Is Read After The Auction Ends");
+    return true;
+}
+
 // ---- Import and restore ----------------------------------------------------------------------------
 
 // The running list's item keeps its bid and result over a file's copy of it.
 bool keptByRunningList(const AuctionItem& running, BidState state, std::optional<long> left) {
+    if (standingOf(running)) return true;  // a bid stands at the service beside the new cycle
     switch (state) {
+    case S::Sending:
     case S::Placing:
     case S::Placed:
     case S::Ended:
@@ -146,12 +221,12 @@ bool keptByRunningList(const AuctionItem& running, BidState state, std::optional
 }
 
 // A bid whose result is still to be read: an item the file lacks is added to keep it.
-bool resultAwaited(BidState state) {
-    return state == S::Placing || state == S::Placed || state == S::Ended || state == S::Refused;
+bool resultAwaited(const AuctionItem& running, BidState state) {
+    return state == S::Sending || state == S::Placing || state == S::Placed || state == S::Ended ||
+           state == S::Refused || standingOf(running);
 }
 
-// The bid and its result, as the running list keeps them. The end time is the file's: a file's end
-// times are taken into the running list's zone as a whole.
+// The bid and its result, as the running list keeps them (its end is taken apart: see endIn).
 void takeBidAndResult(AuctionItem& to, const AuctionItem& from) {
     to.UserID = from.UserID;
     to.MaxBid = from.MaxBid;
@@ -162,6 +237,7 @@ void takeBidAndResult(AuctionItem& to, const AuctionItem& from) {
     to.UnconfirmedBid = from.UnconfirmedBid;
     to.ResultDone = from.ResultDone;
     to.ConfirmRequest = from.ConfirmRequest;
+    to.StandingBid = from.StandingBid;
     to.AfterBidOptions = from.AfterBidOptions;
     to.ControlGroup = from.ControlGroup;
     to.BidGroup = from.BidGroup;
@@ -180,11 +256,34 @@ bool sameBidAndResult(const AuctionItem& a, const AuctionItem& b) {
     return taken == a;
 }
 
+// The running list's end of an item, written in the zone of the file it goes into: a file's end times
+// are read in the zone they were written in, and so taken into the running list's zone as a whole.
+std::string endIn(const AuctionItem& running, const QTimeZone& writtenIn) {
+    return End_Time_In_Zone(running.EndTime, platform::userTimeZone(), writtenIn);
+}
+
+// The running list holds the item validated for a bid the file holds armed the same: the same
+// user, amount, quantity, lead time and group, not yet under way in the file.
+bool sameBidValidated(const AuctionItem& in, const AuctionItem& running, BidState state) {
+    if (state != S::Validated || running.BidTimeSecs <= 0) return false;
+    const std::string& s = in.BidStatus;
+    if (!(s.empty() || s == "BidPending" || s == kOutBid || s == "Bid Validated")) return false;
+    return vb::EqualText(in.UserID, running.UserID) && in.MaxBid == running.MaxBid && in.Quantity == running.Quantity &&
+           in.BidTimeSecs == running.BidTimeSecs && in.BidGroup == running.BidGroup &&
+           in.ControlGroup == running.ControlGroup && in.GroupLock == running.GroupLock &&
+           in.GroupNeed == running.GroupNeed;
+}
+
+// The state a kept item is named by: a new cycle's bid not yet out is named by the bid that stands.
+BidState keptState(const AuctionItem& running, BidState state) {
+    return !Bid_Is_Out(state) && standingOf(running) ? S::Placed : state;
+}
+
 std::string nameOf(const AuctionItem& item) {
     return item.Title.empty() ? item.ItemNumber : item.Title + " (" + item.ItemNumber + ")";
 }
 
-std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool apply) {
+std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool apply, const QTimeZone& writtenIn) {
     std::vector<KeptBid> kept;
     const ItemsByNumber running;
     const Time_Snapshot pass;
@@ -198,19 +297,36 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
         if (!now) continue;
         const std::optional<long> left = Remaining_Secs_Of(now->EndTime);
         const BidState state = Bid_State_Of(*now, left);
-        if (!keptByRunningList(*now, state, left) || sameBidAndResult(in, *now)) continue;
-        kept.push_back({in.ItemNumber, nameOf(*now), state, false});
-        if (apply) takeBidAndResult(in, *now);
+        if (!keptByRunningList(*now, state, left)) {
+            // A bid validated, its offer armed for its second: the same bid in the file keeps it, and
+            // the offer goes out as armed.
+            if (apply && sameBidValidated(in, *now, state)) {
+                in.BidStatus = now->BidStatus;
+                in.ConfirmRequest = now->ConfirmRequest;
+                in.EndTime = endIn(*now, writtenIn);
+            }
+            continue;
+        }
+        // What the running list knows better of it stays: its bid and result (named when the file's
+        // differ), and its end.
+        if (!sameBidAndResult(in, *now)) kept.push_back({in.ItemNumber, nameOf(*now), keptState(*now, state), false});
+        if (apply) {
+            takeBidAndResult(in, *now);
+            in.EndTime = endIn(*now, writtenIn);
+        }
     }
     for (int i = 1; i <= ItemCount; ++i) {
         const AuctionItem* now = Item_At(i);
         if (!now || inFile.count(now->ItemNumber)) continue;
         const std::optional<long> left = Remaining_Secs_Of(now->EndTime);
         const BidState state = Bid_State_Of(*now, left);
-        if (!resultAwaited(state) || !keptByRunningList(*now, state, left)) continue;
+        if (!resultAwaited(*now, state) || !keptByRunningList(*now, state, left)) continue;
         if (incoming.size() >= static_cast<size_t>(kMaxItems)) break;
-        kept.push_back({now->ItemNumber, nameOf(*now), state, true});
-        if (apply) incoming.push_back(*now);
+        kept.push_back({now->ItemNumber, nameOf(*now), keptState(*now, state), true});
+        if (apply) {
+            incoming.push_back(*now);
+            incoming.back().EndTime = endIn(*now, writtenIn);
+        }
     }
     // A group's wins counted in the running list stay counted in the file's members of the group.
     if (apply) {
@@ -231,7 +347,9 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
 const char* Bid_State_Name(BidState state) { return kStateNames[static_cast<size_t>(state)]; }
 const char* Bid_Move_Name(BidMove move) { return kMoveNames[static_cast<size_t>(move)]; }
 
-BidState Bid_State_Of(const AuctionItem& item, std::optional<long> remainingSecs) {
+namespace {
+
+BidState stateOfFields(const AuctionItem& item, std::optional<long> remainingSecs) {
     const std::string& s = item.BidStatus;
     if (s == "Validating Bid") return S::Validating;
     if (s == "Bid Validated") return S::Validated;
@@ -246,14 +364,32 @@ BidState Bid_State_Of(const AuctionItem& item, std::optional<long> remainingSecs
     return item.BidTimeSecs > 0 ? S::Armed : S::None;
 }
 
+}  // namespace
+
+BidState Bid_State_Of(const AuctionItem& item, std::optional<long> remainingSecs) {
+    const BidState fields = stateOfFields(item, remainingSecs);
+    // Where the offer is decides: one handed to the sender is out, whatever the words say yet.
+    if (!Bid_Is_Out(fields) && Offer_Handed_To_Sender(item.ItemNumber.view())) return S::Sending;
+    return fields;
+}
+
+void Read_Offers_With(std::function<bool(std::string_view)> handedToSender) {
+    g_offerHandedOver = std::move(handedToSender);
+}
+
+bool Offer_Handed_To_Sender(std::string_view itemNumber) { return g_offerHandedOver && g_offerHandedOver(itemNumber); }
+
 BidState Bid_State(int index) {
     const AuctionItem* item = Item_At(index);
     return item ? Bid_State_Of(*item, Remaining_Secs_Of(item->EndTime)) : S::None;
 }
 
 bool Bid_Is_Out(BidState state) {
-    return state == S::Placing || state == S::Placed || state == S::Ended || state == S::ResultRead;
+    return state == S::Sending || state == S::Placing || state == S::Placed || state == S::Ended ||
+           state == S::ResultRead;
 }
+
+bool Bid_Under_Way(BidState state) { return state == S::Validating || state == S::Sending || state == S::Placing; }
 
 bool Bid_Move_Allowed(BidMove move, BidState state) { return (kAllowed[static_cast<size_t>(move)] & bit(state)) != 0; }
 
@@ -272,6 +408,7 @@ std::string Arm_Bid(int index, const BidSetup& setup) {
     const Checked c = check(index, M::Arm);
     if (!c.refusal.empty()) return c.refusal;
     AuctionItem& it = *c.item;
+    keepStanding(it, c.state);
     it.MaxBid = setup.maxBid;
     it.ResultDone.clear();
     it.Reserved3.clear();
@@ -289,9 +426,17 @@ std::string Arm_Bid(int index, const BidSetup& setup) {
 std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user) {
     const Checked c = check(index, M::Change);
     if (!c.refusal.empty()) return c.refusal;
+    if (c.state == S::Placed) {
+        // A new cycle for the new bid, the placed one standing beside it.
+        keepStanding(*c.item, c.state);
+        c.item->BidStatus.clear();
+        c.item->UnconfirmedBid.clear();
+        c.item->ResultDone.clear();
+    }
     c.item->MaxBid = maxBid;
     c.item->Quantity = quantity;
     c.item->UserID = user;
+    Note_Bid_Work(index);
     return {};
 }
 
@@ -299,6 +444,13 @@ std::string Disarm_Bid(int index) {
     const Checked c = check(index, M::Disarm);
     if (!c.refusal.empty()) return c.refusal;
     AuctionItem& it = *c.item;
+    if (c.state == S::Placed) {
+        // It stands at the service: nothing of it is armed, and its result is read after the end.
+        it.DialBeforeBid = 0;
+        it.GroupLock = 0;
+        return {};
+    }
+    if (standAgain(it)) return {};
     it.MaxBid.clear();
     it.BidGroup.clear();
     it.ControlGroup.clear();
@@ -312,6 +464,14 @@ std::string Disarm_Bid(int index) {
     it.AfterBidOptions = "0";
     it.Quantity = "1";
     return {};
+}
+
+std::string Bid_Standing_At_Service(int index) {
+    const AuctionItem* item = Item_At(index);
+    if (!item) return {};
+    if (Bid_State(index) == S::Placed) return item->MaxBid;
+    const std::optional<Earlier> earlier = standingOf(*item);
+    return earlier ? earlier->amount : std::string();
 }
 
 // ---- Bid groups ------------------------------------------------------------------------------------
@@ -356,6 +516,8 @@ std::string Cancel_Group_Bid(int index) {
     const Checked c = check(index, M::GroupCancel);
     if (!c.refusal.empty()) return c.refusal;
     AuctionItem& k = *c.item;
+    // The new cycle is cancelled; the bid that stands beside it stays in the group, its win counted.
+    if (standAgain(k)) return {};
     const std::string& s = k.BidStatus;
     // A status on its way to a bid is emptied; a missed bid stays closed.
     if (s == "BidPending" || s == "Validating Bid" || s == "Bid Validated" || s == "OutBid") k.BidStatus.clear();
@@ -391,7 +553,14 @@ std::string Reopen_Bid(int index) {
 std::string Close_Missed_Bid(int index) {
     const Checked c = check(index, M::Ended);
     if (!c.refusal.empty()) return c.refusal;
-    c.item->BidStatus = kItemClosed;
+    if (!standAgain(*c.item)) c.item->BidStatus = kItemClosed;
+    return {};
+}
+
+std::string Earlier_Bid_Stands(int index) {
+    const Checked c = check(index, M::Standing);
+    if (!c.refusal.empty()) return c.refusal;
+    if (!standAgain(*c.item)) return "No earlier bid on item " + c.item->ItemNumber + " stands at the service";
     return {};
 }
 
@@ -415,10 +584,11 @@ std::string Bid_Validated(int index, const std::string& confirmRequest) {
 std::string Validation_Failed(int index) {
     const Checked c = check(index, M::ValidationFailed);
     if (!c.refusal.empty()) return c.refusal;
+    Note_Bid_Work(index);  // its end is the scheduler's to tell
+    if (standAgain(*c.item)) return {};
     c.item->BidTimeSecs = 0;
     c.item->BidStatus = "Validation Failed";
     c.item->UnconfirmedBid.clear();  // refused: no cause of a placing's to tell
-    Note_Bid_Work(index);  // its end is the scheduler's to tell
     return {};
 }
 
@@ -444,12 +614,14 @@ std::string Bid_Placed(int index, const std::string& unconfirmed) {
     c.item->BidTimeSecs = 0;
     c.item->BidStatus = "Bid Placed";
     c.item->UnconfirmedBid = unconfirmed;
+    c.item->StandingBid.clear();  // the new bid went out: it is the one the service holds now
     return {};
 }
 
 std::string Placing_Ended(int index, const std::string& cause) {
     const Checked c = check(index, M::PlacingEnded);
     if (!c.refusal.empty()) return c.refusal;
+    if (standAgain(*c.item)) return {};
     c.item->BidTimeSecs = 0;
     c.item->BidStatus = "Validation Failed";
     c.item->UnconfirmedBid = cause;  // told with the bid never placed
@@ -466,6 +638,7 @@ std::string Restore_After_Start(int index) {
         c.item->BidStatus = "Bid Placed";
         c.item->BidTimeSecs = 0;
         c.item->UnconfirmedBid = "No Answer";
+        c.item->StandingBid.clear();
     }
     return {};
 }
@@ -477,6 +650,7 @@ std::string Result_Read(int index, const std::string& endStatus) {
     if (!c.refusal.empty()) return c.refusal;
     c.item->BidStatus = endStatus;
     c.item->ResultDone = "1";
+    c.item->StandingBid.clear();
     return {};
 }
 
@@ -485,6 +659,7 @@ std::string Result_Failed(int index, const std::string& endStatus, const std::st
     if (!c.refusal.empty()) return c.refusal;
     c.item->BidStatus = endStatus;
     if (!unconfirmed.empty()) c.item->UnconfirmedBid = unconfirmed;
+    c.item->StandingBid.clear();
     return {};
 }
 
@@ -500,7 +675,8 @@ bool Mark_Outbid(int index) {
 
 void Mark_Closing_Read(int index) {
     AuctionItem* item = Item_At(index);
-    if (item && Bid_Move_Allowed(M::ClosingRead, Bid_State(index))) item->ResultDone = "1";
+    // A bid that stands beside a new cycle has its result read by the result update.
+    if (item && !standingOf(*item) && Bid_Move_Allowed(M::ClosingRead, Bid_State(index))) item->ResultDone = "1";
 }
 
 std::string Debug_Result(int index, bool resultDone) {
@@ -513,15 +689,18 @@ std::string Debug_Result(int index, bool resultDone) {
 
 // ---- Import and restore ----------------------------------------------------------------------------
 
-std::vector<KeptBid> Keep_Running_Bids(std::vector<AuctionItem>& incoming) { return keepRunningBids(incoming, true); }
+std::vector<KeptBid> Keep_Running_Bids(std::vector<AuctionItem>& incoming, const QTimeZone& writtenIn) {
+    return keepRunningBids(incoming, true, writtenIn);
+}
 
 std::vector<KeptBid> Running_Bids_Kept(const std::vector<AuctionItem>& incoming) {
     std::vector<AuctionItem> copy = incoming;
-    return keepRunningBids(copy, false);
+    return keepRunningBids(copy, false, platform::userTimeZone());
 }
 
 std::string Kept_State_Words(BidState state) {
     switch (state) {
+    case S::Sending: return "Bid Going Out In Its Second";
     case S::Placing: return "Placing Bid";
     case S::Placed: return "Bid Placed";
     case S::Ended: return "Bid Placed, Result Awaited";
@@ -534,3 +713,9 @@ std::string Kept_State_Words(BidState state) {
 }
 
 }  // namespace TLMainItems
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h): no offer is held.
+const platform::TestReset kResetBidLifeForTestsReset(platform::ResetFloor::Items, "TLMainItems::Read_Offers_With",
+                                                     [] { TLMainItems::Read_Offers_With(nullptr); });
+}  // namespace

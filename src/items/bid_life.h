@@ -1,44 +1,68 @@
 // bid_life.h — the life of an item's bid: the one module that writes the bid's fields.
 //
 // An item's bid is its fields BidStatus, MaxBid, BidTimeSecs, BidGroup, ControlGroup, GroupLock,
-// GroupNeed, GroupWins, ResultDone, UnconfirmedBid and ConfirmRequest, with the set-up's user,
-// quantity, result options and dial mark. Every change of them is one of the moves below, one
-// routine per move, and each routine knows the states its move may be made from (the table in
-// bid_life.cpp, Bid_Move_Allowed). Apart from the item store's own load and save (and its apply
-// of the marks of bids in flight), nothing else writes those fields.
+// GroupNeed, GroupWins, ResultDone, UnconfirmedBid, ConfirmRequest and StandingBid, with the
+// set-up's user, quantity, result options and dial mark. Every change of them is one of the moves
+// below, one routine per move, and each routine knows the states its move may be made from (the
+// table in bid_life.cpp, Bid_Move_Allowed). Apart from the item store's own load and save (and the
+// apply of the marks of bids in flight at the program's start), nothing else writes those fields.
 //
-// The states, read from the fields and the time left:
+// The states, read from the fields, the time left and where the bid's offer is:
 //   None        no bid set: not armed, nothing under way, no result awaited or kept
 //   Armed       BidTimeSecs above 0 and "", "BidPending" or "OutBid" (or "Item Closed" whose end
 //               moved later); held back by its group or not
 //   Validating  "Validating Bid": the validation runs
 //   Validated   "Bid Validated": the confirmation waits for the bid's second
+//   Sending     its offer is handed to the sender: made ready to leave at its second (or gone), its
+//               placing not begun, whatever the words say yet (they say "Bid Validated")
 //   Refused     "Validation Failed": the service refused the bid, which never went out; its end
 //               is still to be told
 //   Placing     "Placing Bid": the offer may be out
-//   Placed      "Bid Placed" while the auction runs
+//   Placed      "Bid Placed" while the auction runs: the bid stands at the service
 //   Ended       "Bid Placed" once the auction has ended: its result is awaited
 //   Closed      "Item Closed" while still armed: the end came without the bid (a missed bid)
 //   ResultRead  "Completed", "Bid Not Confirmed", or "Item Closed" once its end was told
 //
-// A bid that is out (Placing, Placed, Ended, and every ResultRead: from its placing on, and once
-// its auction has ended) is never armed again, changed, cancelled, held or replaced by any road:
-// such a move is refused, changes nothing on any item, and says why (the dialog shows it, the
-// engine's roads log "Bid Move Refused - Item <n> - <move> - <why>"). An import or restore keeps
-// such an item's bid and result as the running list has them (Keep_Running_Bids).
+// A bid that is out (Sending, Placing, Placed, Ended, and every ResultRead) is never sent again.
+// One on its way (Sending, Placing), or whose auction has ended (Ended, ResultRead), is never armed
+// again, changed, cancelled, held or replaced by any road: such a move is refused, changes nothing
+// on any item, and says why (the dialog shows it, the engine's roads log "Bid Move Refused - Item
+// <n> - <move> - <why>"). A bid placed while its auction runs (Placed) is the user's to raise: Set
+// Bid or Bid Now starts a new cycle with the new bid, and the placed one is kept beside it as the
+// bid that stands (StandingBid). Whenever that new cycle ends without a bid of its own out (Cancel
+// Bid, a refused validation, a placing that never went, a missed second, its group's cancel, its
+// end), the standing bid is the item's bid again ("Bid Placed"), and its result is read and told
+// after the end. An import or restore keeps such an item's bid and result as the running list has
+// them (Keep_Running_Bids).
 #pragma once
 
+#include <QTimeZone>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TLMainItems {
 
 struct AuctionItem;
 
-enum class BidState { None, Armed, Validating, Validated, Refused, Placing, Placed, Ended, Closed, ResultRead };
-inline constexpr int kBidStateCount = 10;
+enum class BidState {
+    None,
+    Armed,
+    Validating,
+    Validated,
+    Sending,
+    Refused,
+    Placing,
+    Placed,
+    Ended,
+    Closed,
+    ResultRead
+};
+inline constexpr int kBidStateCount = 11;
 
 enum class BidMove {
     // The bid set-up dialog: Set Bid (one row or several), Validate and Bid Now, Cancel Bid.
@@ -66,7 +90,8 @@ enum class BidMove {
     Placed,
     PlacingEnded,  // the placing answered that bidding has ended: the bid was never placed
     RestoredAfterStart,
-    Ended,  // the end came without the bid: a missed bid is closed
+    Ended,     // the end came without the bid: a missed bid is closed
+    Standing,  // the bid placed before the new cycle is the item's bid again
     // The result update.
     ResultRead,
     ResultFailed,
@@ -87,8 +112,18 @@ BidState Bid_State_Of(const AuctionItem& item, std::optional<long> remainingSecs
 // The state of item `index` now (None when there is no such item).
 BidState Bid_State(int index);
 
-// From Placing on: the bid may have gone out, or its auction is over.
+// Where the offers are: true when the offer of the item with this number is handed to the sender
+// (made ready to leave at its second, or gone) and its placing has not begun. The bidding room,
+// which keeps the sender's offers, fills it in (bidding/armed_placing.h); until then no offer is.
+void Read_Offers_With(std::function<bool(std::string_view itemNumber)> handedToSender);
+// The offer of the item with this number is handed to the sender, as the bidding room says.
+bool Offer_Handed_To_Sender(std::string_view itemNumber);
+
+// From Sending on: the bid may have gone out, or its auction is over.
 bool Bid_Is_Out(BidState state);
+// A request of the bid runs, or its offer may leave any moment (Validating, Sending, Placing): what
+// would change the list under it waits.
+bool Bid_Under_Way(BidState state);
 
 // The table: whether `move` may be made from `state`. The set-up moves (Arm, Change, GroupJoin)
 // also need the auction to be running, with an end that reads.
@@ -118,8 +153,13 @@ struct BidSetup {
 std::string Arm_Bid(int index, const BidSetup& setup);
 // Validate and Bid Now: the amount, quantity and user of a validation made at once.
 std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user);
-// Cancel Bid: no bid, no group; the quantity back to "1".
+// Cancel Bid: no bid, no group; the quantity back to "1". A bid that stands at the service (placed
+// while its auction runs, or placed before the new cycle) is the item's bid still: it is left
+// placed, and its result is read after the end.
 std::string Disarm_Bid(int index);
+// The amount of the bid that stands at the service for item `index` while its auction runs (its
+// placed bid, or the one placed before its new cycle); "" when none does.
+std::string Bid_Standing_At_Service(int index);
 
 // ---- Bid groups ------------------------------------------------------------------------------------
 
@@ -139,17 +179,23 @@ std::string Hold_Bid(int index, bool hold);
 
 std::string Bid_Pending(int index);       // "" or "OutBid" to "BidPending"
 std::string Reopen_Bid(int index);        // "Item Closed" to "" when the end moved later
-std::string Close_Missed_Bid(int index);  // to "Item Closed"
+// To "Item Closed"; an item whose earlier bid stands goes back to it ("Bid Placed").
+std::string Close_Missed_Bid(int index);
+// The new cycle's bid never went out and the auction has ended: the bid placed before it is the
+// item's bid again ("Bid Placed"), its result to read.
+std::string Earlier_Bid_Stands(int index);
 std::string Start_Validating(int index);  // to "Validating Bid"
 std::string Bid_Validated(int index, const std::string& confirmRequest);
-std::string Validation_Failed(int index);     // "Validation Failed", disarmed
+// "Validation Failed", disarmed; an item whose earlier bid stands goes back to it ("Bid Placed").
+std::string Validation_Failed(int index);
 std::string Validation_Discarded(int index);  // back to "BidPending" ("" when unarmed)
 std::string Start_Placing(int index);         // "Placing Bid", its last unconfirmed note cleared
 // "Bid Placed", disarmed; `unconfirmed` says what the placing met when the service did not confirm it.
 std::string Bid_Placed(int index, const std::string& unconfirmed);
-// The placing ended with no bid placed ("Validation Failed", disarmed): it was answered that bidding
-// has ended, or its offer never left (no disk took the bid's mark; or the connection or the proxy
-// failed before a byte of it was out, `cause` then saying which: kProxyFailed, kConnectionFailed).
+// The placing ended with no bid placed ("Validation Failed", disarmed, or the earlier bid that
+// stands again): it was answered that bidding has ended, or its offer never left (no disk took the
+// bid's mark; or the connection or the proxy failed before a byte of it was out, `cause` then saying
+// which: kProxyFailed, kConnectionFailed).
 std::string Placing_Ended(int index, const std::string& cause = {});
 // After a start: "Validating Bid" back to "BidPending", "Placing Bid" to "Bid Placed" (disarmed,
 // "No Answer").
@@ -177,17 +223,21 @@ std::string Debug_Result(int index, bool resultDone);
 // ---- Import and restore ----------------------------------------------------------------------------
 
 // A file's list is about to replace the running list. An item of it that the running list holds
-// with a bid that is out, ended or told (Placed, Ended, Closed, ResultRead, a validation refused
-// once its auction ended, a bid its group cancelled) keeps its bid and result as the running list
-// has them; an item the file lacks whose bid is out and whose result is still to be read is added
-// at the end. The items that keep the running list's bid, in the file's order.
+// with a bid that is out, ended or told (Sending, Placing, Placed, Ended, Closed, ResultRead, a
+// validation refused once its auction ended, a bid its group cancelled, a bid that stands beside a
+// new cycle) keeps its bid, its result and its end as the running list has them; an item the file
+// lacks whose bid is out and whose result is still to be read is added at the end. An item the
+// running list holds validated (its offer not yet handed over) that the file holds armed with the
+// same bid keeps its validation and its end. What is taken from the running list has its end
+// written in `writtenIn`, the zone the file's end times are written in. The items that keep the
+// running list's bid, in the file's order.
 struct KeptBid {
     std::string number;
     std::string name;    // "title (number)", or the number alone
-    BidState state;      // in the running list
+    BidState state;      // in the running list (Placed for a bid that stands beside a new cycle)
     bool added = false;  // the file did not hold it
 };
-std::vector<KeptBid> Keep_Running_Bids(std::vector<AuctionItem>& incoming);
+std::vector<KeptBid> Keep_Running_Bids(std::vector<AuctionItem>& incoming, const QTimeZone& writtenIn);
 // The same, only telling what it would keep.
 std::vector<KeptBid> Running_Bids_Kept(const std::vector<AuctionItem>& incoming);
 

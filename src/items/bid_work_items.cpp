@@ -24,7 +24,7 @@ WorkItems& workItems() {
 }
 
 bool hasWork(const AuctionItem& item) {
-    if (item.BidTimeSecs > 0 || item.DialBeforeBid != 0) return true;
+    if (item.BidTimeSecs > 0 || item.DialBeforeBid != 0 || !item.StandingBid.empty()) return true;
     const std::string& s = item.BidStatus;
     return s == "BidPending" || s == "Validating Bid" || s == "Bid Validated" || s == "Placing Bid" ||
            s == "Bid Placed" || s == "Validation Failed";

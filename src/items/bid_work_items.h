@@ -1,9 +1,9 @@
 // bid_work_items.h — the items the bid scheduler may have work for, kept beside the list so that a
 // tick looks at those few and not at every record.
 //
-// An item is on it when it is armed (BidTimeSecs > 0), marked to dial before its bid, or its bid is
+// An item is on it when it is armed (BidTimeSecs > 0), marked to dial before its bid, its bid is
 // on its way or through ("BidPending", "Validating Bid", "Bid Validated", "Placing Bid", "Bid
-// Placed", "Validation Failed"). Once on, an item stays on until the list changes as a whole (a
+// Placed", "Validation Failed"), or a bid placed earlier stands beside its new one (StandingBid). Once on, an item stays on until the list changes as a whole (a
 // load, a delete, a sort, a replacement), when the list is made afresh from the items' fields: so
 // it holds every item with work and perhaps a few that have none left, which the scheduler's own
 // tests pass over.

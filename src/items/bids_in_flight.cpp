@@ -21,6 +21,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 #include "items/bid_outcome.h"
 #include "items/item_store.h"
 #include "platform/clock.h"
@@ -41,10 +42,6 @@ constexpr size_t kNumberCap = 19, kUserCap = 255, kAmountCap = 32, kQuantityCap 
 constexpr qint64 kSecondSlackMs = 2000;
 
 enum class Where { Pending, DataFolder, Runtime, Nowhere };
-
-// The bids whose offer may leave, or has left, before their item in the list says so (the UI
-// thread's).
-std::function<bool(const std::string&)> g_mayBeOut;
 
 struct Mark {
     long id = 0;
@@ -445,7 +442,7 @@ MarksTakenOver Marks_Made_Needless(bool all) {
     std::optional<ItemsByNumber> index;
     for (const Mark& m : g_marks) {
         // The list does not say yet that this bid may be out: its mark stays, even at the end.
-        if (g_mayBeOut && g_mayBeOut(m.number)) continue;
+        if (Offer_Handed_To_Sender(m.number)) continue;
         if (!all) {
             if (!index) index.emplace();
             const AuctionItem* item = Item_At(index->indexOf(m.number));
@@ -500,12 +497,15 @@ std::string Take_Over_Marks(const MarksTakenOver& taken) {
     return failure;
 }
 
+std::string Take_Over_Marks_Of_Replaced_List() {
+    modTLMain::Wait_For_Disk_Writes();  // a mark still on its way lands first, and is taken over
+    return Take_Over_Marks(Marks_Made_Needless(true));
+}
+
 bool Bid_Marks_Held() {
     std::lock_guard<std::mutex> lock(g_marksMutex);
     return !g_marks.empty() || g_filesHoldMore;
 }
-
-void Keep_Bid_Marks_Of(std::function<bool(const std::string&)> mayBeOut) { g_mayBeOut = std::move(mayBeOut); }
 
 void ResetBidsInFlightForTests() {
     {

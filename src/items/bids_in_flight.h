@@ -9,15 +9,18 @@
 // runtime folder; a start reads both. When no place takes it, the offer does not leave, and the bid
 // is told as not placed: a bid is never sent without its mark.
 //
-// A load reads the marks the last run left. For a listed item that still holds that very bid, not
-// yet out, the last mark decides: one whose second has come means the bid may be out, and the item
+// The program's start reads the marks the last run left (once: a list read while the program runs,
+// an import or a delete of all items, never takes a bid's state from a mark, for the running program
+// knows its own bids). For a listed item that still holds that very bid, not yet out, the last
+// mark decides: one whose second has come means the bid may be out, and the item
 // becomes "Placing Bid" (which the start turns into a placed bid that was not confirmed: it is never
 // sent again); one whose second has not come changes nothing, and the bid goes out as usual. A mark
 // never sets an amount, a user or an item: any mark for an item the list does not hold so is ignored,
 // and the ignored marks are logged in one line. A whole save of the list takes over, once it is on
 // the disk, the marks it makes needless (the saved list shows those bids out, or no longer holds
 // them); the program's end takes over all of them once the list is saved, but for the bids whose
-// offer may have left before the list says so (Keep_Bid_Marks_Of).
+// offer is handed to the sender, which may leave, or has left, before the list says so
+// (Offer_Handed_To_Sender, bid_life.h).
 //
 // The file, "Bids In Flight.dat" (and "Bids In Flight <data folder's checksum>.dat" in the runtime
 // folder): mark after mark, each the 4 bytes "BidM", the body's length (4 bytes, little-endian),
@@ -57,7 +60,8 @@ void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs);
 // when no place took it: the offer must not leave.
 bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs = std::nullopt);
 
-// Applies the marks the last run left to the loaded list, as above. Run by the list's load.
+// Applies the marks the last run left to the loaded list, as above. Run by the list's load at the
+// program's start.
 void Apply_Bids_In_Flight();
 
 // The marks a whole save of the list as it stands makes needless (all of them at the program's end).
@@ -71,11 +75,12 @@ MarksTakenOver Marks_Made_Needless(bool all);
 std::string Take_Over_Marks(const MarksTakenOver& marks);
 // Marks are held (some bid may be out): the program's end saves the list to take them over.
 bool Bid_Marks_Held();
-
-// The bids whose offer may leave, or has left, from the sender's thread before their item in the
-// list says so (bidding/armed_placing.h): no save takes their marks over, not even the program's end,
-// so a start after it treats them as possibly out once their second has come.
-void Keep_Bid_Marks_Of(std::function<bool(const std::string& itemNumber)> mayBeOut);
+// The list on the disk was replaced by one the next start reads, and the program ends without
+// saving its own (a restore, refused while a bid is on its way): that list holds every bid of this
+// run that went out, so the marks are taken over now, but for those of bids whose offer may have
+// left before the list says so. The next start then sets no bid's state from a mark of this run.
+// What failed, for the error log ("" nothing).
+std::string Take_Over_Marks_Of_Replaced_List();
 
 void ResetBidsInFlightForTests();
 

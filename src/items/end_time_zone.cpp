@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "foundation/disk_writes.h"
+#include "foundation/locale_dates.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/whole_file.h"
@@ -18,6 +20,7 @@
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
 #include "platform/test_resets.h"
+#include "platform/timers.h"
 
 namespace TLMainItems {
 namespace {
@@ -52,7 +55,29 @@ std::mutex& storeMutex() {
     return *m;
 }
 
-// A zone's name as a record may hold it: printable, without blanks, and not too long.
+// The first run's take-up of the list's zone is the start's: the zone the list was written in is
+// the last run's, whose daylight-saving state the heartbeat's check goes on from. (A later one
+// takes up a list brought in from elsewhere: the program's own zone has not moved.)
+bool g_startTakenUp = false;
+
+// The list's end times taken up into the program's zone are saved in it at the event loop's next
+// turn, once the load that took them up is over (its bid marks applied): the record beside the
+// list then names this zone, and the next start has nothing to take up or tell.
+platform::Timer* g_takenUpSave = nullptr;
+
+void saveTakenUpList() {
+    if (!g_takenUpSave) {
+        g_takenUpSave = new platform::Timer([] {
+            g_takenUpSave->setEnabled(false);
+            if (ItemCount >= 1) Save_Auction_Items();
+        });
+        g_takenUpSave->setInterval(1);
+    }
+    g_takenUpSave->setEnabled(true);
+}
+
+// A zone's name as a record may hold it: printable, without blanks, and not too long. (Whether the
+// system knows it is asked apart: readRecord.)
 bool zoneName(const std::string& id) {
     if (id.empty() || id.size() > 200) return false;
     for (char c : id)
@@ -120,10 +145,12 @@ std::optional<Record> parse(const std::string& text) {
     return r;
 }
 
-enum class Found { None, Damaged, Read };
+enum class Found { None, Damaged, NotAZone, Read };
 
-// The record at `path`: read only when it is a small regular file (never through a link).
-Found readRecord(const std::string& path, Record& record) {
+// The record at `path`: read only when it is a small regular file (never through a link), and
+// taken only when every zone it names is one of the system's zones (`notAZone` keeps the first
+// name that is not). A name is never made into a zone, nor a path, before that.
+Found readRecord(const std::string& path, Record& record, std::string* notAZone = nullptr) {
     const QFileInfo info(QString::fromStdString(path));
     if (!info.exists() && !info.isSymLink()) return Found::None;
     if (info.isSymLink() || !info.isFile() || info.size() > kMostRecordBytes) return Found::Damaged;
@@ -131,8 +158,26 @@ Found readRecord(const std::string& path, Record& record) {
     if (!text) return Found::Damaged;
     const std::optional<Record> r = parse(*text);
     if (!r) return Found::Damaged;
+    for (const std::string* name : {&r->zone, &r->otherwise}) {
+        if (name->empty() || platform::isSystemTimeZoneName(*name)) continue;
+        if (notAZone) *notAZone = *name;
+        return Found::NotAZone;
+    }
     record = *r;
     return Found::Read;
+}
+
+// The zone of a name the system knows (readRecord asked).
+QTimeZone zoneNamed(const std::string& name) {
+    const QTimeZone now = platform::userTimeZone();
+    return name == now.id().toStdString() ? now : QTimeZone(QByteArray::fromStdString(name));
+}
+
+// A record that names no zone of this system is no record: the list beside it is read in the
+// program's zone, as a list without one.
+void tellNotAZone(const std::string& name) {
+    modTLMain::Write_Op_Log("Auction Items Written In Time Zone " + name +
+                            ", Which This System Does Not Know - End Times Read In " + List_Time_Zone());
 }
 
 bool removeRecord(const std::string& path) { return modTLMain::Remove_File(path); }
@@ -169,11 +214,13 @@ QTimeZone Written_Time_Zone(const std::string& listFile, std::string_view listBy
     const std::string written =
         record.forBytes && (record.size != listBytes.size() || record.crc != crcOf(listBytes)) ? record.otherwise
                                                                                                : record.zone;
-    const QTimeZone zone(QByteArray::fromStdString(written));
-    return !written.empty() && zone.isValid() ? zone : platform::userTimeZone();
+    if (written.empty()) return platform::userTimeZone();
+    const QTimeZone zone = zoneNamed(written);
+    return zone.isValid() ? zone : platform::userTimeZone();
 }
 
 void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
+    const bool atStart = !std::exchange(g_startTakenUp, true);
     std::unique_lock<std::mutex> lock(storeMutex());
     StoreZone& s = store();
     const QTimeZone now = platform::userTimeZone();
@@ -183,8 +230,13 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
 
     const std::string path = storeRecord();
     Record record;
-    const Found found = readRecord(path, record);
+    std::string notAZone;
+    const Found found = readRecord(path, record, &notAZone);
     if (found == Found::None) return;
+    if (found == Found::NotAZone) {
+        tellNotAZone(notAZone);
+        return;
+    }
     if (found == Found::Damaged) {
         modTLMain::Write_Op_Log("Auction Items Time Zone Record Not Read - " + path + " - End Times Read In " + nowId);
         return;
@@ -193,10 +245,9 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     if (record.forBytes && (record.size != listBytes.size() || record.crc != crcOf(listBytes)))
         written = record.otherwise;  // the save that changed the zone did not get its list to the disk
     if (written.empty()) return;
-    const QTimeZone from(QByteArray::fromStdString(written));
+    const QTimeZone from = zoneNamed(written);
     if (!from.isValid()) {
-        modTLMain::Write_Op_Log("Auction Items Written In Time Zone " + written +
-                                ", Which This System Does Not Know - End Times Read In " + nowId);
+        tellNotAZone(written);
         return;
     }
     s.onDisk = written;
@@ -204,10 +255,14 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     lock.unlock();
     if (written == nowId) return;
     Rewrite_End_Times(from, now);
+    // The move since the last run is told here, once: the heartbeat's daylight-saving check goes on
+    // from the zone the program is in now, and the list goes to the disk in it.
+    if (atStart) modTLMain::Remember_Time_Zone_State();
     if (ItemCount < 1) return;
     modTLMain::Write_Op_Log("Time Zone Change Detected - " + written + " To " + nowId +
                             " - End Times Shown In The New Zone.");
     TLMainLink::statusLine().setStatus("Time Zone Changed To " + nowId + ": End Times Shown In It....");
+    saveTakenUpList();
 }
 
 void Record_Time_Zone_Before_Save(const std::string& zone, std::string_view listBytes) {
@@ -249,15 +304,21 @@ void Copy_Time_Zone_Record(const std::string& fromList, const std::string& toLis
         store() = {};
     }
     Record record;
-    if (readRecord(Time_Zone_Record_Path(fromList), record) == Found::Read)
+    std::string notAZone;
+    const Found found = readRecord(Time_Zone_Record_Path(fromList), record, &notAZone);
+    if (found == Found::Read) {
         writeRecord(to, record);
-    else
-        removeRecord(to);
+        return;
+    }
+    removeRecord(to);
+    if (found == Found::NotAZone) tellNotAZone(notAZone);
 }
 
 void ResetEndTimeZoneForTests() {
     std::lock_guard<std::mutex> lock(storeMutex());
     store() = {};
+    g_startTakenUp = false;
+    if (g_takenUpSave) g_takenUpSave->setEnabled(false);
 }
 
 }  // namespace TLMainItems

@@ -7,7 +7,13 @@
 // a change of zone while the program runs does (remaining_time.h), and logs "Time Zone Change
 // Detected - <A> To <B> - End Times Shown In The New Zone.". A list with no record (an older list)
 // is read in the program's zone, as it always was. Only the name counts: a zone whose rules
-// changed under the same name is left alone.
+// changed under the same name is left alone. The name is taken only when it is one of the
+// system's zone names (platform::isSystemTimeZoneName), asked before any zone is made from it: a
+// record naming anything else ("../../../dev/ptmx") is no record, logged, and never copied.
+//
+// A load that takes up a move writes the list again in the program's zone at the event loop's next
+// turn, so the move is told once; the start's take-up also gives the heartbeat's daylight-saving
+// check the new zone's state (modTLMain::Remember_Time_Zone_State), which then tells no change.
 //
 // The record goes wherever its list file goes: a backup, a restore, an export and an import copy it
 // with the file (or take away the record beside the file they replace, when the list they bring has

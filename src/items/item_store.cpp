@@ -58,7 +58,7 @@ constexpr Member kMembers[] = {
     T("ControlGroup", &A::ControlGroup), T("BidGroup", &A::BidGroup),
     L("GroupLock", &A::GroupLock),       L("GroupNeed", &A::GroupNeed),
     L("GroupWins", &A::GroupWins),       T("ListingType", &A::ListingType),
-    T("Reserved4", &A::Reserved4),       T("Reserved5", &A::Reserved5),
+    T("StandingBid", &A::StandingBid),   T("Reserved5", &A::Reserved5),
     T("Reserved6", &A::Reserved6),       T("Reserved7", &A::Reserved7),
     T("Reserved8", &A::Reserved8),       T("Reserved9", &A::Reserved9),
     T("Reserved10", &A::Reserved10),     T("Reserved11", &A::Reserved11),
@@ -343,7 +343,7 @@ StoreReading readStore(std::string_view bytes, std::vector<AuctionItem>* items, 
 
 void keepDamaged(std::string_view bytes);
 
-void Load_Auction_Items() {
+void Load_Auction_Items(ListLoad load) {
     modTLMain::On_Program_End("items", Save_Items_At_Program_End);
     Items.assign(1, AuctionItem{});
     ItemCount = 0;
@@ -384,7 +384,7 @@ void Load_Auction_Items() {
                                 std::to_string(r.count) + " Items");
     if (!r.why.empty()) keepDamaged(bytes);
     Take_Up_Recorded_Time_Zone(bytes);
-    Apply_Bids_In_Flight();
+    if (load == ListLoad::ProgramStart) Apply_Bids_In_Flight();
 }
 
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {

@@ -42,8 +42,14 @@ inline constexpr size_t kMaxStoredText = 65535;
 // DataFolder + "Auction Items.dat".
 std::string Item_Store_Path();
 
+// Why the list is read. The program's start reads it with the marks its last run left of bids whose
+// offer may have gone out (bids_in_flight.h). A list that replaces the running one while the program
+// runs (an import, a delete of all items) is read as its file has it: the running program knows its
+// own bids, and no mark sets a bid's state then.
+enum class ListLoad { ProgramStart, Replacement };
+
 // Replaces Items and ItemCount with the file's list (an absent or empty file gives an empty list).
-void Load_Auction_Items();
+void Load_Auction_Items(ListLoad load = ListLoad::ProgramStart);
 // Writes the whole list. False when the file could not be replaced (the old one is kept and
 // the user is told); the program's callers go on either way.
 bool Save_Auction_Items();

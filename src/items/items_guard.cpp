@@ -5,15 +5,17 @@
 
 #include "foundation/main_window_link.h"
 #include "items/auction_item.h"
+#include "items/bid_life.h"
 
 namespace TLMainItems {
 
 bool Items_Busy() {
     using namespace TLMainState;
     if (DownloadBusy || UpdateBusy || SelectedUpdateBusy) return true;
+    // A bid on its way, read from where its offer is: its time left does not matter here.
     for (int i = 1; i <= ItemCount; ++i) {
         const AuctionItem* item = Item_At(i);
-        if (item && (item->BidStatus == "Validating Bid" || item->BidStatus == "Placing Bid")) return true;
+        if (item && Bid_Under_Way(Bid_State_Of(*item, std::nullopt))) return true;
     }
     return false;
 }

@@ -2,9 +2,10 @@
 // work runs on the list.
 //
 // While a page download, a list refresh or import, or the refresh of the selected rows runs, or
-// while the bid of some item is being validated or placed, the commands that would refresh the
-// selected rows or remove items (delete, delete closed, category delete) refuse: the status line
-// reads "Busy, Download In Progress...." and nothing changes.
+// while the bid of some item is on its way (being validated, its offer handed to the sender to go
+// out in its second, or being placed: bid_life.h), the commands that would refresh the selected
+// rows, replace, reorder or remove items (import, restore, sort, delete, delete closed, category
+// delete) refuse: the status line reads "Busy, Download In Progress...." and nothing changes.
 #pragma once
 
 namespace TLMainItems {
@@ -13,8 +14,7 @@ struct AuctionItem;
 
 inline constexpr const char* kBusyDownload = "Busy, Download In Progress....";
 
-// True while DownloadBusy, UpdateBusy or SelectedUpdateBusy is set, or an item is
-// "Validating Bid" or "Placing Bid".
+// True while DownloadBusy, UpdateBusy or SelectedUpdateBusy is set, or an item's bid is on its way.
 bool Items_Busy();
 
 // Items_Busy(), telling the user when it is: true when the command must not run.

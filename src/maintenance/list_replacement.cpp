@@ -13,7 +13,6 @@
 #include "items/items_guard.h"
 #include "items/remaining_time.h"
 #include "platform/clock.h"
-#include "platform/locale_info.h"
 #include "platform/message_box.h"
 
 namespace Maintenance {
@@ -149,17 +148,15 @@ bool May_Replace_Item_List_With_File(const std::string& path, ListDoor door) {
 
 std::string Store_Bytes_Keeping_Running_Bids(const std::string& listFile, const std::string& fileBytes,
                                              std::vector<std::string>* kept) {
-    std::vector<AuctionItem> items = TLMainItems::Item_Store_Items(fileBytes);
-    const size_t fromFile = items.size();
-    const std::vector<TLMainItems::KeptBid> keptBids = TLMainItems::Keep_Running_Bids(items);
+    const std::vector<AuctionItem> fromFile = TLMainItems::Item_Store_Items(fileBytes);
+    std::vector<AuctionItem> items = fromFile;
+    // What is taken from this list has its end written in the zone the file's end times are written
+    // in: the list is read in that zone, and so takes every end into this program's zone as a whole.
+    const QTimeZone fileZone = TLMainItems::Written_Time_Zone(listFile, fileBytes);
+    const std::vector<TLMainItems::KeptBid> keptBids = TLMainItems::Keep_Running_Bids(items, fileZone);
     if (kept)
         for (const TLMainItems::KeptBid& k : keptBids) kept->push_back(k.name);
-    if (keptBids.empty()) return fileBytes;
-    // An item the file did not hold comes whole from this list, its end written in this program's
-    // zone: the list is read in the zone the file was written in, so its end goes there too.
-    const QTimeZone fileZone = TLMainItems::Written_Time_Zone(listFile, fileBytes);
-    for (size_t k = fromFile; k < items.size(); ++k)
-        items[k].EndTime = TLMainItems::End_Time_In_Zone(items[k].EndTime, platform::userTimeZone(), fileZone);
+    if (items == fromFile) return fileBytes;
     // The file's own header, with the count of the list it now holds.
     AuctionItem header;
     size_t at = 0;

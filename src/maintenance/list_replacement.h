@@ -35,10 +35,11 @@ bool May_Replace_Item_List(const std::vector<TLMainItems::AuctionItem>& incoming
 // rule judges (the command's own checks refuse a damaged one): only the busy check applies.
 bool May_Replace_Item_List_With_File(const std::string& path, ListDoor door);
 
-// The bytes of the item store `fileBytes` (a store that reads whole, the file `listFile`) with the
-// bids the list in use keeps put in (Keep_Running_Bids): the file's own bytes when it keeps none. An
-// item kept that the file lacks has its end written in the zone the file's ends are written in.
-// `kept` gets the items kept.
+// The bytes of the item store `fileBytes` (a store that reads whole, the file `listFile`) with what
+// the list in use knows better put in (Keep_Running_Bids: the bids out, ended or told, with their
+// results and ends, and validations of the same bid): the file's own bytes when that changes
+// nothing. What is taken from the list in use has its end written in the zone the file's ends are
+// written in. `kept` gets the items whose bids are kept.
 std::string Store_Bytes_Keeping_Running_Bids(const std::string& listFile, const std::string& fileBytes,
                                              std::vector<std::string>* kept = nullptr);
 

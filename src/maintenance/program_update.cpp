@@ -57,6 +57,7 @@ struct Road {
     unsigned generation = 0;  // a new one for each road; an answer for an earlier one is dropped
     TLMainState::BusyHold download;  // from the package download to the road's end
     UpdateInfo info;
+    bool packageTooLarge = false;  // the last package download was larger than the information says
     std::vector<std::string> placed;
     modWinInet::HttpRequest request;
     platform::Timer UDT;
@@ -142,7 +143,8 @@ void whenNoBidNear(void (*next)()) {
 // Steps 6 to 8: the checks, then the files once no bid is near.
 void checkPackage() {
     Road& r = road();
-    if (UpdatePackage.size() != r.info.size) return fail("S", kSizeError);
+    if (UpdatePackage.size() != r.info.size)
+        return fail("S", r.packageTooLarge ? Larger_Than_Told_Text(r.info.size) : std::string(kSizeError));
     if (checksumText(UpdatePackage) != r.info.checksum) return fail("C", kCrcError);
     // The downloads are over: the result updates that wait on them may run while a bid is awaited.
     r.download.release();
@@ -231,15 +233,22 @@ void startUpdater() {
          platform::kProgramTitle);
 }
 
-// Step 8 of the command: the package, then the unpack 100 ms later.
-void downloadPackage(const char* query, std::function<void()> then) {
+// The most bytes the gzip form of a package of `size` bytes takes: deflate's worst case (data that
+// does not compress at all) and room for the gzip header's name and comment.
+size_t gzipFormMostBytes(size_t size) { return size + size / 8 + size / 64 + 65536; }
+
+// Step 8 of the command: the package, then the unpack 100 ms later. Reading stops as soon as more
+// has come than the information allows for the package.
+void downloadPackage(const char* query, size_t mostBytes, std::function<void()> then) {
     Road& r = road();
     progressWindow();
-    r.request = UpdateServer::Start_Download(query + TLMainState::UpdateVersionReply, showProgress,
-                                             onThisRoad([then](std::vector<unsigned char> bytes, bool) {
-                                                 UpdatePackage = std::move(bytes);
-                                                 then();
-                                             }));
+    r.request =
+        UpdateServer::Start_Download(query + TLMainState::UpdateVersionReply, mostBytes, showProgress,
+                                     onThisRoad([then](std::vector<unsigned char> bytes, UpdateServer::Download end) {
+                                         road().packageTooLarge = end == UpdateServer::Download::TooLarge;
+                                         UpdatePackage = std::move(bytes);
+                                         then();
+                                     }));
 }
 
 // Steps 5 to 9 of the command, after the user agreed.
@@ -247,7 +256,8 @@ void downloadUpdate() {
     Road& r = road();
     TLMainState::VersionOverride = 0;
     r.request = UpdateServer::Start_Download(
-        kUpdateInfoQuery + TLMainState::UpdateVersionReply, {}, onThisRoad([](std::vector<unsigned char> bytes, bool) {
+        kUpdateInfoQuery + TLMainState::UpdateVersionReply, 0, {},
+        onThisRoad([](std::vector<unsigned char> bytes, UpdateServer::Download) {
             UpdateManifest = modAHM::Bytes_To_String(bytes);
             if (bytes.empty()) UpdateManifest.clear();
             if (UpdateManifest.empty()) {
@@ -264,7 +274,8 @@ void downloadUpdate() {
             if (Announces_Too_Large(UpdateManifest)) return fail("S", Too_Large_Text());
             if (!Read_Update_Info(UpdateManifest, road().info)) return fail("S", kSizeError);
             road().download = TLMainState::BusyHold(TLMainState::DownloadBusy);
-            downloadPackage(kPackageGzipQuery, [] { road().UDT.setEnabled(true); });
+            downloadPackage(kPackageGzipQuery, gzipFormMostBytes(road().info.size),
+                            [] { road().UDT.setEnabled(true); });
         }));
 }
 
@@ -361,6 +372,11 @@ std::string Too_Large_Text() {
            std::to_string(cap >> 20) + " MB (" + std::to_string(cap) + " bytes).";
 }
 
+std::string Larger_Than_Told_Text(size_t announced) {
+    return std::string(kSizeError) + "\r\n\r\nThe update file is larger than the update information says (" +
+           std::to_string(announced) + " bytes). Nothing was installed.";
+}
+
 bool Announces_Too_Large(const std::string& text) {
     InfoLines lines(text);
     std::string_view checksum, size;
@@ -428,7 +444,7 @@ void UDT_Timer() {
         return checkPackage();
     }
     UpdateTrail += "Z";
-    downloadPackage(kPackagePlainQuery, checkPackage);
+    downloadPackage(kPackagePlainQuery, r.info.size, checkPackage);
 }
 
 bool Update_Road_Running() { return road().running; }
@@ -441,6 +457,7 @@ void ResetProgramUpdateForTests() {
     r.request.cancel();
     r.request = {};
     r.info = {};
+    r.packageTooLarge = false;
     UpdateManifest.clear();
     UpdatePackage.clear();
     UpdateTrail.clear();

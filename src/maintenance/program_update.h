@@ -3,8 +3,9 @@
 //
 // The road: the version query (unless the daily check already found one), the offer and the note,
 // the update's information (its checksum, size and files, enciphered), the package (gzip; when it
-// does not inflate to the announced size, the plain package is fetched: trail "Z"), the size and
-// checksum checks ("S", "C"), the files written into the data folder, the settings saved, and the
+// does not inflate to the announced size, the plain package is fetched: trail "Z"; a package's
+// read stops as soon as it is larger than the information allows), the size and checksum checks
+// ("S", "C"), the files written into the data folder, the settings saved, and the
 // updater started from the data folder with the trail as its one argument; then the program ends
 // and the updater replaces it. Every request is started and answered later; the user waits only on
 // the dialogs. The updater is not started while a bid is near: the road waits until it has passed.
@@ -30,6 +31,8 @@ inline constexpr const char* kNoUpdateInfo = "Error Retrieving Update Informatio
 inline constexpr const char* kSizeError = "Update File Error! Size Error!";
 // The size error of an update whose package is larger than the program downloads: it names the cap.
 std::string Too_Large_Text();
+// The size error of a package larger than the update's information says it is (`announced` bytes).
+std::string Larger_Than_Told_Text(size_t announced);
 inline constexpr const char* kCrcError = "Update File Error! CRC Error!";
 inline constexpr const char* kWriteError = "Update File Error! Files Not Written!";
 inline constexpr const char* kUpdateErrorTitle = "Update Error";

@@ -15,6 +15,7 @@
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
+#include "items/bids_in_flight.h"
 #include "items/categories.h"
 #include "items/end_time_zone.h"
 #include "items/item_grid.h"
@@ -245,6 +246,10 @@ void MnuTitleRestore_Click() {
                 failures.push_back(restoredStore.string() + ": can't be written.");
         }
     }
+    // The next start sets no bid's state from a mark this run left: the restored list holds every
+    // bid of this run that went out, and the others never leave (the program ends now).
+    if (const std::string failed = TLMainItems::Take_Over_Marks_Of_Replaced_List(); !failed.empty())
+        failures.push_back(failed);
     if (!failures.empty()) modTLMain::Write_Error_Log("Restore: " + joined(failures));
     modTLMain::Write_Op_Log("Backup Files Restored");
     MsgBox("Your user files have been restored. Restart program after exit.", vbOKOnly | vbInformation, "Restore");
@@ -306,7 +311,7 @@ void MnuTitleImportItems_Click() {
     }
     // Its end times are read in the zone the file was written in, when that is recorded beside it.
     TLMainItems::Copy_Time_Zone_Record(chosen, store.string());
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::Replacement);
     if (!keptBids.empty())
         modTLMain::Write_Op_Log("Auction Items Import - " + std::to_string(keptBids.size()) +
                                 " Bids Kept As The List Had Them: " + joined(keptBids));

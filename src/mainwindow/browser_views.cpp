@@ -78,10 +78,6 @@ std::string savedPagePath(const std::string& number, const char* suffix) {
     return modTLMain::Item_File_Path(kSavedItemsFolder, number, suffix);
 }
 
-bool fileOpens(const std::string& path) {
-    return !path.empty() && static_cast<bool>(modTLMain::Open_Data_File(path, modTLMain::DataFileAccess::Read));
-}
-
 void showSavedPage(const char* suffix, const char* notFound) {
     if (busy()) {
         status(kBusy);
@@ -94,7 +90,7 @@ void showSavedPage(const char* suffix, const char* notFound) {
         return;
     }
     const std::string path = savedPagePath(number, suffix);
-    if (!fileOpens(path)) {
+    if (!modTLMain::Data_File_Opens(path)) {
         status(notFound);
         return;
     }
@@ -201,7 +197,7 @@ std::string Help_Missing_Text(const std::string& path) {
 
 void Show_Help(const std::string& section) {
     const std::string path = modTLMain::DataFolder + kHelpPage;
-    if (!QFileInfo(QString::fromStdString(path)).isFile()) {
+    if (!modTLMain::Data_File_Opens(path)) {
         platform::MsgBox(Help_Missing_Text(path), platform::vbExclamation);
         return;
     }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/data_picture.h"
 #include "foundation/vb.h"
 #include "items/categories.h"
 #include "items/comment_window.h"
@@ -353,7 +354,7 @@ ItemPhotoFrame::ItemPhotoFrame(QWidget* parent) : QFrame(parent) {
 }
 
 bool ItemPhotoFrame::loadPicture(const std::string& path, long& width, long& height) {
-    const QPixmap picture(QString::fromStdString(path));
+    const QPixmap picture = modTLMain::Read_Data_Picture(path);
     if (picture.isNull()) return false;
     ItemPic->setPixmap(picture);
     width = twips(picture.width());

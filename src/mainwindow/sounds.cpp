@@ -5,6 +5,8 @@
 #include <QStyle>
 
 #include "foundation/config_store.h"
+#include "foundation/data_file.h"
+#include "foundation/whole_file.h"
 #include "foundation/startup.h"
 #include "items/bid_status.h"
 #include "platform/sound_player.h"
@@ -19,6 +21,9 @@ namespace TLMainSounds {
 void SoundEffects(const std::string& Name, int Times) {
     TLMainState::SoundPlaying = -1;
     const std::string path = modTLMain::DataFolder + kSoundsFolder + Name + ".wav";
+    // The player opens the file itself: a file that is none of the program's own is not handed to it
+    // (a missing one is silence there).
+    if (modTLMain::File_Exists(path) && !modTLMain::Data_File_Opens(path)) return;
     for (int i = 0; i < Times; ++i) {
         // A key press or a grid click handled here ends the repetitions.
         platform::timers().doEvents();

@@ -20,6 +20,7 @@
 #include "foundation/bid_engine_state.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
+#include "foundation/data_file.h"
 #include "foundation/debug_tools.h"
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
@@ -301,7 +302,7 @@ void TLMain::MnuFileDelAllItems_Click() {
                          "Delete All Auction Items") == platform::vbCancel)
         return;
     modTLMain::Remove_File(TLMainItems::Item_Store_Path());
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::Replacement);
     TLMainItems::Load_ItemGrid();
     setStatus("All auction items have been deleted!");
 }
@@ -319,7 +320,7 @@ void TLMain::MnuSubPopupCopy_Click() {
 // The notes of the last update, in the desktop's viewer. An update that did not take leaves none.
 void TLMain::MnuTitleUpdateInfo_Click() {
     const std::string notes = modTLMain::DataFolder + "UpdateInfo.txt";
-    if (!QFile::exists(QString::fromStdString(notes))) {
+    if (!modTLMain::Data_File_Opens(notes)) {
         platform::MsgBox("There is no update information.", platform::vbInformation, "View Last Update Info");
         return;
     }

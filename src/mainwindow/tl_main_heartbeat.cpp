@@ -624,9 +624,8 @@ void TLMain::Follow_Time_Zone() {
     QTimeZone was;
     if (!TLMainItems::Take_Up_Time_Zone(&was)) return;
     const std::string from = was.id().toStdString(), to = platform::userTimeZone().id().toStdString();
-    modTLMain::Get_Time_Zone_Info();
     // The daylight-saving check goes on from the new zone's state.
-    modTLC::Set_Config_Value("Locale", "LastTZI", std::to_string(modTLMain::TimeZoneId));
+    modTLMain::Remember_Time_Zone_State();
     modTLMain::Write_Op_Log("Time Zone Change Detected - " + from + " To " + to + " - End Times Shown In The New Zone.");
     TLMainItems::Save_Auction_Items();
     TLMainItems::Load_ItemGrid();

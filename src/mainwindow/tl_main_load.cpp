@@ -53,6 +53,7 @@
 #include "platform/test_resets.h"
 #include "service/national_sites.h"
 #include "service/wininet.h"
+#include "updater/renewlet.h"
 
 using TLMainLink::MenuItem;
 
@@ -111,10 +112,12 @@ void TLMain::Form_Load() {
     m_clipboardChanged = true;
     m_clipboardWatch = platform::clipboard().watchChanges([this] { m_clipboardChanged = true; });
 
-    // 1. The command line; an updater that failed names its steps after "-UE-".
+    // 1. The command line; an updater that failed names its steps after "-UE-". Any program may
+    // start this one: only the steps' letters are kept (they go to the update server).
     TLMainState::CommandLineText = vb::Join(TLMainServices::Command_Line_Arguments(), " ");
     if (vb::Left(TLMainState::CommandLineText, 4) == "-UE-")
-        modTLC::Set_Config_Value("Options", "UpdateError", vb::Mid(TLMainState::CommandLineText, 5));
+        modTLC::Set_Config_Value("Options", "UpdateError",
+                                 Renewlet::Clean_Trail(vb::Mid(TLMainState::CommandLineText, 5)));
 
     // 3. The last user; a user with the login gate types the password first.
     UserState::CurrentUserID = modTLC::Get_Config_Value("Options", "LastUser", "");
@@ -211,7 +214,7 @@ void TLMain::Form_Load() {
 
     // 20. The menus, the item list and the grid.
     TLMainItems::Load_Categories_Menu();
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::ProgramStart);
     TLMainItems::Load_ItemGrid();
     TLMainBids::Resume_Bid_Results_Mail();  // result mails the last run did not get to send
     TLMainLinksMenu::Load_Links_Menu();

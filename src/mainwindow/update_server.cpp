@@ -48,23 +48,27 @@ modWinInet::HttpRequest Start_Query(const std::string& query, std::function<void
                                           });
 }
 
-modWinInet::HttpRequest Start_Download(const std::string& query, std::function<void(long percent)> progress,
-                                       std::function<void(std::vector<unsigned char> bytes, bool ok)> done) {
+modWinInet::HttpRequest Start_Download(const std::string& query, size_t mostBytes,
+                                       std::function<void(long percent)> progress,
+                                       std::function<void(std::vector<unsigned char> bytes, Download end)> done) {
     const std::string url = Query_URL(query);
     if (url.empty()) {
-        modWinInet::Run_Later([done] { done({}, false); });
+        modWinInet::Run_Later([done] { done({}, Download::Failed); });
         return {};
     }
     modWinInet::HttpRequestSpec spec;
     spec.url = url;
     spec.flags = modWinInet::kFlagHttps | modWinInet::kFlagReadBody;
     spec.binary = true;
+    spec.mostBytes = mostBytes;
     spec.progress = std::move(progress);
-    return modWinInet::Start_Http_Request(std::move(spec), modWinInet::Deadline::none(),
-                                          [done](modWinInet::HttpResult r) {
-                                              if (!answered(r)) return done({}, false);
-                                              done(std::move(r.bytes), true);
-                                          });
+    return modWinInet::Start_Http_Request(
+        std::move(spec), modWinInet::Deadline::none(), [done](modWinInet::HttpResult r) {
+            if (r.status == "200" && r.lastError == std::to_string(modWinInet::kErrBodyTooLarge))
+                return done({}, Download::TooLarge);
+            if (!answered(r)) return done({}, Download::Failed);
+            done(std::move(r.bytes), Download::Whole);
+        });
 }
 
 const std::vector<std::string>& Update_File_Names() {

@@ -31,10 +31,19 @@ std::string Query_URL(const std::string& query);
 // whose answer nobody reads.
 modWinInet::HttpRequest Start_Query(const std::string& query, std::function<void(std::string reply)> done);
 
-// Starts a download of what the server answers to the query: `done` gets the body of a 200 answer,
-// `ok` false (and no bytes) when none came. `progress` hears the percentage read.
-modWinInet::HttpRequest Start_Download(const std::string& query, std::function<void(long percent)> progress,
-                                       std::function<void(std::vector<unsigned char> bytes, bool ok)> done);
+// How a download ended.
+enum class Download {
+    Whole,     // the body of a 200 answer came whole
+    Failed,    // none came (no server, no answer, another status, a body broken off)
+    TooLarge,  // the body was larger than the caller takes: reading stopped there
+};
+// Starts a download of what the server answers to the query: `done` gets the body of a 200 answer
+// (no bytes unless it came whole). Reading stops as soon as more than `mostBytes` bytes have come,
+// and an answer whose Content-Length says more is refused before its body is read. `progress`
+// hears the percentage read.
+modWinInet::HttpRequest Start_Download(const std::string& query, size_t mostBytes,
+                                       std::function<void(long percent)> progress,
+                                       std::function<void(std::vector<unsigned char> bytes, Download end)> done);
 
 // --- The files an update writes ---
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <unordered_set>
 
 #include "platform/clock.h"
 #include "platform/test_resets.h"
@@ -84,6 +85,20 @@ QTimeZone userTimeZone() {
 }
 
 void takeUpTimeZone(const QTimeZone& zone) { programZone() = zone; }
+
+bool isSystemTimeZoneName(std::string_view id) {
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> all;
+        for (const QByteArray& name : QTimeZone::availableTimeZoneIds()) all.insert(name.toStdString());
+        return all;
+    }();
+    if (id.empty()) return false;
+    if (names.count(std::string(id)) > 0) return true;
+    // The library lists each zone by one name; the system may be set to another of its names
+    // (e.g. "Etc/UTC"), and a list written there names it so.
+    const QByteArray name = QByteArray::fromRawData(id.data(), static_cast<qsizetype>(id.size()));
+    return name == userTimeZone().id() || name == systemTimeZone().id();
+}
 
 bool sameTimeZone(const QTimeZone& a, const QTimeZone& b, const QDateTime& at) {
     return a.id() == b.id() && a.offsetFromUtc(at) == b.offsetFromUtc(at) &&

@@ -4,19 +4,40 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "platform/shown_text.h"
+
 namespace platform {
 namespace {
 
-// A header field's text: no control character (CR and LF among them) stays.
-QString headerText(QString text) {
-    text.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
-    return text.trimmed();
+// A header field's text: no character that changes how it reads stays (control characters, CR
+// and LF among them, line and paragraph separators, direction marks).
+QString headerText(const QString& text) { return Shown_Text(text).trimmed(); }
+
+// An address as the question names it: a header field's text without the invisible characters
+// either (a zero-width space, a soft hyphen), so it is handed on as it looks.
+QString addressText(const QString& text) {
+    QString address;
+    for (const char32_t c : headerText(text).toUcs4())
+        if (QChar::category(c) != QChar::Other_Format) address.append(QString::fromUcs4(&c, 1));
+    return address;
 }
 
-// The addresses of a list ("a@example.com,b@example.com"), each a header field's text.
+// The body as written, its lines kept: a line or paragraph separator is a line break, and no
+// direction mark stays.
+QString bodyText(const QString& text) {
+    QString body;
+    body.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        if (c == 0x2028 || c == 0x2029) body += QStringLiteral("\r\n");
+        else if (!Is_Direction_Mark(c)) body.append(QString::fromUcs4(&c, 1));
+    }
+    return body;
+}
+
+// The addresses of a list ("a@example.com,b@example.com"), each as the question names it.
 void addAddresses(QStringList& to, const QString& list) {
     for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (QString address = headerText(part); !address.isEmpty()) to << address;
+        if (QString address = addressText(part); !address.isEmpty()) to << address;
 }
 
 // The addresses as an address list of the link: the characters a list needs stay, the rest encoded.
@@ -45,7 +66,7 @@ bool Read_Mail_Link(const QUrl& url, MailLink& link) {
             link.subject = headerText(value);
             subject = true;
         } else if (field == QLatin1String("body") && !body) {
-            link.body = value;
+            link.body = bodyText(value);
             body = true;
         }
     }

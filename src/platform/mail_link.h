@@ -5,9 +5,12 @@
 // the "?", and header fields after it ("to", "cc", "bcc", "subject", "body" and any other a mail
 // program may take: "attach", "in-reply-to", a raw header). Field names are read in any case, and
 // every recipient, of whichever field, is read, so the question the user answers names them all.
-// Only the recipients, the subject and the body go on to the desktop, and no line break stays in
-// a header field (one would start a header of its own). The browser window and the program read
-// the address with these routines alike.
+// Only the recipients, the subject and the body go on to the desktop. No character that changes
+// how a text reads (platform/shown_text.h) stays in a header field: a line break would start a
+// header of its own, a right-to-left override would make the question name another address than
+// the one handed on. Addresses lose the invisible characters too; the body keeps its lines (a line
+// or paragraph separator becomes a line break) but no direction mark. The browser window and the
+// program read the address with these routines alike.
 #pragma once
 
 #include <QString>

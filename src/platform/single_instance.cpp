@@ -1,32 +1,55 @@
 #include "platform/single_instance.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
-#include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/own_folder.h"
 #include "platform/timers.h"
 
 namespace platform {
 namespace {
 
-// A folder of this user's that nobody else can write into (so nobody can put a file of that
-// name there first, nor hold the lock).
-bool usersOwnFolder(const std::string& dir) {
-    struct stat st {};
-    if (dir.empty() || dir.front() != '/' || ::stat(dir.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & S_IWUSR) &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
+}
+
+std::string withoutSlash(std::string dir) {
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+// The process `pid` of this machine runs the program `app` (as the lock file tells them): a run
+// that holds its lock. A process of that number that runs another program took a dead run's number.
+bool runs(qint64 pid, const QString& app) {
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)) return false;
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return exe.isEmpty() || app.isEmpty() || QFileInfo(exe).fileName() == QFileInfo(app).fileName();
+}
+
+// Why a file can't be made and written in `folder` (the error number), 0 when it can: what a new lock
+// file needs.
+int folderWriteError(const std::string& folder) {
+    const std::string probe = withSlash(folder) + ".TolvaneRerodeII-probe-" + std::to_string(::getpid());
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno;
+    const std::string bytes(128, '\n');  // about what a lock file holds
+    int err = 0;
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) err = errno ? errno : ENOSPC;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return err;
 }
 
 }  // namespace
@@ -39,7 +62,7 @@ SingleInstance::SingleInstance(const std::string& dataFolder) {
     struct Place { std::string folder, base; };
     std::vector<Place> places;  // in the order of preference
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && usersOwnFolder(runtime))
+    if (runtime && ownFolderRefusal(withoutSlash(runtime)).empty())
         places.push_back({withSlash(runtime), "TolvaneRerodeII-" + hash.toStdString()});
     places.push_back({withSlash(dataFolder), "TolvaneRerodeII"});
     // The first place whose socket path fits the socket address; when none does, the first
@@ -60,9 +83,31 @@ bool SingleInstance::takeLock() {
     auto lock = std::make_unique<QLockFile>(QString::fromStdString(m_lockPath));
     // Never stale by age: a lock is stale only when the process that holds it is gone.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) return false;
-    m_lock = std::move(lock);
-    return true;
+    m_holderPid = 0;
+    m_holderHost.clear();
+    m_writeError = 0;
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    const std::string folder = QFileInfo(QString::fromStdString(m_lockPath)).absolutePath().toStdString();
+    if (lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host, app;
+        if (lock->getLockInfo(&pid, &host, &app)) {
+            m_holderPid = pid;
+            if (host != QSysInfo::machineHostName()) m_holderHost = host.toStdString();
+        }
+        // Held by a run here or on another machine (a home shared over the network), or still being
+        // written by a run that starts: that run answers, or is waited for.
+        if (pid <= 0 || (!host.isEmpty() && host != QSysInfo::machineHostName()) || runs(pid, app)) return false;
+        // A lock no run holds: it was not taken over because no new one could be written.
+        m_writeError = folderWriteError(folder);
+        return false;
+    }
+    const int err = folderWriteError(folder);
+    m_writeError = err ? err : lock->error() == QLockFile::PermissionError ? EACCES : EIO;
+    return false;
 }
 
 bool SingleInstance::sendShow() const {
@@ -108,6 +153,7 @@ SingleInstance::Outcome SingleInstance::start(std::function<void()> onShow, qint
             listen();
             return Outcome::First;
         }
+        if (m_writeError != 0) return Outcome::NotWritable;
         // The holder may still be starting (not yet listening), or may just be ending.
         if (sendShow()) return Outcome::HandedOver;
         if (clock().tickMs() >= until) return Outcome::Held;

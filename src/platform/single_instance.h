@@ -6,6 +6,8 @@
 // first raises its main window. When the holder does not answer (it is still starting, or
 // hangs), the later process tries again for a few seconds and then ends all the same: two
 // instances never run on one data folder. The first removes its lock and socket when it ends.
+// A lock left by a run that is gone is taken over; when no new lock can be written in its place
+// (a full disk, a folder the user may not write in), the start learns so at once, and why.
 #pragma once
 
 #include <QtGlobal>
@@ -21,9 +23,10 @@ namespace platform {
 class SingleInstance {
 public:
     enum class Outcome {
-        First,       // this process holds the lock (and listens when the socket could be made)
-        HandedOver,  // the running process was sent "show"
-        Held,        // the lock is held and nobody answered in time
+        First,        // this process holds the lock (and listens when the socket could be made)
+        HandedOver,   // the running process was sent "show"
+        Held,         // the lock is held and nobody answered in time
+        NotWritable,  // no lock can be written in the lock's folder (writeError() says why)
     };
 
     static constexpr qint64 kHandOverMs = 5000;
@@ -45,6 +48,12 @@ public:
     // (then a later start cannot hand over, and ends after its tries).
     std::string lockPath() const { return m_lockPath; }
     std::string socketPath() const { return m_socketPath; }
+    // After Held: the process that holds the lock as its lock file names it (0 when it names none),
+    // and its machine when that is another ("" here).
+    qint64 holderPid() const { return m_holderPid; }
+    std::string holderHost() const { return m_holderHost; }
+    // After NotWritable: the system's error number for the write that fails there (ENOSPC...).
+    int writeError() const { return m_writeError; }
 
 private:
     bool takeLock();
@@ -52,6 +61,9 @@ private:
     void listen();
     std::string m_lockPath;
     std::string m_socketPath;
+    qint64 m_holderPid = 0;
+    std::string m_holderHost;
+    int m_writeError = 0;
     std::function<void()> m_onShow;
     std::unique_ptr<QLocalServer> m_server;
     std::unique_ptr<QLockFile> m_lock;

@@ -5,8 +5,12 @@
 #include <QDate>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
+#include "foundation/logs.h"
+#include "foundation/main_window_link.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
@@ -66,6 +70,8 @@ struct Jar {
     FileStamp stamp;      // the file as we last read or wrote it
     Profile profile;
     long writes = 0;
+    // The user has heard that the file could not take the jar, and no write has gone through since.
+    bool told = false;
 };
 
 Jar& jar() {
@@ -74,12 +80,14 @@ Jar& jar() {
 }
 
 // The jar as the file holds it: read at the first use, for another data folder, and when the file
-// changed on disk since we last read or wrote it (a deleted file gives an empty jar).
+// changed on disk since we last read or wrote it (a deleted file gives an empty jar). A write the
+// file could not take leaves the file as it was, so the memory copy that holds more stays.
 Profile& current() {
     Jar& j = jar();
     std::string path = Cookie_File();
     const FileStamp now = stampOf(path);
     if (!j.loaded || j.path != path || !(now == j.stamp)) {
+        j.told = false;
         const auto bytes = now.exists ? modTLMain::Read_Whole_File(path) : std::nullopt;
         j.profile = bytes ? Profile::Parse(*bytes) : Profile();
         j.path = std::move(path);
@@ -89,15 +97,28 @@ Profile& current() {
     return j.profile;
 }
 
-// Writes the jar whole. When that fails, what could not be written is missing: the next use reads
-// the file as it is.
+// Writes the jar whole. When the file can't take it (a full disk), the file is left as it was and
+// the jar in memory, which holds more, stays the jar for the run: the sign-in it holds still serves
+// the requests that follow (a bid among them), and the next save writes it. The user is told once,
+// and again only after a write has gone through.
 void save() {
     Jar& j = jar();
     ++j.writes;
-    if (modTLMain::Save_Whole_File(j.path, j.profile.Bytes(), true))
+    errno = 0;
+    if (modTLMain::Save_Whole_File(j.path, j.profile.Bytes(), true)) {
         j.stamp = stampOf(j.path);
-    else
-        j.loaded = false;
+        if (j.told) modTLMain::Write_Op_Log("Cookies Saved - " + j.path);
+        j.told = false;
+        return;
+    }
+    const std::string why = errno ? std::strerror(errno) : "Not Written";
+    if (j.told) return;
+    j.told = true;
+    const std::string line = "Cookies Not Saved - " + j.path + " (" + why +
+                             ") - The Sign-In Is Kept For This Run And Saved When The Disk Takes It";
+    modTLMain::Write_Op_Log(line);
+    modTLMain::Write_Error_Log(line);
+    TLMainLink::statusLine().setStatus(line);
 }
 
 // The section's lines as the system's section read gives them: a buffer of 4096 characters,

@@ -7,7 +7,9 @@
 // The jar is held in memory and every routine here works on that copy. The file is read at the
 // first use, again when the data folder changes and when the file changed on disk (another size,
 // modification time or file; a deleted file is an empty jar), and written whole, user-only, once
-// for each call that changed the jar, never when nothing changed.
+// for each call that changed the jar, never when nothing changed. A jar the file can't take (a full
+// disk) stays in memory for the run, newer than the file, and is written at the next change; the
+// user is told once.
 #pragma once
 
 #include <cstdint>

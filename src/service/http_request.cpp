@@ -28,6 +28,7 @@
 #include "foundation/zlib_codec.h"
 #include "platform/clock.h"
 #include "platform/timers.h"
+#include "platform/ui_thread.h"
 #include "service/cookie_jar.h"
 #include "service/http_trace.h"
 #include "service/http_transport.h"
@@ -56,10 +57,8 @@ void postToEventLoop(std::function<void()> f) {
     platform::timers().wake();
 }
 
-// The same from the sender's thread: the queued call wakes the UI thread's event loop itself.
-void postFromSender(std::function<void()> f) {
-    QMetaObject::invokeMethod(queueContext(), std::move(f), Qt::QueuedConnection);
-}
+// The same from the sender's thread (the posted call wakes the UI thread's event loop itself).
+void postFromSender(std::function<void()> f) { platform::postToUiThread(std::move(f)); }
 
 bool listRefreshStopped() {
     return TLMainState::CancelUpdate && (TLMainState::UpdateBusy || TLMainState::SelectedUpdateBusy);
@@ -138,6 +137,7 @@ struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
     void onNoPage();
     void onResponse();
     void readMore();
+    size_t bodyCap() const;
     void endReading();
     void onWatchdog();
     void armWatchdog();
@@ -497,8 +497,18 @@ void HttpRequest::Call::onResponse() {
         return;
     }
     contentLength = vb::Val(result.contentLength);
+    if (contentLength > static_cast<double>(bodyCap())) {
+        // Announced larger than the caller takes: refused before a byte of the body is read.
+        fail(kErrBodyTooLarge, "Http Read Failed - " + std::to_string(kErrBodyTooLarge));
+        return;
+    }
     phase = Phase::Reading;
     readMore();
+}
+
+size_t HttpRequest::Call::bodyCap() const {
+    const size_t cap = spec.binary ? kMaxBinaryBody : kMaxTextBody;
+    return spec.mostBytes > 0 ? std::min(spec.mostBytes, cap) : cap;
 }
 
 void HttpRequest::Call::readMore() {
@@ -511,7 +521,7 @@ void HttpRequest::Call::readMore() {
         finish();
         return;
     }
-    const size_t cap = spec.binary ? kMaxBinaryBody : kMaxTextBody;
+    const size_t cap = bodyCap();
     const size_t have = spec.binary ? bytes.size() : text.size();
     if (have + t.available() > cap) {
         transport::abandon(t);

@@ -66,6 +66,10 @@ struct HttpRequestSpec {
     // only when that resend would start before this, as well as before the deadline: a bid's offer
     // while its auction runs. None: the deadline alone bounds it.
     Deadline resendBefore;
+    // The most body bytes the caller takes (0: the client's cap, below). More fails the read as
+    // too large (kErrBodyTooLarge) as soon as they arrive, and an answer whose Content-Length says
+    // more is refused before its body is read.
+    size_t mostBytes = 0;
 };
 
 // Statuses from which an answer is no page: a server error, or any refusal (4xx as well).
@@ -176,7 +180,7 @@ private:
 ArmedRequest Arm_Http_Request(HttpRequestSpec spec, qint64 momentTick, Deadline deadline, HttpDone done);
 
 // Body caps: a text page beyond kMaxTextBody bytes or a binary body beyond kMaxBinaryBody bytes
-// fails the read ("Http Read Failed - 8").
+// (or beyond the request's mostBytes) fails the read ("Http Read Failed - 8").
 inline constexpr size_t kMaxTextBody = 8u << 20;     // 8 MiB
 inline constexpr size_t kMaxBinaryBody = 32u << 20;  // 32 MiB
 

@@ -140,10 +140,7 @@ private:
             }
             if (stopping) {
                 // What left is abandoned, each once its request is out (or its grace is over).
-                for (const auto& a : m_running) {
-                    if (a->abandonAsked.exchange(true)) continue;
-                    a->abandonedAt = std::chrono::steady_clock::now();
-                }
+                for (const auto& a : m_running) a->abandonAsked = true;
                 if (m_running.empty()) return;
                 std::lock_guard<std::mutex> hold(m_lock);
                 m_armed.clear();
@@ -159,8 +156,9 @@ private:
             for (const auto& a : std::vector<std::shared_ptr<Armed>>(m_running)) {
                 const Transfer& t = *a->transfer;
                 const qint64 deadline = a->deadlineTick.load();
-                if (a->abandonAsked.load() &&
-                    (t.requestOut() || realNow - a->abandonedAt >= std::chrono::milliseconds(kAbandonGraceMs)))
+                if (a->abandonAsked.load() && !a->abandonedAt) a->abandonedAt = realNow;
+                if (a->abandonedAt &&
+                    (t.requestOut() || realNow - *a->abandonedAt >= std::chrono::milliseconds(kAbandonGraceMs)))
                     end(a, Ending::Abandoned);
                 else if (deadline > 0 && now >= deadline) end(a, Ending::TimedOut);
                 else if (a->stallMs > 0 && now - t.lastActivity > a->stallMs) end(a, Ending::TimedOut);
@@ -313,7 +311,6 @@ bool Claim(const std::shared_ptr<Armed>& a) {
 }
 
 void Abandon(const std::shared_ptr<Armed>& a) {
-    a->abandonedAt = std::chrono::steady_clock::now();
     a->abandonAsked = true;
     sender().wake();
 }

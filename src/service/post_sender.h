@@ -27,6 +27,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace modWinInet::transport {
 struct Transfer;
@@ -46,7 +47,9 @@ struct Armed {
     std::atomic<qint64> momentTick{0};
     std::atomic<qint64> deadlineTick{0};   // 0: none
     std::atomic<bool> abandonAsked{false};
-    std::chrono::steady_clock::time_point abandonedAt;  // when it was asked (real time)
+    // When the sender first saw the abandon asked (real time): its grace runs from there. The
+    // sender's own; the UI thread only asks, as often as it likes.
+    std::optional<std::chrono::steady_clock::time_point> abandonedAt;
     long stallMs = 0;                      // a send with no sign of life for this long fails
     // The UI thread's until the claim; the sender's from the claim until `ended`; then the UI
     // thread's again (taken with Take_Transfer).

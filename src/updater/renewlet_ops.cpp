@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +44,16 @@ public:
         return ::rename(from.c_str(), to.c_str()) == 0;  // replaces `to` in one step
     }
     bool remove(const std::string& path) override { return QFile::remove(QString::fromStdString(path)); }
+    // Only the downloaded file itself: a link, a FIFO or a file with other names in its place is
+    // neither made executable nor put in the program's place.
     bool makeExecutable(const std::string& path) override {
-        QFile f(QString::fromStdString(path));
-        return f.setPermissions(f.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner);
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        struct stat st {};
+        const bool own = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+        const bool ok = own && ::fchmod(fd, (st.st_mode & 07777) | S_IXUSR | S_IRUSR) == 0;
+        ::close(fd);
+        return ok;
     }
     bool running(const std::string& path) override { return !processesOf(path).empty(); }
     void askToEnd(const std::string& path) override {

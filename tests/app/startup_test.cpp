@@ -20,6 +20,8 @@
 #include <stdexcept>
 
 #include "composed_program.h"
+#include "dead_run_lock.h"
+#include "file_size_limit.h"
 #include "app/program_application.h"
 #include "app/program_start.h"
 #include "fake_clock.h"
@@ -32,6 +34,7 @@
 #include "options/new_setup.h"
 #include "platform/file_version.h"
 #include "platform/locale_info.h"
+#include "platform/own_folder.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "recording_browser_openers.h"
@@ -56,6 +59,19 @@ protected:
 struct ProcessEnded {
     int code;
 };
+
+// Runs the start as the program does; the code the process ended with, or nothing when it ran on.
+std::optional<int> Start_Until_It_Ends() {
+    platform::setExitHookForTests([](int code) { throw ProcessEnded{code}; });
+    std::optional<int> ended;
+    try {
+        programstart::Start();
+    } catch (const ProcessEnded& e) {
+        ended = e.code;
+    }
+    platform::setExitHookForTests({});
+    return ended;
+}
 
 constexpr QFileDevice::Permissions kUserOnlyFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                      QFileDevice::ExeOwner | QFileDevice::ReadUser |
@@ -162,7 +178,8 @@ TEST_F(StartupTest, AtAFirstStartF1InTheWizardOpensTheHelpPage) {
     EXPECT_EQ(openers.navigated, std::vector<std::string>{page});
 }
 
-// The lock is held but nobody answers: this start gives up after its tries and touches nothing.
+// The lock is held but nobody answers: this start gives up after its tries, touches nothing, and
+// says why it stops: which run holds the folder, and the lock file to remove when none is there.
 TEST_F(StartupTest, AHeldLockWithoutAnAnswerEndsTheSecondStart) {
     TempDataFolder data;
     data.write("tl2cf.dat", modAHM::Crypt_String("[Options]\r\nSound=1\r\n", modTLC::Config_Phrase(), true));
@@ -171,22 +188,136 @@ TEST_F(StartupTest, AHeldLockWithoutAnAnswerEndsTheSecondStart) {
     ASSERT_TRUE(holder.tryLock(0));
     FakeTime time;
     ScriptedMessageBoxes boxes;
-    platform::setExitHookForTests([](int code) { throw ProcessEnded{code}; });
     const qint64 started = time.clock.tickMs();
-    std::optional<int> ended;
-    try {
-        programstart::Start();
-    } catch (const ProcessEnded& e) {
-        ended = e.code;
-    }
-    platform::setExitHookForTests({});
+    const std::optional<int> ended = Start_Until_It_Ends();
     ASSERT_TRUE(ended.has_value()) << "the second start ran on";
     EXPECT_NE(*ended, 0);
     EXPECT_GE(time.clock.tickMs() - started, platform::SingleInstance::kHandOverMs);
     EXPECT_FALSE(TLMain::loaded());
-    EXPECT_TRUE(boxes.texts().empty());
+    const std::string lockPath = platform::SingleInstance(data.dataFolder()).lockPath();
+    EXPECT_EQ(boxes.texts(),
+              std::vector<std::string>{"Tolvane Rerode II is already running with this data folder (process " +
+                                       std::to_string(QCoreApplication::applicationPid()) +
+                                       "), but it does not answer:\r\n\r\n" + data.dataFolder() +
+                                       "\r\n\r\nWait until its window shows, or end it, then start the program "
+                                       "again. When no other run is there, remove the file\r\n\r\n" +
+                                       lockPath});
     EXPECT_EQ(data.read("tl2cf.dat"), before);
     EXPECT_FALSE(data.exists("OperationLog.txt"));
+}
+
+// A killed run left its lock, there is no runtime folder, and the disk is full: the start can't
+// write a lock of its own. It says so at once and why, naming the folder, writes nothing, and ends;
+// with room on the disk again the next start takes the dead run's lock over and shows its window.
+TEST_F(StartupTest, AStartWithALockItCantReplaceSaysWhyAndStops) {
+    TempDataFolder data;
+    data.write("tl2cf.dat", modAHM::Crypt_String("[Options]\r\nSound=1\r\n", modTLC::Config_Phrase(), true));
+    const std::string before = data.read("tl2cf.dat");
+    const std::optional<std::string> oldRuntime =
+        std::getenv("XDG_RUNTIME_DIR") ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const std::string lockPath = platform::SingleInstance(data.dataFolder()).lockPath();
+    ASSERT_EQ(lockPath, data.path("TolvaneRerodeII.lock"));
+    ASSERT_TRUE(Leave_Dead_Runs_Lock(lockPath));
+    FakeTime time;
+    ScriptedMessageBoxes boxes;
+    const qint64 started = time.clock.tickMs();
+    std::optional<int> ended;
+    {
+        FileSizeLimit full(0);
+        ended = Start_Until_It_Ends();
+    }
+    ASSERT_TRUE(ended.has_value()) << "the start ran on";
+    EXPECT_EQ(*ended, 1);
+    EXPECT_LT(time.clock.tickMs() - started, platform::SingleInstance::kHandOverMs)
+        << "it waited for a run that is gone";
+    EXPECT_FALSE(TLMain::loaded());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(
+        boxes.shown()[0].text,
+        "Tolvane Rerode II can't start: no file can be written in its folder\r\n\r\n" + data.dataFolder() +
+            "\r\n\r\nThe system says: File too large.\r\n\r\nThe disk that holds it is full, or you may write no more "
+            "there. Make room on it, then start the program again. Your auction items and bids are kept as "
+            "they were.");
+    EXPECT_EQ(boxes.shown()[0].style, platform::vbCritical);
+    EXPECT_EQ(data.read("tl2cf.dat"), before);
+    EXPECT_FALSE(data.exists("OperationLog.txt"));
+    EXPECT_FALSE(data.exists("ErrorLog.txt"));
+
+    // Room on the disk again: the dead run's lock is taken over.
+    Unload_Composed_Program();
+    modTLMain::ResetStartupForTests();
+    modTLC::ResetForTests();
+    programstart::Start();
+    time.advanceMs(50);
+    ASSERT_TRUE(TLMain::loaded());
+    EXPECT_TRUE(TLMain::instance().isVisible());
+    qint64 pid = 0;
+    QString host, app;
+    ASSERT_TRUE(QLockFile(QString::fromStdString(lockPath)).getLockInfo(&pid, &host, &app));
+    EXPECT_EQ(pid, QCoreApplication::applicationPid());
+    TLMain::instance().MnuExit_Click();
+    if (oldRuntime) ::setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+}
+
+// A data folder that is not the user's own is not used: nothing is read from it (the settings and
+// list another user put there) nor written to it, and the start says why it stops. Run as root, the
+// folder of another user is given to another user id for real; run as a user, the ownership check
+// is told so through its test seam.
+TEST_F(StartupTest, ADataFolderThatIsNotTheUsersOwnIsNotUsed) {
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    struct Case {
+        const char* what;
+        std::function<void(const TempDataFolder&)> make;
+        std::function<std::string(const TempDataFolder&)> why;
+    };
+    const Case cases[] = {
+        {"a folder of another user that all may write in",
+         [&](const TempDataFolder& d) {
+             const std::string folder = d.dataFolder().substr(0, d.dataFolder().size() - 1);
+             ::chmod(folder.c_str(), 0777);
+             if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), other, other), 0);
+             else platform::setFolderOwnerForTests(folder, other);
+         },
+         [&](const TempDataFolder&) { return "It belongs to another user (user id " + std::to_string(other) + ")."; }},
+        {"the user's folder in a folder all may write in",
+         [](const TempDataFolder& d) { ::chmod(d.home().c_str(), 0777); },
+         [](const TempDataFolder& d) {
+             return "Other users may write in the folder " + d.home() +
+                    " on the way to it (mode 0777), so they could put another folder in its place.";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDataFolder data;
+        modTLMain::ResetStartupForTests();
+        modTLC::ResetForTests();
+        data.write("tl2cf.dat",
+                   modAHM::Crypt_String("[Options]\r\nSound=1\r\nLastUser=planted\r\n", modTLC::Config_Phrase(), true));
+        data.write("Auction Items.dat", "the list another user put there");
+        c.make(data);
+        const QStringList files = QDir(QString::fromStdString(data.dataFolder()))
+                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        FakeTime time;
+        ScriptedMessageBoxes boxes;
+        const std::optional<int> ended = Start_Until_It_Ends();
+        ASSERT_TRUE(ended.has_value()) << "the start ran on";
+        EXPECT_EQ(*ended, 1);
+        EXPECT_EQ(boxes.texts(),
+                  std::vector<std::string>{"Tolvane Rerode II does not use its data folder\r\n\r\n" +
+                                           data.dataFolder() + "\r\n\r\n" + c.why(data) +
+                                           "\r\n\r\nThe program keeps your auction items, bids and passwords there, "
+                                           "so it uses only a folder that is yours alone, which no other user can "
+                                           "write in or move. Make it so, or start the program with XDG_DATA_HOME "
+                                           "naming a folder of your own; nothing was read from it or written to it."});
+        EXPECT_EQ(modTLC::Get_Config_Value("Options", "LastUser"), "") << "the settings there were read";
+        EXPECT_EQ(QDir(QString::fromStdString(data.dataFolder()))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  files)
+            << "a file was made there";
+        EXPECT_FALSE(TLMain::loaded());
+        platform::setFolderOwnerForTests(data.dataFolder().substr(0, data.dataFolder().size() - 1), std::nullopt);
+    }
 }
 
 // What start-up makes for itself (the single-instance lock and socket) goes at the program's end.

@@ -10,7 +10,10 @@
 #include <curl/curl.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bidding/bid_email.h"
 #include "bidding/bid_engine_links.h"
@@ -26,6 +29,7 @@
 #include "items/auction_item.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
+#include "recording_main_window.h"
 #include "scripted_boxes.h"
 #include "service/wininet.h"
 #include "temp_data_folder.h"
@@ -752,6 +756,313 @@ TEST_F(KeptQueueTest, TheFileIsTakenOnlyForResultsTheListHolds) {
     nextStart();
     EXPECT_EQ(sink.mails().size(), 1u);
     EXPECT_EQ(data.read("elsewhere.txt"), "5\t0\n");
+}
+
+// A line of the file that does not read is set aside alone and named; the other lines are mailed.
+TEST_F(KeptQueueTest, ALineThatDoesNotReadIsSetAsideAloneAndTheOthersAreMailed) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    slot(0, "me@example.com");
+    addMailed("5");
+    addMailed("7");
+    addMailed("9");
+    data.write(TLMainBids::kBidResultsMailFile, "5\t0\n5 0\n7\t0\n\x01\x02 not a line\n9\t0\n");
+    nextStart();
+
+    std::vector<std::string> mailed;
+    for (const auto& mail : sink.mails()) {
+        const std::string body = FakeSmtp::bodyOf(mail.data);
+        mailed.push_back(body.substr(2, body.find("\r\n", 2) - 2));
+    }
+    EXPECT_EQ(mailed, (std::vector<std::string>{"#5", "#7", "#9"}));
+    const std::string log = opLog();
+    EXPECT_NE(log.find("Bid Results Mail Not Resumed - The Queue File Is Damaged At Line 2 (\"5 0\") - Set Aside In " +
+                       data.path(TLMainBids::kBidResultsMailFile) + ".damaged"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("The Queue File Is Damaged At Line 4 (\"?? not a line\")"), std::string::npos) << log;
+    EXPECT_NE(log.find("Bid Results Mail Resumed - 3 Items Not Mailed Before The Program Ended"), std::string::npos)
+        << log;
+    EXPECT_EQ(data.read(std::string(TLMainBids::kBidResultsMailFile) + ".damaged"), "5 0\n\x01\x02 not a line\n");
+    EXPECT_EQ(kept(), "(none)");
+}
+
+// A start after a mail went, in the pause before the run's next step, does not tell that mail as
+// not mailed, and sends nothing again.
+TEST_F(KeptQueueTest, AMailThatWentIsNeverToldAsNotMailed) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    slot(0, "me@example.com");
+    slot(2, "other@example.com", false);
+    addMailed("5");
+    TLMainBids::Queue_Bid_Result_Email("5");
+    TLMainBids::SendBidResults();
+    // Its answer is in; the run pauses before its next step.
+    ASSERT_TRUE(waitReal([&] { return sink.mails().size() == 1 && kept() != "5\t0\n"; })) << kept();
+    programEnds();
+    nextStart();
+    EXPECT_EQ(opLog().find("Bid Results Mail Resumed"), std::string::npos) << opLog();
+    EXPECT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(kept(), "(none)");
+
+    // A file that still holds the item with its one slot told, as a close in that pause left it.
+    programEnds();
+    data.write(TLMainBids::kBidResultsMailFile, "5\t1\n");
+    nextStart();
+    EXPECT_EQ(opLog().find("Bid Results Mail Resumed"), std::string::npos) << opLog();
+    EXPECT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(kept(), "(none)");
+}
+
+// ---- A mail that waits for its server --------------------------------------------------------------
+
+class WaitingMailTest : public KeptQueueTest {
+protected:
+    void SetUp() override {
+        KeptQueueTest::SetUp();
+        slot(0, "me@example.com");
+        addMailed("5");
+    }
+    // The send the run started has its answer: the log tells it.
+    void answered() {
+        const size_t before = told();
+        ASSERT_TRUE(waitReal([&] { return told() > before; })) << opLog();
+    }
+    size_t told() const {
+        const std::string log = opLog();
+        size_t n = 0;
+        for (size_t at = log.find("Bid Results Email "); at != std::string::npos;
+             at = log.find("Bid Results Email ", at + 1))
+            ++n;
+        return n;
+    }
+    // The account points at `sink` (the same server name and port: only where it is reached changes).
+    void reachVia(const FakeSmtp& sink) {
+        modMail::Mail_Transport_Settings().connectTo = "localhost:587:127.0.0.1:" + std::to_string(sink.port());
+    }
+    std::string at(qint64 secondsFromNow) const {
+        return time.clock.now().addSecs(secondsFromNow).toString("hh:mm:ss").toStdString();
+    }
+    testsupport::RecordingStatusLine status;
+};
+
+// No connection, no answer in time, a 4xx reply or TLS that fails: the mail stays in the kept
+// queue, the log and the status line say when it is tried again, and it goes once the server is back.
+TEST_F(WaitingMailTest, AMailThatCannotReachItsServerWaitsAndGoesOnceTheServerIsBack) {
+    FakeSmtpOptions silent;
+    silent.neverGreet = true;
+    FakeSmtpOptions deferring;
+    deferring.deferRecipients = {"me@example.com"};
+    FakeSmtpOptions untrusted;
+    untrusted.untrustedCertificate = true;
+    struct Case {
+        const char* name;
+        std::optional<FakeSmtpOptions> down;  // nothing: no server listens
+        const char* errorHas;
+    };
+    const Case cases[] = {
+        {"no connection", std::nullopt, "onnect"},
+        {"no answer in time", silent, "timed out"},
+        {"a 4xx reply", deferring, "451"},
+        {"TLS failing", untrusted, "SSL"},
+    };
+    FakeSmtp up;
+    account(up, 587, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FakeSmtp> down;
+        if (c.down) {
+            down = std::make_unique<FakeSmtp>(*c.down);
+            reachVia(*down);
+        } else {
+            modMail::Mail_Transport_Settings().connectTo =
+                "localhost:587:127.0.0.1:" + std::to_string(testsupport::FakeService::closedPort());
+        }
+        modMail::Mail_Transport_Settings().timeoutMs = 500;
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        const size_t before = up.mails().size();
+
+        TLMainBids::Queue_Bid_Result_Email("5");
+        TLMainBids::SendBidResults();
+        answered();
+        EXPECT_FALSE(TLMainBids::Bid_Results_Sending());
+        const std::string told = "Bid Results Email Waiting - Item 5 - ";
+        const std::string log = opLog();
+        ASSERT_NE(log.find(told), std::string::npos) << log;
+        EXPECT_NE(log.find(c.errorHas, log.find(told)), std::string::npos) << log;
+        EXPECT_NE(log.find("Next Try At " + at(120)), std::string::npos) << log;
+        EXPECT_NE(status.status.find("Next Try At " + at(120)), std::string::npos) << status.status;
+        EXPECT_EQ(log.find("Bid Results Email Failed"), std::string::npos) << log;
+        EXPECT_EQ(kept().rfind("5\t0\t", 0), 0u) << kept();
+        // A mail waiting for its server holds back no sleep: it is kept on the disk.
+        EXPECT_TRUE(TLMainBids::BidResultsMailQueue.empty());
+
+        down.reset();
+        reachVia(up);
+        time.advanceMs(119000);
+        waitReal([] { return false; }, 30);
+        EXPECT_EQ(up.mails().size(), before) << "tried again too soon";
+        time.advanceMs(1000);
+        ASSERT_TRUE(waitReal([&] { return up.mails().size() == before + 1; })) << opLog();
+        runToEnd();
+        EXPECT_EQ(kept(), "(none)");
+        time.advanceMs(24 * 3600 * 1000LL);
+        waitReal([] { return false; }, 30);
+        EXPECT_EQ(up.mails().size(), before + 1) << "sent once";
+    }
+}
+
+// The wait grows from two minutes to an hour; a day after its first try the mail is dropped, told
+// in the log and the status line, and the server is asked no more.
+TEST_F(WaitingMailTest, TheWaitGrowsAndADayEndsIt) {
+    FakeSmtpOptions deferring;
+    deferring.deferRecipients = {"me@example.com"};
+    FakeSmtp sink(deferring);
+    account(sink, 587, 1);
+    const QDateTime first = time.clock.now();
+    TLMainBids::Queue_Bid_Result_Email("5");
+    TLMainBids::SendBidResults();
+    answered();
+    ASSERT_EQ(sink.sessions(), 1);
+    int sessions = 1;
+    for (const int minutes : {2, 4, 8, 16, 32, 60, 60}) {
+        SCOPED_TRACE(minutes);
+        time.advanceMs(minutes * 60000LL - 1000);
+        waitReal([] { return false; }, 20);
+        EXPECT_EQ(sink.sessions(), sessions) << "tried again too soon";
+        time.advanceMs(1000);
+        ASSERT_TRUE(waitReal([&] { return sink.sessions() == sessions + 1; }));
+        answered();
+        ++sessions;
+    }
+    // Hour after hour, to the day's end.
+    while (time.clock.now().secsTo(first) + 24 * 3600 > 3600) {
+        time.advanceMs(3600 * 1000LL);
+        ASSERT_TRUE(waitReal([&] { return sink.sessions() == sessions + 1; }));
+        answered();
+        ++sessions;
+    }
+    EXPECT_NE(kept(), "(none)");
+    time.advanceMs((first.secsTo(time.clock.now()) - 24 * 3600) * -1000LL - 1000);
+    waitReal([] { return false; }, 20);
+    EXPECT_NE(kept(), "(none)") << "dropped before the day was over";
+    time.advanceMs(1000);
+    waitReal([] { return false; }, 30);
+    const std::string told = "Bid Results Email Failed - Item 5 - Not Sent Within A Day - ";
+    EXPECT_NE(opLog().find(told), std::string::npos) << opLog();
+    EXPECT_NE(opLog().find("451", opLog().find(told)), std::string::npos) << opLog();
+    EXPECT_EQ(status.status.rfind(told, 0), 0u) << status.status;
+    EXPECT_EQ(kept(), "(none)");
+    const int last = sink.sessions();
+    time.advanceMs(6 * 3600 * 1000LL);
+    waitReal([] { return false; }, 30);
+    EXPECT_EQ(sink.sessions(), last);
+    EXPECT_TRUE(sink.mails().empty());
+}
+
+// Only a refusal (a 5xx reply) drops the mail at once, told in the log and the status line.
+TEST_F(WaitingMailTest, ARefusalDropsTheMailAtOnceAndTellsWhy) {
+    FakeSmtpOptions refusing;
+    refusing.refuseRecipients = {"me@example.com"};
+    FakeSmtpOptions wrongPassword;
+    wrongPassword.password = "other";
+    FakeSmtpOptions wantsLogin;
+    wantsLogin.offerStartTls = false;
+    wantsLogin.requireAuth = true;
+    struct Case {
+        const char* name;
+        FakeSmtpOptions sink;
+        int authReq;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"recipient refused", refusing, 1, "550"},
+        {"login refused", wrongPassword, 1, "535"},
+        {"a login the plain server wants", wantsLogin, 0, "530"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeSmtp sink(c.sink);
+        account(sink, 587, c.authReq);
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        TLMainBids::Queue_Bid_Result_Email("5");
+        TLMainBids::SendBidResults();
+        runToEnd();
+        const std::string told = "Bid Results Email Failed - Item 5 - ";
+        EXPECT_NE(opLog().find(told), std::string::npos) << opLog();
+        EXPECT_NE(opLog().find(c.reply, opLog().find(told)), std::string::npos) << opLog();
+        EXPECT_EQ(opLog().find("Waiting"), std::string::npos) << opLog();
+        EXPECT_EQ(status.status.rfind(told, 0), 0u) << status.status;
+        EXPECT_EQ(kept(), "(none)");
+        const int sessions = sink.sessions();
+        time.advanceMs(3 * 3600 * 1000LL);
+        waitReal([] { return false; }, 30);
+        EXPECT_EQ(sink.sessions(), sessions) << "tried again";
+    }
+}
+
+// A message the server took is never sent again: with two addresses, the first taken and the
+// second put off, only the second goes at the next try, in the run and at the next start alike.
+TEST_F(WaitingMailTest, OnlyTheMessageThatDidNotGoIsTriedAgainInTheRunAndAtTheNextStart) {
+    slot(2, "third@example.com");
+    FakeSmtpOptions deferring;
+    deferring.deferRecipients = {"third@example.com"};
+    for (const bool restart : {false, true}) {
+        SCOPED_TRACE(restart ? "at the next start" : "in the run");
+        FakeSmtp down(deferring);
+        FakeSmtp up;
+        account(down, 587, 1);
+        TLMainBids::Queue_Bid_Result_Email("5");
+        TLMainBids::SendBidResults();
+        runToEnd();
+        ASSERT_EQ(down.mails().size(), 1u);
+        EXPECT_EQ(down.mails()[0].rcptTo[0], "me@example.com");
+        EXPECT_EQ(kept().rfind("5\t2\t", 0), 0u) << kept();
+        reachVia(up);
+        if (restart) {
+            programEnds();
+            nextStart();
+        } else {
+            time.advanceMs(120000);
+            runToEnd();
+        }
+        ASSERT_EQ(up.mails().size(), 1u);
+        EXPECT_EQ(up.mails()[0].rcptTo[0], "third@example.com");
+        EXPECT_EQ(kept(), "(none)");
+        EXPECT_EQ(down.mails().size(), 1u);
+    }
+}
+
+// A mail still waiting when the program ends is tried at the next start; one whose day is over by
+// then is dropped and told.
+TEST_F(WaitingMailTest, AWaitingMailIsTriedAtTheNextStartUntilItsDayIsOver) {
+    for (const int hoursClosed : {3, 25}) {
+        SCOPED_TRACE(hoursClosed);
+        const std::string port = std::to_string(testsupport::FakeService::closedPort());
+        FakeSmtp up;
+        account(up, 587, 1);
+        modMail::Mail_Transport_Settings().connectTo = "localhost:587:127.0.0.1:" + port;
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        TLMainBids::Queue_Bid_Result_Email("5");
+        TLMainBids::SendBidResults();
+        answered();
+        ASSERT_NE(opLog().find("Bid Results Email Waiting - Item 5 - "), std::string::npos) << opLog();
+        programEnds();
+
+        time.advanceMs(hoursClosed * 3600 * 1000LL);
+        reachVia(up);
+        nextStart();
+        if (hoursClosed < 24) {
+            EXPECT_EQ(up.mails().size(), 1u);
+            EXPECT_EQ(opLog().find("Bid Results Email Failed"), std::string::npos) << opLog();
+        } else {
+            EXPECT_EQ(up.sessions(), 0);
+            EXPECT_NE(opLog().find("Bid Results Email Failed - Item 5 - Not Sent Within A Day"), std::string::npos)
+                << opLog();
+        }
+        EXPECT_EQ(kept(), "(none)");
+        programEnds();
+    }
 }
 
 // ---- The test mail -------------------------------------------------------------------------------

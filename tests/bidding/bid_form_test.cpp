@@ -393,15 +393,16 @@ TEST_F(BidFormTest, AmountsAreReadByTheUsersMarksAndWholeUnitItemsKeepNoDecimals
     EXPECT_EQ(item(1).MaxBid, "1,500");
 }
 
-// A bid already placed is not armed again: it is left as it is, and the user told why.
+// A bid already placed while its auction runs is the user's to raise: it is armed anew with the
+// others, the placed bid standing beside the new one; a fixed-price item is skipped.
 TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     addItem("100");
     addItem("200");
     addItem("300");
     item(2).ListingType = "BIN";
     item(1).BidStatus = "Bid Placed";
-    item(1).ResultDone = "1";
-    const TLMainItems::AuctionItem placed = item(1);
+    item(1).MaxBid = "12.00";
+    item(1).UnconfirmedBid = "No Answer";
     modTLC::Set_Config_Value("Options", "AutoDialType", "1");
     BidForm* f = BidForm::Show_Bid_Form(1, 3, 1);
     ASSERT_NE(f, nullptr);
@@ -413,14 +414,12 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     boxes.answer(platform::vbYes);  // "Auto Dial Is Not Set! Do You Wish It Set?"
     f->OKBid_Click();
 
-    ASSERT_EQ(boxes.shown().size(), 2u);
+    ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Auto Dial Is Not Set! Do You Wish It Set?");
     EXPECT_EQ(boxes.shown()[0].style, 4132);
-    EXPECT_EQ(boxes.shown()[1].text,
-              "Error! This item is left as it is:\r\n\r\n    The bid on item 100 has been placed: its result is read "
-              "after the auction ends.\r\n\r\nThe others were changed.");
-    EXPECT_EQ(byNumber("100"), placed);
-    for (const char* number : {"300"}) {
+    EXPECT_EQ(byNumber("100").StandingBid, "12.00\tbob\t1\tNo Answer\t") << "the placed bid stands beside it";
+    EXPECT_EQ(byNumber("100").UnconfirmedBid, "");
+    for (const char* number : {"100", "300"}) {
         const auto& it = byNumber(number);
         EXPECT_EQ(it.MaxBid, "20.00") << number;
         EXPECT_EQ(it.BidTimeSecs, 15) << number;
@@ -636,11 +635,14 @@ TEST_F(BidFormTest, BidNowAnsweredNoOrOnARunningRequestChangesNothing) {
     EXPECT_EQ(boxes.shown()[0].style, 4356);
     EXPECT_TRUE(item(1).MaxBid.empty());
 
-    // A placed bid is never placed again: the dialog says why.
+    // A placed bid whose auction has ended is never placed again: the dialog says why.
     boxes.clear();
     item(1).BidStatus = "Bid Placed";
+    item(1).EndTime = endIn(-3);
     f->ManBid_Click();
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kPlacedRefusal("100")});
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Error! The auction of item 100 has ended: its bid's result is "
+                                                      "awaited.\r\n\r\nThe item is left as it is."});
+    item(1).EndTime = endIn(3600);
 
     // A request of the item under way: refused, by Bid Now and by Validate.
     for (const char* status : {"Validating Bid", "Placing Bid"}) {
@@ -716,13 +718,18 @@ TEST_F(BidFormTest, BidNowValidatesThenPlacesOnceAndTheDialogStaysOpen) {
     EXPECT_EQ(BidForm::Current(), f);
     EXPECT_FALSE(refresh.refreshed.empty()) << "the item is shown again";
 
-    // A placed bid is not placed again: the dialog says why, and nothing more goes out.
+    // The placed bid is the user's to raise: Bid Now again asks, and places the new amount once.
     boxes.clear();
-    item(1).BidTimeSecs = 15;
+    f->MaxBidAmt->setText("15");
     f->ManBid_Click();
     run(12);
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{kPlacedRefusal("100")});
-    EXPECT_EQ(bidPages->acceptBids("100"), 1u);
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{TLMainBids::kBidNowWarning});
+    EXPECT_EQ(item(1).BidStatus, "Bid Placed");
+    EXPECT_EQ(item(1).MaxBid, "15.00");
+    EXPECT_EQ(item(1).StandingBid, "") << "the new bid went out: it is the one that stands";
+    ASSERT_EQ(bidPages->acceptBids("100"), 2u);
+    EXPECT_NE(bidPages->acceptBidRequests("100")[1].target.find("maxbid=15"), std::string::npos);
+    EXPECT_EQ(bidPages->makeBids("100"), 2u);
 }
 
 TEST_F(BidFormTest, BidNowWhoseValidationFailsPlacesNothingAndSaysSo) {

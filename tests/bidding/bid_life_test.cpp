@@ -7,9 +7,12 @@
 #include <QLineEdit>
 
 #include <functional>
+#include <thread>
 
 #include "bid_fixture.h"
+#include "bidding/armed_placing.h"
 #include "bidding/bid_commands.h"
+#include "bidding/deferred_requests.h"
 #include "bidding/bid_email.h"
 #include "bidding/bid_form.h"
 #include "bidding/bid_groups.h"
@@ -17,9 +20,12 @@
 #include "bidding/end_of_auction.h"
 #include "fake_desktop_files.h"
 #include "foundation/busy_holds.h"
+#include "foundation/disk_writes.h"
+#include "foundation/program_end.h"
 #include "items/bid_life.h"
 #include "items/bid_outcome.h"
 #include "items/bid_status.h"
+#include "items/bids_in_flight.h"
 #include "items/bid_work_items.h"
 #include "items/items_guard.h"
 #include "maintenance/list_replacement.h"
@@ -31,7 +37,7 @@ static void PrintTo(const AuctionItem& it, std::ostream* os) {
     *os << it.ItemNumber << " {status \"" << it.BidStatus << "\", max \"" << it.MaxBid << "\", lead " << it.BidTimeSecs
         << ", group \"" << it.BidGroup << "\" control \"" << it.ControlGroup << "\" lock " << it.GroupLock << " need "
         << it.GroupNeed << " wins " << it.GroupWins << ", result done \"" << it.ResultDone << "\", unconfirmed \""
-        << it.UnconfirmedBid << "\", end \"" << it.EndTime << "\"}";
+        << it.UnconfirmedBid << "\", standing \"" << it.StandingBid << "\", end \"" << it.EndTime << "\"}";
 }
 }  // namespace TLMainItems
 
@@ -46,12 +52,16 @@ constexpr const char* kP = "110000000002";  // a running item selected with it
 constexpr const char* kT = "110000000003";  // another item that joins its group
 constexpr const char* kW = "110000000004";  // a member of its group whose result comes in
 
-constexpr BidState kStates[] = {BidState::Armed,   BidState::Validating, BidState::Validated,
-                                BidState::Refused, BidState::Placing,    BidState::Placed,
-                                BidState::Ended,   BidState::Closed,     BidState::ResultRead};
+constexpr BidState kStates[] = {BidState::Armed,   BidState::Validating, BidState::Validated, BidState::Sending,
+                                BidState::Refused, BidState::Placing,    BidState::Placed,    BidState::Ended,
+                                BidState::Closed,  BidState::ResultRead};
 
 constexpr unsigned bit(BidState s) { return 1u << static_cast<unsigned>(s); }
 constexpr unsigned kSetUp = bit(BidState::Armed) | bit(BidState::Validated) | bit(BidState::Refused);
+// The set-up's states and a bid placed while its auction runs: the user's to raise, regroup, cancel.
+constexpr unsigned kUsersBid = kSetUp | bit(BidState::Placed);
+// A bid on its way: its offer handed to the sender, or being placed.
+constexpr unsigned kOnItsWay = bit(BidState::Sending) | bit(BidState::Placing);
 constexpr unsigned kAllStates = (1u << TLMainItems::kBidStateCount) - 1;
 
 // The bytes of an item store holding `items`.
@@ -93,6 +103,7 @@ protected:
     // A fresh list and log, the scheduler's first tick behind.
     void freshList() {
         closeDialog();
+        TLMainItems::Read_Offers_With(nullptr);
         TLMainBids::ResetBidEngineForTests();
         TLMainBids::ResetBidCommandsForTests();
         TLMainItems::ResetItemStoreForTests();
@@ -126,6 +137,15 @@ protected:
             it.BidStatus = "Bid Validated";
             it.ConfirmRequest = confirm;
             break;
+        case BidState::Sending: {
+            // Validated, its offer handed to the sender (as the sender says of it: no clock moves
+            // while a road runs, so it stays so; tests of their own send it for real).
+            it.BidStatus = "Bid Validated";
+            it.ConfirmRequest = confirm;
+            const std::string number = it.ItemNumber;
+            TLMainItems::Read_Offers_With([number](std::string_view n) { return n == number; });
+            break;
+        }
         case BidState::Refused:
             it.BidStatus = "Validation Failed";
             it.BidTimeSecs = 0;
@@ -138,6 +158,7 @@ protected:
             it.BidStatus = "Bid Placed";
             it.BidTimeSecs = 0;
             it.ConfirmRequest = confirm;
+            it.DialBeforeBid = 1;  // left from its set-up: a cancel clears it
             break;
         case BidState::Ended:
             it.BidStatus = "Bid Placed";
@@ -253,7 +274,7 @@ std::vector<Road> BidLifeTest::roads() {
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "20")) f->OKBid_Click();
          },
-         kSetUp,
+         kUsersBid,
          [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); },
          dialogTold,
          {},
@@ -264,13 +285,13 @@ std::vector<Road> BidLifeTest::roads() {
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS, kP}, kP, "20")) f->OKBid_Click();
          },
-         kSetUp,
+         kUsersBid,
          [](const AuctionItem&, const AuctionItem& a) { return armedWith(a, "20.00", 0); },
          dialogTold,
          [](BidState s) {
              // The other row is armed, unless a request under way refuses the whole command.
-             return s == BidState::Validating || s == BidState::Placing ? std::vector<std::string>{}
-                                                                        : std::vector<std::string>{kP};
+             return s == BidState::Validating || (kOnItsWay & bit(s)) ? std::vector<std::string>{}
+                                                                      : std::vector<std::string>{kP};
          },
          {},
          list},
@@ -284,7 +305,7 @@ std::vector<Road> BidLifeTest::roads() {
              if (BidForm* f = t.setBid({kS}, kS, "20")) f->ManBid_Click();
              t.runRequests(kS);
          },
-         kSetUp,
+         kUsersBid,
          [](const AuctionItem&, const AuctionItem& a) { return a.BidStatus == "Bid Placed" && a.MaxBid == "20.00"; },
          dialogTold,
          {},
@@ -295,8 +316,12 @@ std::vector<Road> BidLifeTest::roads() {
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "")) f->CancelBid_Click();
          },
-         kSetUp | bit(BidState::Closed),
-         [](const AuctionItem&, const AuctionItem& a) {
+         kUsersBid | bit(BidState::Closed),
+         [](const AuctionItem& b, const AuctionItem& a) {
+             // A placed bid stands at the service: it stays the item's bid, its result to read.
+             if (TLMainItems::Bid_State_Of(b, TLMainItems::Remaining_Secs_Of(b.EndTime)) == BidState::Placed)
+                 return a.BidStatus == "Bid Placed" && a.MaxBid == b.MaxBid && a.BidTimeSecs == 0 &&
+                        a.DialBeforeBid == 0;
              return a.MaxBid.empty() && a.BidTimeSecs == 0 && a.BidStatus.empty();
          },
          dialogTold,
@@ -308,7 +333,7 @@ std::vector<Road> BidLifeTest::roads() {
          [](BidLifeTest& t, BidState) {
              if (BidForm* f = t.setBid({kS}, kS, "")) f->cmdClrGrp_Click();
          },
-         kSetUp | bit(BidState::Closed),
+         kUsersBid | bit(BidState::Closed),
          [](const AuctionItem&, const AuctionItem& a) { return a.BidGroup.empty(); },
          dialogTold,
          {},
@@ -360,14 +385,17 @@ std::vector<Road> BidLifeTest::roads() {
              f->WTCtrlGroups->setCurrentText("Lamps");
              f->OKBid_Click();
          },
-         kSetUp | bit(BidState::Validating) | bit(BidState::Closed),
-         [](const AuctionItem&, const AuctionItem& a) { return a.ControlGroup == "Lamps" && a.GroupLock == 1; },
-         bit(BidState::Placing) | bit(BidState::Placed) | bit(BidState::Ended),
+         kUsersBid | bit(BidState::Validating) | bit(BidState::Closed),
+         [](const AuctionItem& b, const AuctionItem& a) {
+             // A placed bid takes the group's new rule; it is held by nothing.
+             return a.ControlGroup == "Lamps" && (a.GroupLock == 1 || b.BidStatus == "Bid Placed");
+         },
+         kOnItsWay | bit(BidState::Ended),
          [](BidState s) {
-             // A bid out and awaiting its result keeps the group's rule: the new member is refused too.
-             return s == BidState::Placing || s == BidState::Placed || s == BidState::Ended
-                        ? std::vector<std::string>{}
-                        : std::vector<std::string>{kT};
+             // A bid on its way or awaiting its result keeps the group's rule: the new member is
+             // refused too.
+             return (kOnItsWay & bit(s)) || s == BidState::Ended ? std::vector<std::string>{}
+                                                                 : std::vector<std::string>{kT};
          },
          {},
          list},
@@ -390,7 +418,7 @@ std::vector<Road> BidLifeTest::roads() {
          [](const AuctionItem&, const AuctionItem& a) {
              return a.BidGroup == "[Cancelled]-Cups" && a.BidTimeSecs == 0;
          },
-         bit(BidState::Placing),
+         kOnItsWay,
          {},
          {},
          list},
@@ -491,21 +519,46 @@ TEST_F(BidLifeTest, EveryRoadMakesOnlyTheMovesTheBidsStateAllows) {
     }
 }
 
-// The table the module keeps: a bid that is out never takes a move of the set-up, and only the
-// engine's own step takes it on.
-TEST(BidLifeTable, ABidThatIsOutTakesNoMoveOfTheSetUpOrTheGroup) {
+// The table the module keeps: a bid on its way or whose auction has ended never takes a move of the
+// set-up, and only the engine's own step takes it on. A bid placed while its auction runs is the
+// user's: it may be armed, changed, regrouped and cancelled, and nothing else. An offer held by the
+// sender refuses what Placing refuses; its placing takes it over.
+TEST(BidLifeTable, ABidOnItsWayTakesNoMoveOfTheSetUpAndAPlacedOneIsTheUsersToRaise) {
     using TLMainItems::BidMove;
-    for (BidState s : kStates) {
-        if (!TLMainItems::Bid_Is_Out(s)) continue;
-        for (BidMove m : {BidMove::Arm, BidMove::Change, BidMove::Disarm, BidMove::GroupJoin, BidMove::GroupLeave,
-                          BidMove::GroupRule, BidMove::GroupCancel, BidMove::Hold, BidMove::Pending,
-                          BidMove::Validating, BidMove::Outbid, BidMove::ClosingRead, BidMove::DebugResult})
-            EXPECT_FALSE(TLMainItems::Bid_Move_Allowed(m, s))
-                << TLMainItems::Bid_Move_Name(m) << " from " << TLMainItems::Bid_State_Name(s);
+    const BidMove setUpMoves[] = {BidMove::Arm,         BidMove::Change,     BidMove::Disarm,      BidMove::GroupJoin,
+                                  BidMove::GroupLeave,  BidMove::GroupRule,  BidMove::GroupCancel, BidMove::Hold,
+                                  BidMove::Pending,     BidMove::Validating, BidMove::Outbid,      BidMove::ClosingRead,
+                                  BidMove::DebugResult, BidMove::Standing};
+    const auto allowed = [](BidMove m, BidState s) { return TLMainItems::Bid_Move_Allowed(m, s); };
+    const auto name = [](BidMove m, BidState s) {
+        return std::string(TLMainItems::Bid_Move_Name(m)) + " from " + TLMainItems::Bid_State_Name(s);
+    };
+    for (BidState s : {BidState::Sending, BidState::Placing, BidState::Ended, BidState::ResultRead}) {
+        EXPECT_TRUE(TLMainItems::Bid_Is_Out(s)) << TLMainItems::Bid_State_Name(s);
+        for (BidMove m : setUpMoves) EXPECT_FALSE(allowed(m, s)) << name(m, s);
     }
-    EXPECT_TRUE(TLMainItems::Bid_Move_Allowed(BidMove::Placed, BidState::Placing));
-    EXPECT_TRUE(TLMainItems::Bid_Move_Allowed(BidMove::ResultRead, BidState::Ended));
-    EXPECT_TRUE(TLMainItems::Bid_Move_Allowed(BidMove::GroupWin, BidState::Placed));
+    EXPECT_TRUE(TLMainItems::Bid_Is_Out(BidState::Placed));
+    for (BidMove m : setUpMoves) {
+        const bool usersMove = m == BidMove::Arm || m == BidMove::Change || m == BidMove::Disarm ||
+                               m == BidMove::GroupJoin || m == BidMove::GroupLeave || m == BidMove::GroupRule;
+        EXPECT_EQ(allowed(m, BidState::Placed), usersMove) << name(m, BidState::Placed);
+    }
+    // The placing's own moves aside, the sender's offer is refused whatever Placing refuses.
+    for (int k = 0; k < TLMainItems::kBidMoveCount; ++k) {
+        const auto m = static_cast<BidMove>(k);
+        if (m == BidMove::Placing || m == BidMove::Placed || m == BidMove::PlacingEnded ||
+            m == BidMove::RestoredAfterStart)
+            continue;
+        if (!allowed(m, BidState::Placing)) EXPECT_FALSE(allowed(m, BidState::Sending)) << name(m, BidState::Sending);
+    }
+    EXPECT_TRUE(allowed(BidMove::Placing, BidState::Sending));
+    EXPECT_TRUE(allowed(BidMove::Placed, BidState::Placing));
+    EXPECT_TRUE(allowed(BidMove::ResultRead, BidState::Ended));
+    EXPECT_TRUE(allowed(BidMove::GroupWin, BidState::Placed));
+    for (BidState s : {BidState::Validating, BidState::Sending, BidState::Placing})
+        EXPECT_TRUE(TLMainItems::Bid_Under_Way(s)) << TLMainItems::Bid_State_Name(s);
+    EXPECT_FALSE(TLMainItems::Bid_Under_Way(BidState::Validated));
+    EXPECT_FALSE(TLMainItems::Bid_Under_Way(BidState::Placed));
 }
 
 // ---- The faults each road had ----------------------------------------------------------------------
@@ -763,6 +816,389 @@ TEST_F(BidLifeTest, ARefusedGroupChoiceChangesNoOtherMember) {
         closeDialog();
         EXPECT_EQ(item(m1).GroupLock, 0);
         EXPECT_EQ(item(m2).GroupLock, 0);
+    }
+}
+
+// ---- A bid placed while its auction runs is the user's to raise ------------------------------------
+
+// Bid Now early places 12.00; a rival bids higher and the row says so; Set Bid 20 arms the item
+// again, the placed bid standing beside the new one. The new bid goes out in its second at 20.00,
+// and the result is read after the end: two offers, the second at the new amount.
+TEST_F(BidLifeTest, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
+    serve();
+    bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+    bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
+    ended(kS, kUser, "US 16.00");
+    const int s = plain(kS, 80);
+    data.write("import.dat", storeOf({item(s)}));  // the list before any bid
+
+    BidForm* f = setBid({kS}, kS, "12");
+    f->ManBid_Click();  // PLACE BID NOW: Yes
+    runRequests(kS);
+    closeDialog();
+    ASSERT_EQ(item(s).BidStatus, "Bid Placed") << opLog();
+    ASSERT_EQ(bidPages->acceptBids(kS), 1u);
+
+    // A rival bids 15.00: the row is painted outbid, the placed bid left as it is.
+    item(s).CurrentPrice = "US 15.00";
+    item(s).BidCount = "2";
+    TLMainItems::Update_Bid_Status(s, 1, true);
+    EXPECT_EQ(item(s).BidStatus, "Bid Placed");
+
+    boxes.clear();
+    f = setBid({kS}, kS, "20");
+    f->OKBid_Click();
+    closeDialog();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
+    EXPECT_TRUE(armedWith(item(s), "20.00", 15));
+    EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t");
+
+    // An import of the list as it was before: the item keeps its new bid and the one that stands.
+    const AuctionItem raised = item(s);
+    desktop.choice = data.path("import.dat");
+    Maintenance::MnuTitleImportItems_Click();
+    ASSERT_GE(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("Teapot 110000000001 (110000000001) - Bid Placed"), std::string::npos)
+        << boxes.shown()[0].text;
+    EXPECT_EQ(byNumber(kS), raised);
+
+    for (int k = 0; k < 4 * 100 && byNumber(kS).BidStatus != "Completed"; ++k) tick();
+    EXPECT_EQ(byNumber(kS).BidStatus, "Completed") << opLog();
+    ASSERT_EQ(bidPages->acceptBids(kS), 2u) << opLog();
+    EXPECT_NE(bidPages->acceptBidRequests(kS)[1].target.find("maxbid=20"), std::string::npos)
+        << bidPages->acceptBidRequests(kS)[1].target;
+    EXPECT_EQ(bidPages->makeBids(kS), 2u);
+    EXPECT_EQ(byNumber(kS).MaxBid, "20.00");
+    EXPECT_EQ(byNumber(kS).StandingBid, "");
+    EXPECT_TRUE(logged("End of Auction Update - Item " + std::string(kS) + " - Bid Won")) << opLog();
+}
+
+// A bid placed while its auction runs, 12.00, then a new cycle begun on it at 20.00 that never sends
+// an offer of its own, whatever road ends it: the bid that stands at the service is the item's bid
+// again, and its result is read and told after the end. Nothing more goes out.
+TEST_F(BidLifeTest, ABidThatStandsIsReadAndToldWhateverItsNewCycleCameTo) {
+    struct Case {
+        const char* what;
+        std::function<void()> road;
+    };
+    const auto setBid20 = [this](const char* group = "", const char* control = "") {
+        BidForm* f = setBid({kS}, kS, "20");
+        if (*group) f->WTGroups->setEditText(group);
+        if (*control) {
+            f->WTCtrlGroups->addItem(control);
+            f->WTCtrlGroups->setCurrentText(control);
+        }
+        f->OKBid_Click();
+        closeDialog();
+        ASSERT_TRUE(armedWith(BidTest::byNumber(kS), "20.00", 15));
+    };
+    const Case cases[] = {
+        {"Set Bid, then Cancel Bid: the dialog says the bid stands",
+         [&] {
+             setBid20();
+             boxes.clear();
+             setBid({kS}, kS, "")->CancelBid_Click();
+             closeDialog();
+             EXPECT_EQ(boxes.texts(),
+                       std::vector<std::string>{"The bid of 12.00 on item 110000000001 stands at the service.\r\n\r\n"
+                                                "A bid at the service can't be taken back: its result is read and "
+                                                "told after the auction ends."});
+             EXPECT_TRUE(logged("Bid Stands At The Service - Item 110000000001 - Amt. 12.00")) << opLog();
+         }},
+        {"Cancel Bid on the placed bid itself",
+         [&] {
+             setBid({kS}, kS, "")->CancelBid_Click();
+             closeDialog();
+             ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().front();
+             EXPECT_EQ(boxes.shown()[0].title, "Cancel Bid") << boxes.texts().front();
+         }},
+        {"Set Bid, its validation refused",
+         [&] {
+             bidPages->setMakeBid(kS, MakeBidAnswer::MinimumBid);
+             setBid20();
+         }},
+        {"Bid Now, its validation refused: the dialog says so",
+         [&] {
+             bidPages->setMakeBid(kS, MakeBidAnswer::MinimumBid);
+             setBid({kS}, kS, "20")->ManBid_Click();
+             runRequests(kS);
+             closeDialog();
+             EXPECT_EQ(boxes.texts().back(), TLMainBids::kValidationFailed);
+         }},
+        {"Validate alone: validated, with no second to go out in",
+         [&] {
+             bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+             EXPECT_TRUE(setBid({kS}, kS, "20")->ValidateBid());
+             runRequests(kS);
+             closeDialog();
+             EXPECT_EQ(BidTest::byNumber(kS).BidStatus, "Bid Validated");
+         }},
+        {"Set Bid in a group held back by its controlling group to the end",
+         [&] {
+             const int lamp = plain("110000000005", 7200);  // the controlling group: its result far off
+             setState(lamp, BidState::Armed, 7200);
+             joinGroup(lamp, "Lamps", 1);
+             setBid20("Cups", "Lamps");
+             EXPECT_EQ(BidTest::byNumber(kS).GroupLock, 1);
+         }},
+        {"Set Bid in a group whose other member's win cancels the rest",
+         [&] {
+             const int w = plain(kW, -6);
+             BidTest::item(w).MaxBid = "12.50";
+             BidTest::item(w).BidStatus = "Bid Placed";
+             joinGroup(w, "Cups", 1);
+             ended(kW, kUser, "US 11.00");
+             setBid20("Cups");
+         }},
+        {"Set Bid, a restart, then Cancel Bid",
+         [&] {
+             setBid20();
+             ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+             TLMainBids::ResetBidEngineForTests();
+             TLMainItems::Load_Auction_Items();
+             ASSERT_EQ(BidTest::byNumber(kS).StandingBid, "12.00\tbob\t1\t\t");
+             setBid({kS}, kS, "")->CancelBid_Click();
+             closeDialog();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshList();
+        serve();
+        bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+        bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
+        ended(kS, kUser, "US 11.00");
+        const int s = plain(kS, 60);
+        setState(s, BidState::Placed, 60);
+        item(s).MaxBid = "12.00";
+        item(s).AfterBidOptions = "1";
+        TLMainItems::Item_List_Changed();
+        const size_t offers = bidPages->acceptBids(kS);
+
+        c.road();
+        EXPECT_NE(byNumber(kS).BidStatus, "Completed");
+        for (int k = 0; k < 4 * 80 && byNumber(kS).BidStatus != "Completed"; ++k) tick();
+
+        const AuctionItem& it = byNumber(kS);
+        EXPECT_EQ(it.BidStatus, "Completed") << opLog();
+        EXPECT_EQ(it.MaxBid, "12.00");
+        EXPECT_EQ(it.StandingBid, "");
+        EXPECT_EQ(TLMainItems::Bid_Outcome(it), TLMainItems::BidOutcome::Won);
+        EXPECT_TRUE(logged("End of Auction Update - Item " + std::string(kS) + " - Bid Won")) << opLog();
+        EXPECT_EQ(opLog().find("Item Closed - No Bid Placed - " + std::string(kS) + " - Bid Status = Bid Placed"),
+                  std::string::npos);
+        EXPECT_EQ(bidPages->acceptBids(kS), offers) << "nothing more went out";
+        EXPECT_EQ(links.mail.queue, std::vector<std::string>{kS}) << "its result is mailed";
+    }
+}
+
+// A group needing one win: a member placed early no longer freezes the group's wanted wins. Raised
+// to two (asked, Yes), the placed member's win counts under the new rule, and the group's other bid
+// stays armed and goes out.
+TEST_F(BidLifeTest, APlacedMemberNoLongerFreezesItsGroupAndItsWinCountsUnderTheNewRule) {
+    serve();
+    const int a = plain(kS, 20);
+    setState(a, BidState::Placed, 20);
+    joinGroup(a, "Cups", 1);
+    ended(kS, kUser, "US 11.00");
+    const int b = plain(kP, 90);
+    setState(b, BidState::Armed, 90);
+    joinGroup(b, "Cups", 1);
+    bidPages->setMakeBid(kP, MakeBidAnswer::Confirm);
+    bidPages->setAcceptBid(kP, AcceptBidAnswer::HighBidder);
+    plain(kT, 3600);
+    TLMainItems::Item_List_Changed();
+
+    boxes.answer(platform::vbYes);  // the new win count
+    BidForm* f = setBid({kT}, kT, "20");
+    f->WTGroups->setEditText("Cups");
+    f->WTReqWins->setCurrentText("2");
+    f->OKBid_Click();
+    closeDialog();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().back();
+    EXPECT_EQ(boxes.shown()[0].title, "Bid Group \"Cups\" - New Win Count = 2");
+    for (int i : {a, b}) EXPECT_EQ(item(i).GroupNeed, 2) << i;
+    EXPECT_EQ(byNumber(kT).BidGroup, "Cups");
+
+    for (int k = 0; k < 4 * 30 && item(a).BidStatus != "Completed"; ++k) tick();
+    EXPECT_EQ(item(a).BidStatus, "Completed");
+    EXPECT_TRUE(logged("Wintally - Group Cups - Group Wins 1 - Need 2")) << opLog();
+    EXPECT_EQ(item(b).BidGroup, "Cups");
+    EXPECT_GT(item(b).BidTimeSecs, 0) << "still armed";
+    for (int k = 0; k < 4 * 60 && bidPages->acceptBids(kP) == 0; ++k) tick();
+    EXPECT_EQ(bidPages->acceptBids(kP), 1u) << opLog();
+}
+
+// ---- An offer handed to the sender is out for every road ------------------------------------------
+
+// A validated bid's offer made ready for its second (the row still says "Bid Validated"): the group's
+// cancel, a group choice that would hold it, import, restore and the list's other guards, and the
+// dialog all leave it as it is. Its offer then leaves in its second while the UI thread is held; an
+// old road's hold on the item after that closes nothing: the placing takes the offer over, and the
+// result is read and told. One offer in all.
+TEST_F(BidLifeTest, AnOfferHandedToTheSenderIsOutForEveryRoad) {
+    serve();
+    bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+    bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
+    ended(kS, kUser, "US 11.00");
+    const int s = arm(kS, 5, 40);
+    grid.rowItems.push_back(s);
+    joinGroup(s, "Cups", 1);
+    for (int k = 0; k < 4 * 40 && !TLMainBids::Placing_Marked(kS); ++k) tick();
+    ASSERT_TRUE(TLMainBids::Placing_Marked(kS)) << opLog();
+    // The others come now (no tick passes until the offer leaves).
+    const int w = plain(kW, -6);  // the group's member whose result can't be counted
+    item(w).MaxBid = "12.50";
+    item(w).BidStatus = "Bid Placed";
+    joinGroup(w, "Cups", 1);
+    ended(kW, "", "US 11.00");                     // no high bidder on its history page
+    const int lamp = plain("110000000005", 7200);  // another group, armed: a controlling group to offer
+    setState(lamp, BidState::Armed, 7200);
+    joinGroup(lamp, "Lamps", 1);
+    plain(kT, 3600);
+    TLMainItems::Item_List_Changed();
+    ASSERT_EQ(item(s).BidStatus, "Bid Validated");
+    ASSERT_EQ(TLMainItems::Bid_State(s), BidState::Sending);
+    const AuctionItem handed = item(s);
+    const std::string storeBefore = (TLMainItems::Save_Auction_Items(), data.read(TLMainItems::kItemStoreFile));
+    boxes.clear();
+    data.write("OperationLog.txt", "");
+
+    // The group's result can't be counted: its bids still to go out are cancelled, not this one.
+    TLMainState::PendingRequestItem = static_cast<int16_t>(w);
+    modPageParser::PageHighBidder.clear();
+    modBidGroups::Check_Group_Win();
+    EXPECT_EQ(item(s), handed) << opLog();
+    EXPECT_FALSE(logged("Wintally Failed to Retrieve High Bidder, Cancelling Remaining Wintallys")) << opLog();
+
+    // Another item set in its group under a controlling group: the group's rule can't change now.
+    BidForm* f = setBid({kT}, kT, "20");
+    f->WTGroups->setEditText("Cups");
+    f->WTCtrlGroups->addItem("Lamps");
+    f->WTCtrlGroups->setCurrentText("Lamps");
+    f->OKBid_Click();
+    closeDialog();
+    EXPECT_EQ(item(s), handed);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.find("can't change while the bid on item 110000000001 is out"), std::string::npos)
+        << boxes.shown()[0].text;
+
+    // The list's guards: import, restore, delete and sort wait for it.
+    EXPECT_TRUE(TLMainItems::Items_Busy());
+    data.write("import.dat", fileWithSArmedAnew());
+    desktop.choice = data.path("import.dat");
+    Maintenance::MnuTitleImportItems_Click();
+    data.write("Backup/" + std::string(TLMainItems::kItemStoreFile), fileWithSArmedAnew());
+    Maintenance::MnuTitleRestore_Click();
+    EXPECT_EQ(exits, 0);
+    EXPECT_EQ(item(s), handed);
+    EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), storeBefore);
+    EXPECT_EQ(statusCount(TLMainItems::kBusyDownload), 2u);
+    // What a list would keep of it: its bid, as the running list has it.
+    const std::vector<TLMainItems::KeptBid> kept =
+        TLMainItems::Running_Bids_Kept(TLMainItems::Item_Store_Items(fileWithSArmedAnew()));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].number, kS);
+    EXPECT_EQ(kept[0].state, BidState::Sending);
+
+    // The dialog: no change, no cancel.
+    boxes.clear();
+    setBid({kS}, kS, "20")->CancelBid_Click();
+    closeDialog();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{TLMainBids::kRequestInProgress});
+    EXPECT_EQ(item(s), handed);
+
+    // The offer leaves at its second while the UI thread is held; a hold put on the item by an old
+    // road then (the list still says "Bid Validated") closes nothing: the placing takes it over.
+    const qint64 second = *TLMainBids::Item_End_Ms(s) - 5000;
+    time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
+    for (int k = 0; k < 100000 && bidPages->acceptBids(kS) == 0; ++k) std::this_thread::yield();
+    ASSERT_EQ(bidPages->acceptBids(kS), 1u);
+    item(s).GroupLock = 1;
+    for (int k = 0; k < 4 * 30 && item(s).BidStatus != "Completed"; ++k) tick();
+    EXPECT_EQ(item(s).BidStatus, "Completed") << opLog();
+    EXPECT_EQ(TLMainItems::Bid_Outcome(item(s)), TLMainItems::BidOutcome::Won);
+    EXPECT_EQ(item(s).BidGroup, "Cups");
+    EXPECT_EQ(opLog().find("Item Closed - No Bid Placed - " + std::string(kS)), std::string::npos) << opLog();
+    EXPECT_EQ(bidPages->acceptBids(kS), 1u);
+}
+
+// ---- The marks of bids in flight are read at the program's start only -----------------------------
+
+// A bid validated and marked for its second; 1.2 s before it the user imports the list as it was
+// before the validation (the item armed with the same bid), or restores a backup of it; 0.5 s before
+// it, the offer is with the sender and the import is refused. No mark of this run sets the bid's
+// state: the offer goes out once, in its second, and its result is read. A restore closes the
+// program: the next start, after the second, finds the bid still to go out and sends it then, once.
+TEST_F(BidLifeTest, AnImportOrRestoreJustBeforeABidsSecondNeverTakesItsMarkForAnOfferSent) {
+    struct Case {
+        const char* what;
+        qint64 beforeMs;  // before the bid's second
+        bool restore;
+    };
+    const Case cases[] = {
+        {"an import 1.2 s before the second", 1200, false},
+        {"an import 0.5 s before the second, the offer with the sender", 500, false},
+        {"a restore 1.2 s before the second", 1200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshList();
+        exits = 0;
+        serve();
+        bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+        bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
+        ended(kS, kUser, "US 11.00");
+        const size_t offers = bidPages->acceptBids(kS);  // of the cases before
+        const int s = arm(kS, 5, 40);
+        grid.rowItems = {s};
+        const std::string before = storeOf({item(s)});  // the list as it was before the validation
+        data.write("import.dat", before);
+        data.write("Backup/" + std::string(TLMainItems::kItemStoreFile), before);
+        for (int k = 0; k < 4 * 40 && item(s).BidStatus != "Bid Validated"; ++k) tick();
+        ASSERT_EQ(item(s).BidStatus, "Bid Validated");
+        modTLMain::Wait_For_Disk_Writes();
+        ASSERT_EQ(markSeconds(data.read(TLMainItems::kBidsInFlightFile)).size(), 1u) << "marked at its validation";
+        const qint64 second = *TLMainBids::Item_End_Ms(s) - 5000;
+        while (TLMainBids::Program_Now_Ms() + c.beforeMs + 250 <= second) tick();
+        time.advanceMs(second - c.beforeMs - TLMainBids::Program_Now_Ms());  // no scheduler tick falls in it
+        ASSERT_EQ(TLMainBids::Program_Now_Ms(), second - c.beforeMs);
+        data.write("OperationLog.txt", "");
+        boxes.clear();
+
+        if (!c.restore) {
+            desktop.choice = data.path("import.dat");
+            Maintenance::MnuTitleImportItems_Click();
+            if (c.beforeMs < TLMainBids::kPlacingLeadMs) EXPECT_EQ(statuses().back(), TLMainItems::kBusyDownload);
+            else EXPECT_EQ(boxes.texts(), std::vector<std::string>{"1 Items Imported...\r\n"});
+        } else {
+            Maintenance::MnuTitleRestore_Click();
+            ASSERT_EQ(exits, 1);
+            // The program ends: what has not left never will. It starts again after the second.
+            modTLMain::Run_Program_End_Saves();
+            modWinInet::Close_Session();
+            TLMainBids::Detach_Bid_Timers();
+            TLMainBids::ResetBidEngineForTests();
+            time.advanceMs(3000);
+            TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::ProgramStart);
+            TLMainBids::Attach_Bid_Timers(&scanItems, &requestHandler);
+            TLMainBids::Enable_Bid_Scheduler();
+        }
+        EXPECT_EQ(opLog().find("Bid In Flight At Program End"), std::string::npos) << opLog();
+        EXPECT_NE(byNumber(kS).BidStatus, "Placing Bid");
+
+        for (int k = 0; k < 4 * 30 && byNumber(kS).BidStatus != "Completed"; ++k) tick();
+        EXPECT_EQ(bidPages->acceptBids(kS) - offers, 1u) << opLog();
+        EXPECT_EQ(byNumber(kS).BidStatus, "Completed") << opLog();
+        EXPECT_EQ(TLMainItems::Bid_Outcome(byNumber(kS)), TLMainItems::BidOutcome::Won);
+        EXPECT_EQ(opLog().find("Bid Not Confirmed"), std::string::npos) << opLog();
+        if (!c.restore) {
+            // In its second, by the program's own account.
+            const std::string log = opLog(), sent = "Bid Sent for Item " + std::string(kS) + " - ";
+            const size_t at = log.find(sent);
+            EXPECT_NE(at, std::string::npos) << log;
+            if (at != std::string::npos) EXPECT_LT(std::stol(log.substr(at + sent.size())), 1000L) << log;
+        }
     }
 }
 

@@ -144,6 +144,43 @@ TEST_F(BidMarksTest, AFullDataFolderKeepsTheMarkInTheRuntimeFolderAndAStartReads
     EXPECT_FALSE(logged("Item Closed - No Bid Placed - " + number)) << opLog();
 }
 
+// The data folder is full at the sign-in: the cookies the service signed the user in with can't be
+// written. The session is kept for the run, so the offer and the bid carry it and the bid goes out
+// in its second; the full disk is told once.
+TEST_F(BidMarksTest, AFullDataFolderAtTheSignInKeepsTheSessionAndTheBidCarriesIt) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::HighBidder);
+    ended(number, kUser, "US $11.00");
+    // The jar already holds the cookies of other users, more than the room left.
+    std::string others = "[carol Session]\r\n";
+    for (int k = 0; others.size() < 64 * 1024; ++k) others += "c" + std::to_string(k) + "=carol's cookie\r\n";
+    data.write("tl2upsc.dat", others);
+    data.write("OperationLog.txt", "");
+    align();
+    const int i = arm(number, 5, 40);
+    {
+        FileSizeLimit full(others.size());
+        tickUntil(i, "Bid Validated");
+        EXPECT_EQ(tickUntilSent(number, i), 5) << "the bid goes out in its second";
+        tickUntil(i, "Bid Placed");
+    }
+    EXPECT_EQ(item(i).BidStatus, "Bid Placed");
+    const auto offers = bidPages->makeBidRequests(number);
+    const auto bids = bidPages->acceptBidRequests(number);
+    ASSERT_EQ(offers.size(), 1u);
+    ASSERT_EQ(bids.size(), 1u);
+    for (const auto* request : {&offers[0], &bids[0]})
+        for (const char* cookie :
+             {FakeSignIn::kSessionCookie1, FakeSignIn::kSessionCookie2, FakeSignIn::kPersistentCookie})
+            EXPECT_NE(request->header("Cookie").find(cookie), std::string::npos) << request->target << " " << cookie;
+    const std::string told = "Cookies Not Saved - " + data.path("tl2upsc.dat") +
+                             " (File too large) - The Sign-In Is Kept For This Run And Saved When The Disk Takes It";
+    EXPECT_EQ(loggedCount(told), 1u) << opLog();
+    EXPECT_EQ(statusCount(told), 1u);
+    EXPECT_TRUE(data.read("tl2upsc.dat") == others) << "the jar's file as it was";
+}
+
 // No folder takes the mark (here both places hold folders): the offer never leaves, and the bid is
 // told as never placed.
 TEST_F(BidMarksTest, ABidNoDiskCanMarkIsNeverSentAndToldAsNotPlaced) {

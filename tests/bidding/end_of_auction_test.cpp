@@ -507,6 +507,48 @@ TEST_F(EndOfAuctionTest, TheMailAndTheSleepWaitForTheLastOutstandingResult) {
     EXPECT_TRUE(links.power.sleeps.empty());
 }
 
+// Only an auction that has ended and whose result is still to be read holds the result mail back:
+// a bid placed early (Bid Now hours before the end) or refused while its auction runs does not,
+// whether the finished item's result was read or its update failed.
+TEST_F(EndOfAuctionTest, OnlyAnEndedAuctionAwaitingItsResultHoldsTheMailBack) {
+    struct Case {
+        const char* what;
+        const char* status;  // the other item's
+        long secondsToEnd;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"a bid placed early, three hours to go", "Bid Placed", 3 * 3600, false},
+        {"a bid placed, its auction ended", "Bid Placed", -2, true},
+        {"a validation refused, three hours to go", "Validation Failed", 3 * 3600, false},
+        {"a validation refused, its auction ended", "Validation Failed", -2, true},
+    };
+    serve();
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool read : {true, false}) {
+            const std::string what = std::string(c.what) + (read ? ", result read" : ", update failed");
+            TLMainBids::ResetBidEngineForTests();
+            TLMainItems::ResetItemStoreForTests();
+            links.mail.queue.clear();
+            links.mail.sendTimerStarts = 0;
+            const std::string number = "1100000001" + std::to_string(10 + n++);
+            const int a = placed(number, "12.50", 6);
+            item(a).AfterBidOptions = "1";
+            const int b = arm("110000000999", 0, c.secondsToEnd);
+            item(b).BidStatus = c.status;
+            ended(number, kUser, "US $11.00");
+            if (!read) resultPages(number).history->redirectHistory("https://signin.ebay.com/ws/eBayISAPI.dll?SignIn");
+            for (int k = 0; k < 12 && item(a).BidStatus != "Completed"; ++k) tick();
+            ASSERT_EQ(item(a).BidStatus, "Completed") << what;
+            EXPECT_EQ(item(a).ResultDone, read ? "1" : "") << what;
+            EXPECT_EQ(item(b).BidStatus, c.status) << what;
+            EXPECT_EQ(links.mail.queue, std::vector<std::string>({number})) << what;
+            EXPECT_EQ(links.mail.sendTimerStarts, c.holds ? 0 : 1) << what;
+        }
+    }
+}
+
 TEST_F(EndOfAuctionTest, AGroupOfThreeNeedingTwoWinsStopsAfterTheSecond) {
     serve();
     modTLC::Set_Config_Value("Users", "alice", "pw2");

@@ -377,6 +377,17 @@ TEST(MailToOffer, TheProgramAsksAboutEveryRecipientAndHandsOnOnlyTheMail) {
     EXPECT_NE(data.read("OperationLog.txt").find(" - E-Mail Address Handed To The Desktop - a@example.com, spy@example.com\r\n"),
               std::string::npos);
 
+    // A right-to-left override made the question read "reply@example.com": it names, and hands on,
+    // the address as it is; a line separator leaves the subject.
+    boxes.clear();
+    desktop.opened.clear();
+    boxes.answer(platform::vbYes);
+    EXPECT_TRUE(program.offerMailTo("mailto:%E2%80%AEmoc.elpmaxe@ylper?subject=a%E2%80%A8b"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              "A page asks to write an e-mail to:\r\n\r\nmoc.elpmaxe@ylper\r\n\r\nOpen your mail program for it?");
+    EXPECT_EQ(desktop.opened, std::vector<std::string>{"mailto:moc.elpmaxe@ylper?subject=ab"});
+
     std::string many = "mailto:first@example.com?bcc=";
     for (int i = 0; i < 100; ++i) many += (i ? "," : "") + std::string("copy") + std::to_string(i) + "@example.com";
     boxes.clear();

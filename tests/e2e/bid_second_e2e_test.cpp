@@ -125,8 +125,9 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     e.input.run({"windowraise", w});
     e.input.run({"windowfocus", "--sync", w});
     e.input.run({"mousemove", "--window", w, "--sync", QString::number(header.x()), QString::number(header.y())});
-    // The sort first (a bid is out from its second on, and a sort then is refused), the help
-    // right behind it: the window is busy from before the second until well after it.
+    // The sort first (from the moment the bid's offer is handed to the sender, 750 ms before its
+    // second, the bid is out and a sort is refused: the click only says so), the help right behind
+    // it: the window is busy from before the second until well after it.
     waitTill(second - std::chrono::milliseconds(200));
     e.input.run({"click", "1"});  // the sort of 32,000 items and its save
     waitTill(second - std::chrono::milliseconds(150));
@@ -141,7 +142,7 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     EXPECT_LT(offsetMs, 1000) << "inside its second";
 
     // Both commands were the user's: the help window came, and the list is whole (sorted when the
-    // click came before the second; from the second on the bid is out, and a sort is refused).
+    // click came before the offer was handed to the sender; from then on a sort is refused).
     EXPECT_NE(e.input.waitForWindow("^Tolvane Rerode II Help$", 60000), 0u) << e.input.visibleWindows() << program.output();
     EXPECT_TRUE(waitUntil([&] {
         const std::string log = e.data.read("OperationLog.txt");

@@ -24,15 +24,7 @@ TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     e.writeItems({{"140000000009", "Voigtlander Bessa R", secondsLeft}});
     e.writeConfig("Sound=0\r\nLastUser=buyer1\r\n", "\r\n[Users]\r\nbuyer1=secret\r\n");
     // The item's page names the same end (the dialog refreshes the item when it opens).
-    const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(secondsLeft - 8 * 3600);
-    ItemPageContent page;
-    page.itemNumber = number;
-    page.title = "Voigtlander Bessa R";
-    page.endDate = end.toString("MMM dd, yyyy").toStdString();
-    page.endTime = end.toString("hh:mm:ss").toStdString();
-    page.zone = "PST";
-    page.timeLeft = "1m";
-    e.fake.route("", "GET", itemPagePath(number), ScriptedResponse::ok(itemPageHtml(page)));
+    e.serveItemPage(number, "Voigtlander Bessa R", secondsLeft, "1m");
     FakeSignIn::install(e.fake, SignInAnswer::MemberPages);
     BidPages bids(e.fake);
     bids.setMakeBid(number, MakeBidAnswer::Confirm);

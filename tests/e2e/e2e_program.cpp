@@ -15,6 +15,7 @@
 #include "items/item_store.h"
 #include "items/test_items.h"
 #include "platform/locale_info.h"
+#include "service/national_sites.h"
 
 namespace testsupport {
 
@@ -73,7 +74,7 @@ void E2EProgram::writeItems(const std::vector<E2EItem>& items) {
         a.Seller = "camerashop (2210) 99.8%";
         a.Category = "General";
         a.UserID = "buyer1";
-        a.AfterBidOptions = "0";
+        a.AfterBidOptions = i.afterBidOptions;
         a.Quantity = "1";
         a.BidTimeSecs = i.bidTimeSecs;
         a.BidStatus = i.bidStatus;
@@ -248,6 +249,37 @@ std::string E2EProgram::itemNumberBoxText(qulonglong main) {
     input.key(main, "ctrl+a");
     input.key(main, "ctrl+c");
     return input.selectionText("CLIPBOARD");
+}
+
+WonPages::WonPages(FakeService& fake, const std::string& number, const std::string& title, const std::string& price)
+    : history(fake, modTLMain::kBidHost, number), page(fake, modTLMain::kBidItemHost, number) {
+    history.setHistoryPage(bidHistoryHtml({{"buyer1", "(12)", price}}));
+    ItemPageContent c;
+    c.itemNumber = number;
+    c.title = title;
+    c.priceLabel = "Winning bid:";
+    c.price = price;
+    c.bidCount = "4";
+    c.minBid.clear();
+    c.endDate.clear();
+    page.setItemPage(itemPageHtml(c));
+}
+
+void E2EProgram::serveItemPage(const std::string& number, const std::string& title, long secondsLeft,
+                               const std::string& timeLeft) {
+    const QDateTime end = QDateTime::currentDateTimeUtc().addSecs(secondsLeft - 8 * 3600);
+    ItemPageContent page;
+    page.itemNumber = number;
+    page.title = title;
+    page.endDate = end.toString("MMM dd, yyyy").toStdString();
+    page.endTime = end.toString("hh:mm:ss").toStdString();
+    page.zone = "PST";
+    page.timeLeft = timeLeft;
+    fake.route("", "GET", itemPagePath(number), ScriptedResponse::ok(itemPageHtml(page)));
+}
+
+std::string E2EProgram::operationLog() const {
+    return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : std::string();
 }
 
 std::vector<std::string> E2EProgram::storedItemNumbers() const {

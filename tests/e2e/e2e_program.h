@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_item_pages.h"
 #include "fake_service.h"
 #include "items/auction_item.h"
 #include "fake_service_time.h"
@@ -23,6 +24,15 @@ struct E2EItem {
     long secondsLeft;
     int bidTimeSecs = 0;  // a bid armed this many seconds before the end (0: none)
     const char* bidStatus = "";  // the bid's status ("Bid Placed": its bid went out, at 150.00)
+    const char* afterBidOptions = "0";  // "1": its result is mailed
+};
+
+// The result pages of an ended item: its bid history with the list's user ("buyer1") high at
+// `price`, and its item page, which names no end (the item keeps the end it has).
+struct WonPages {
+    ItemPages history;
+    ItemPages page;
+    WonPages(FakeService& fake, const std::string& number, const std::string& title, const std::string& price);
 };
 
 // Where the toolbar's first button (Setup Bid, an orange gavel) is on the main window's picture:
@@ -96,7 +106,13 @@ struct E2EProgram {
     // text selected and copied (Ctrl+A, Ctrl+C) and read from the clipboard.
     std::string itemNumberBoxText(qulonglong main);
 
+    // The item's page at the fake service, naming an end `secondsLeft` from now (as the service
+    // names it, in PST) and `timeLeft`: the bid dialog refreshes the item when it opens.
+    void serveItemPage(const std::string& number, const std::string& title, long secondsLeft,
+                       const std::string& timeLeft);
+
     // What the program left in its files.
+    std::string operationLog() const;  // "" when there is none
     std::vector<std::string> storedItemNumbers() const;
     // The item store's records as the program left them on the disk (read, not loaded).
     std::vector<TLMainItems::AuctionItem> storedItems() const;

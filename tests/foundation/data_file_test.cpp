@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 #include <future>
+#include <optional>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -22,6 +24,7 @@
 #include "foundation/startup.h"
 #include "foundation/whole_file.h"
 #include "global_state_guard.h"
+#include "platform/own_folder.h"
 #include "temp_data_folder.h"
 
 using namespace testsupport;
@@ -124,6 +127,109 @@ TEST_F(DataFileTest, WhatIsNoRegularFileIsRefusedByEveryReaderAndWriterAndLeftAs
         EXPECT_NE(Messages::Shared()->messageText().find(refused + " (" + t.kind + ")"), std::string::npos)
             << Messages::Shared()->messageText();
     }
+}
+
+// A file of the data folder that has another name too (a hard link to a file outside) is the outside
+// file as much as the program's: no reader takes what it holds and no writer writes to it nor
+// changes its mode. It is named once; a log in its place gives way to a new log, and a removal
+// takes away only the data folder's name.
+TEST_F(DataFileTest, AFileWithAnotherNameOutsideIsNeitherReadNorWrittenThrough) {
+    const std::string target = outside.filePath("outside.txt").toStdString();
+    ::chmod(target.c_str(), 0644);
+    for (const char* name : {"Bids In Flight.dat", "Auction Items.dat", "ItemHistory.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string path = data.path(name);
+        ASSERT_EQ(::link(target.c_str(), path.c_str()), 0);
+        EXPECT_FALSE(modTLMain::Read_Whole_File(path).has_value());
+        EXPECT_FALSE(modTLMain::Read_File_Start(path, 10).has_value());
+        EXPECT_FALSE(modTLMain::Copy_Whole_File(path, data.path("copy.dat")));
+        EXPECT_FALSE(modTLMain::Append_File(path, "more"));
+        EXPECT_FALSE(modTLMain::Append_File_Synced(path, "more"));
+        EXPECT_FALSE(modTLMain::Append_Log_Text(path, "more\r\n", modTLMain::kItemHistoryCap));
+        EXPECT_FALSE(modTLMain::Empty_File_Synced(path));
+        EXPECT_FALSE(modTLMain::Save_Whole_File(path, "new"));
+        EXPECT_FALSE(modTLMain::Save_Whole_File_Synced(path, "new"));
+        EXPECT_FALSE(modTLMain::Data_File_Opens(path));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(outsideText(), "the user's own file");
+        EXPECT_EQ(modeOf(target) & 0777, 0644u) << "the outside file's mode";
+        EXPECT_FALSE(data.exists("copy.dat"));
+        const std::string line =
+            "File Not Opened - " + path + " Is a file with 2 names (hard links), Not A File Of Its Own";
+        EXPECT_EQ(count(log("OperationLog.txt"), line), 1u) << "named once: " << log("OperationLog.txt");
+        EXPECT_EQ(count(log("ErrorLog.txt"), line), 1u);
+        ASSERT_NE(Messages::Shared(), nullptr);
+        EXPECT_NE(Messages::Shared()->messageText().find(path + " (a file with 2 names (hard links))"),
+                  std::string::npos)
+            << Messages::Shared()->messageText();
+        EXPECT_TRUE(modTLMain::Remove_File(path));
+        EXPECT_FALSE(data.exists(name));
+        EXPECT_EQ(outsideText(), "the user's own file") << "only the data folder's name went";
+    }
+    // The operation log: a new one takes its place, and the outside file keeps what it held.
+    ::unlink(data.path("OperationLog.txt").c_str());
+    ASSERT_EQ(::link(target.c_str(), data.path("OperationLog.txt").c_str()), 0);
+    modTLMain::Write_Op_Log("Program Started");
+    EXPECT_EQ(outsideText(), "the user's own file");
+    EXPECT_EQ(modeOf(target) & 0777, 0644u);
+    EXPECT_NE(log("OperationLog.txt").find(" - Program Started\r\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(data.path("OperationLog.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+}
+
+// The runtime folder takes the bid marks only when it is the user's own, by the rule the data folder
+// and the single-instance lock keep; one that is not is not used, nothing is made in it, and it is
+// named once in both logs. Run as root, the folder of another user is given to another user id for
+// real; run as a user, the ownership check is told so through its test seam.
+TEST_F(DataFileTest, ARuntimeFolderThatIsNotTheUsersOwnIsNotUsed) {
+    const uid_t other = ::geteuid() == 65534 ? 65533 : 65534;
+    const std::optional<std::string> oldRuntime =
+        std::getenv("XDG_RUNTIME_DIR") ? std::optional<std::string>(std::getenv("XDG_RUNTIME_DIR")) : std::nullopt;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& runtime)> make;  // given the runtime folder, made 0700
+        const char* refused;  // "" used; otherwise the folder named, below the runtime folder's parent
+        const char* why;      // and the end of the logged line
+    };
+    const Case cases[] = {
+        {"the user's own", [](const std::string&) {}, "", ""},
+        {"one others may write in", [](const std::string& r) { ::chmod(r.c_str(), 0777); }, "run/",
+         "Other users may write in it (mode 0777)."},
+        {"one in a folder all may write in, not sticky",
+         [](const std::string& r) { ::chmod(r.substr(0, r.rfind('/')).c_str(), 0777); }, "run/",
+         "so they could put another folder in its place."},
+        {"the program's folder there made by another user",
+         [&](const std::string& r) {
+             const std::string folder = r + "/TolvaneRerodeII";
+             QDir().mkpath(QString::fromStdString(folder));
+             if (::geteuid() == 0) ASSERT_EQ(::chown(folder.c_str(), other, other), 0);
+             else platform::setFolderOwnerForTests(folder, other);
+         },
+         "run/TolvaneRerodeII/", "It belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        const std::string runtime = base.path().toStdString() + "/run";
+        QDir().mkpath(QString::fromStdString(runtime));
+        ::chmod(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        c.make(runtime);
+        const std::string used = *c.why ? std::string() : runtime + "/TolvaneRerodeII/";
+        EXPECT_EQ(modTLMain::Runtime_Folder(), used);
+        EXPECT_EQ(modTLMain::Runtime_Folder(), used);
+        const std::string line = "Runtime Folder Not Used - " + base.path().toStdString() + "/" + c.refused + " - ";
+        if (*c.why) {
+            const std::string ops = log("OperationLog.txt");
+            EXPECT_EQ(count(ops, line), 1u) << "named once: " << ops;
+            EXPECT_NE(ops.find(c.why, ops.find(line)), std::string::npos) << ops;
+            EXPECT_EQ(count(log("ErrorLog.txt"), line), 1u);
+        }
+        platform::setFolderOwnerForTests(runtime + "/TolvaneRerodeII", std::nullopt);
+    }
+    if (oldRuntime) ::setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // The operation log that is no regular file: it is never followed, and a new log takes its place.

@@ -8,9 +8,16 @@
 #include <QFile>
 #include <zlib.h>
 
-#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "foundation/config_store.h"
 #include "foundation/disk_writes.h"
+#include "foundation/whole_file.h"
 #include "items/end_time_zone.h"
 #include "items_fixture.h"
 
@@ -52,6 +59,12 @@ protected:
     }
     std::string opLog() const { return data.exists("OperationLog.txt") ? data.read("OperationLog.txt") : ""; }
     bool logged(const std::string& text) const { return opLog().find(" - " + text + "\r\n") != std::string::npos; }
+    int timesLogged(const std::string& text) const {
+        const std::string log = opLog();
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+        return n;
+    }
     std::string record() const { return data.exists(kRecord) ? data.read(kRecord) : "(none)"; }
 };
 
@@ -241,6 +254,110 @@ TEST_F(EndTimeZoneTest, SavesOnTheDiskThreadAcrossAChangeOfZoneRecordTheListThat
     loadIn("America/New_York");
     EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
     EXPECT_EQ(TLMainItems::Items[1].EndTime, "Jun-01-26  08:59:00");
+}
+
+}  // namespace
+
+namespace {
+
+// A move taken up by a start is told once: the list goes to the disk in the new zone at the event
+// loop's next turn, so the next start in that zone has nothing to take up; and the heartbeat's
+// daylight-saving check goes on from the new zone's state, so it tells no change of its own. A
+// list brought in later in the run (an import) moves no zone of the program's: that state stays.
+TEST_F(EndTimeZoneTest, AMoveTakenUpAtAStartIsToldOnceAndTheDaylightSavingStateFollowsIt) {
+    const QDateTime june(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    time.clock.setNow(june);
+    const QDateTime end = june.addSecs(59 * 60);
+    const char* const moved = "Time Zone Change Detected - America/New_York To Australia/Sydney";
+    saveIn("America/New_York", end);
+    modTLC::Set_Config_Value("Locale", "LastTZI", "2");  // New York keeps summer time in June
+
+    loadIn("Australia/Sydney");
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(timesLogged(moved), 1) << opLog();
+    EXPECT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "1") << "Sydney's winter: standard time";
+    time.advanceMs(10);  // the event loop's next turn
+    EXPECT_EQ(record(), "zone=Australia/Sydney\n");
+
+    loadIn("Australia/Sydney");  // the next start
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(TLMainItems::Items[1].EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(timesLogged(moved), 1) << opLog();
+
+    // A list of New York's brought in by this run: its ends are taken up, the state stays.
+    modTLC::Set_Config_Value("Locale", "LastTZI", "1");
+    data.write(kRecord, "zone=America/New_York\n");
+    TLMainItems::Load_Auction_Items();
+    EXPECT_EQ(timesLogged(moved), 2) << opLog();
+    EXPECT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "1");
+}
+
+// A record names its zone by a name read from a file. A zone is made from the name only when it is
+// one of the system's zone names: a device, a FIFO or a file of the zone folder named by its path
+// is no record, logged once, never copied, and the list beside it is read in the program's zone.
+// Each case runs the start's load and an import's steps in a child process that an alarm ends, so
+// a read that would wait for ever fails the case instead of holding the tests.
+TEST_F(EndTimeZoneTest, ARecordTakesOnlyAZoneNameOfTheSystemAndNeverOpensAFileByIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr unsigned kReadLimitSecs = 20;  // a read takes milliseconds, on a loaded machine too
+    const QDateTime end = time.clock.now().addSecs(59 * 60);
+    const std::string fifo = data.path("zone-fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string handed = data.home() + "/handed.dat";  // a list a user is handed, with its record
+    struct Case {
+        const char* what;
+        std::string zone;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a device", "../../../dev/ptmx", false},
+        {"a FIFO", "../../.." + fifo, false},
+        {"a path into the zone folder", "../../../../usr/share/zoneinfo/Asia/Tokyo", false},
+        {"a good name", "Asia/Tokyo", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        saveIn("Asia/Tokyo", end);  // ends at 21:59 in Tokyo, 08:59 in New York
+        ASSERT_TRUE(modTLMain::Save_Whole_File(handed, data.read(kItemStoreFile)));
+        const std::string recordText = "zone=" + c.zone + "\n";
+        ASSERT_TRUE(modTLMain::Save_Whole_File(handed + ".zone", recordText));
+        data.write(kRecord, recordText);
+        runIn("America/New_York");
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
+        const std::string refused =
+            "Auction Items Written In Time Zone " + c.zone + ", Which This System Does Not Know";
+
+        const auto roads = [&]() -> std::string {
+            std::string wrong;
+            const auto expect = [&](bool ok, const std::string& what) {
+                if (!ok) wrong += what + "\n";
+            };
+            // The start: the list in the data folder with the record beside it.
+            TLMainItems::Load_Auction_Items();
+            expect(TLMainItems::ItemCount == 2, "the list holds its two items");
+            if (TLMainItems::ItemCount >= 1)
+                expect(TLMainItems::Items[1].EndTime == (c.taken ? "Jun-01-26  08:59:00" : "Jun-01-26  21:59:00"),
+                       "the start read the end " + TLMainItems::Items[1].EndTime.str());
+            expect(timesLogged(refused) == (c.taken ? 0 : 1),
+                   "the start logged the record " + std::to_string(timesLogged(refused)) + " times");
+            // An import: the zone the handed list is read in, and its record copied beside the store.
+            const std::string bytes = data.read(kItemStoreFile);
+            expect(TLMainItems::Written_Time_Zone(handed, bytes).id() == (c.taken ? "Asia/Tokyo" : "America/New_York"),
+                   "the handed list is read in " + TLMainItems::Written_Time_Zone(handed, bytes).id().toStdString());
+            TLMainItems::Copy_Time_Zone_Record(handed, TLMainItems::Item_Store_Path());
+            expect(record() == (c.taken ? recordText : "(none)"), "the data folder's record: " + record());
+            expect(timesLogged(refused) == (c.taken ? 0 : 2),
+                   "the start and the import logged the record " + std::to_string(timesLogged(refused)) + " times");
+            return wrong;
+        };
+        const auto bounded = [&] {
+            ::alarm(kReadLimitSecs);
+            const std::string wrong = roads();
+            std::fputs(wrong.c_str(), stderr);
+            std::fflush(stderr);
+            std::_Exit(wrong.empty() ? 0 : 1);
+        };
+        EXPECT_EXIT(bounded(), ::testing::ExitedWithCode(0), "") << "a read of the record waited, or went wrong";
+    }
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ AuctionItem numberedItem() {
     a.GroupLock = 1;
     a.GroupNeed = -1;
     a.GroupWins = 70000;
-    ItemText* tail[] = {&a.ListingType, &a.Reserved4, &a.Reserved5, &a.Reserved6, &a.Reserved7, &a.Reserved8,
-                        &a.Reserved9, &a.Reserved10, &a.Reserved11, &a.Reserved12};
+    ItemText* tail[] = {&a.ListingType, &a.StandingBid, &a.Reserved5,  &a.Reserved6,  &a.Reserved7,
+                        &a.Reserved8,   &a.Reserved9,   &a.Reserved10, &a.Reserved11, &a.Reserved12};
     for (int i = 0; i < 10; ++i) *tail[i] = "m" + std::to_string(31 + i);
     return a;
 }

@@ -63,6 +63,19 @@ protected:
         platform::setTimeZoneForTests("America/New_York");
         ResetItemStoreForTests();
     }
+    // Item 2002, bob's bid of 25.00 on it (`status`, armed `lead` seconds before its end), ending at
+    // `itemEnd` written in this run's zone.
+    static AuctionItem bobsItem(const QDateTime& itemEnd, const char* status, int lead) {
+        AuctionItem it;
+        it.ItemNumber = "2002";
+        it.UserID = "bob";
+        it.MaxBid = "25.00";
+        it.Quantity = "1";
+        it.BidStatus = status;
+        it.BidTimeSecs = lead;
+        it.EndTime = End_Time_Text(itemEnd.toTimeZone(platform::userTimeZone()), false);
+        return it;
+    }
     void expectSameMoment() const {
         ASSERT_EQ(ItemCount, 1);
         EXPECT_EQ(Items[1].EndTime, "Jun-01-26  08:59:00");
@@ -136,15 +149,8 @@ TEST_F(ListZoneDoorsTest, AnItemKeptFromTheRunningListKeepsItsEndMomentThroughAn
 
     runInNewYork();
     Load_Auction_Items();
-    AuctionItem placed;
-    placed.ItemNumber = "2002";
-    placed.UserID = "bob";
-    placed.MaxBid = "25.00";
-    placed.Quantity = "1";
-    placed.BidStatus = "Bid Placed";
     const QDateTime placedEnd = time.clock.now().addSecs(-20);
-    placed.EndTime = End_Time_Text(placedEnd.toTimeZone(platform::userTimeZone()), false);
-    Append_Item(placed);
+    Append_Item(bobsItem(placedEnd, "Bid Placed", 0));
     ASSERT_TRUE(Save_Auction_Items());
 
     desktop.choice = saveDialog.choice;
@@ -155,6 +161,49 @@ TEST_F(ListZoneDoorsTest, AnItemKeptFromTheRunningListKeepsItsEndMomentThroughAn
     ASSERT_EQ(kept.ItemNumber, "2002");
     EXPECT_EQ(kept.BidStatus, "Bid Placed");
     EXPECT_EQ(End_Moment_Ms(kept.EndTime), placedEnd.toMSecsSinceEpoch()) << kept.EndTime.str();
+}
+
+// An import keeps an item's placed bid and result from the running list, and its end with them: the
+// running list read the real end from the item's page after the file was saved. Whether the file was
+// written in this run's zone or another, the kept item ends at the running list's moment, and the
+// file's other items keep theirs.
+TEST_F(ListZoneDoorsTest, AnItemKeptFromTheRunningListKeepsTheRunningListsEnd) {
+    const QDateTime realEnd = time.clock.now().addSecs(-20);
+    const QDateTime fileEnd = realEnd.addSecs(35);  // what the item's page said when the file was saved
+    for (const char* fileZone : {"America/New_York", "Europe/Berlin"}) {
+        SCOPED_TRACE(fileZone);
+        // The file: the item armed, with the end it had then, and another item.
+        platform::setTimeZoneForTests(fileZone);
+        ResetItemStoreForTests();
+        Append_Item(bobsItem(fileEnd, "", 10));
+        AuctionItem other;
+        other.ItemNumber = "1001";
+        other.EndTime = End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
+        Append_Item(other);
+        ASSERT_TRUE(Save_Auction_Items());
+        saveDialog.choice = data.home() + "/exported.dat";
+        duty.Menu_Command("MnuFileExportItems");
+        ASSERT_EQ(status.status, "Auction Items Exported....");
+
+        // The running list: the bid placed, and the real end read since.
+        runInNewYork();
+        Load_Auction_Items();
+        ASSERT_EQ(ItemCount, 2);
+        AuctionItem& running = Items[1];
+        ASSERT_EQ(running.ItemNumber, "2002");
+        running.BidStatus = "Bid Placed";
+        running.BidTimeSecs = 0;
+        running.EndTime = End_Time_Text(realEnd.toTimeZone(platform::userTimeZone()), false);
+        ASSERT_TRUE(Save_Auction_Items());
+
+        desktop.choice = saveDialog.choice;
+        boxes.answer(platform::vbYes);  // the question names the item kept
+        duty.Menu_Command("MnuFileImportItems");
+        ASSERT_EQ(ItemCount, 2);
+        EXPECT_EQ(Items[1].BidStatus, "Bid Placed");
+        EXPECT_EQ(End_Moment_Ms(Items[1].EndTime), realEnd.toMSecsSinceEpoch()) << Items[1].EndTime.str();
+        EXPECT_EQ(End_Moment_Ms(Items[2].EndTime), end.toMSecsSinceEpoch()) << Items[2].EndTime.str();
+    }
 }
 
 }  // namespace

@@ -377,6 +377,48 @@ TEST_F(ProgramUpdateTest, AnUpdateOverTheCapIsToldWithTheCap) {
     EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string("  Downloading Update File")), 0);
 }
 
+// A package larger than the update's information says: the read stops as soon as more has come than
+// the information allows, whether the answer says its length or not (a Content-Length that says more
+// is refused before the body), the box says why, and nothing is installed. A gzip form that runs
+// over its bound is given up for the plain package, as one that does not inflate.
+TEST_F(ProgramUpdateTest, APackageLargerThanItsInformationSaysIsCutOffAndToldWhy) {
+    using Sending = FakeUpdateServer::Sending;
+    const auto files = update344();
+    const std::string package = FakeUpdateServer::packageOf(files);
+    constexpr size_t kOffered = 40u << 20;  // beyond the program's cap on any download (32 MiB)
+    // What the information allows, and what the connection's buffers on both sides take on the way.
+    constexpr size_t kMostSent = 12u << 20;
+    const std::string told =
+        "Update File Error! Size Error!\r\n\r\nThe update file is larger than the update information "
+        "says (" +
+        std::to_string(package.size()) + " bytes). Nothing was installed.";
+    for (const Sending how : {Sending::WithLength, Sending::Chunked, Sending::UntilClose}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        boxes.clear();
+        publish(files);
+        server.answerStreamed("UG-3.44", "", kOffered, how);
+        server.answerStreamed("UU-3.44", package, kOffered, how);
+        runUpdate();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, told);
+        EXPECT_EQ(boxes.shown()[0].title, "Update Error");
+        EXPECT_EQ(lastQuery().rfind("UF-ZS-3.43-", 0), 0u);
+        EXPECT_LT(server.bytesSent("UG-3.44"), kMostSent);
+        EXPECT_LT(server.bytesSent("UU-3.44"), kMostSent);
+        expectNothingTouched("larger than told");
+    }
+
+    // Only the gzip form runs over: the plain package comes and is installed.
+    publish(files);
+    server.answerStreamed("UG-3.44", "", kOffered, Sending::Chunked);
+    runUpdate();
+    EXPECT_LT(server.bytesSent("UG-3.44"), kMostSent);
+    EXPECT_EQ(lastQuery(), "UU-3.44");
+    EXPECT_EQ(data.read("UPDATEEXE"), files[0].bytes);
+    EXPECT_EQ(modTLC::Get_Config_Value("Options", "UpdateError"), "Z");
+    EXPECT_EQ(launcher.started.size(), 1u);
+}
+
 // Information that does not read fails the road as a size error before anything is written.
 TEST_F(ProgramUpdateTest, UpdateInformationThatDoesNotReadIsRefused) {
     const auto files = update344();

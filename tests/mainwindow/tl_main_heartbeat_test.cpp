@@ -444,6 +444,58 @@ TEST_F(Heartbeat, AMoveToAnotherZoneIsTakenUpAtTheNextTickAndNoEndMoves) {
     }
 }
 
+// A run in New York, then a start in Sydney (in June, summer time there and winter here): the start
+// takes up the move, every end the same moment and the move told once, and the first tick's
+// time-zone check finds the state of the zone the program is in: no box of a change between
+// standard and daylight saving time, no reading of every item again. The next start tells nothing.
+TEST_F(Heartbeat, AStartInAnotherZoneIsToldOnceAndTheZoneCheckTellsNoChangeOfDaylightSaving) {
+    TLMainServices::setTimeZoneQueryForTests({});  // each zone's own daylight-saving state
+    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
+    const QDateTime end = noon.addSecs(59 * 60);
+    time.clock.setNow(noon);
+    const std::string moved = "Time Zone Change Detected - America/New_York To Australia/Sydney";
+    const auto timesMoved = [&] {
+        const std::string log = opLog();
+        int n = 0;
+        for (size_t at = log.find(moved); at != std::string::npos; at = log.find(moved, at + 1)) ++n;
+        return n;
+    };
+    // A start of the program in `zone`, over the settings and the list the last run left.
+    const auto startIn = [&](const char* zone) -> TLMain& {
+        TLMain::unloadForTests();
+        Messages::UnloadShared();
+        platform::setTimeZoneForTests(zone);
+        TLMainItems::ResetItemStoreForTests();
+        TLMain& w = load({{"Categories", "Default", "1"}});
+        tick();  // the first tick, which looks at the time zone
+        return w;
+    };
+
+    // The run in New York keeps its list and the state its time-zone check found.
+    startIn("America/New_York");
+    ASSERT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "2");
+    const int i = addItem("100", 59 * 60);
+    item(i).EndTime = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
+    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+
+    startIn("Australia/Sydney");
+    tick(10);  // past the five seconds a warning would stay
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_FALSE(logged("Time Zone Change Detected - Updating All Items.")) << opLog();
+    EXPECT_FALSE(logged("Time Zone Change Item Update Completed")) << "every item read again";
+    EXPECT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "1");
+    ASSERT_EQ(TLMainItems::ItemCount, 1);
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(cell(1, 6), " 58 Mins") << "the countdown runs on";
+    EXPECT_EQ(timesMoved(), 1) << opLog();
+
+    startIn("Australia/Sydney");
+    tick(10);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
+    EXPECT_EQ(timesMoved(), 1) << "told again at the next start:\n" << opLog();
+}
+
 TEST_F(Heartbeat, TheSleepRequestWaitsForResultsAndAsksAfterTheTick) {
     TLMain& w = loadQuiet();
     const int i = addItem("100", -60);

@@ -24,6 +24,8 @@ TEST_F(Lifecycle, KeepsTheCommandLineAndAFailedUpdatesSteps) {
     const C cases[] = {
         {{"-UE-ZD"}, "-UE-ZD", "ZD"},
         {{"-UE-"}, "-UE-", ""},
+        // Only the steps' letters go on to the update server, never a line of any program's own.
+        {{"-UE-Z\r\nX-Forged:", "1\u202E"}, "-UE-Z\r\nX-Forged: 1\u202E", "Z"},
         {{"/MINIMIZED"}, "/MINIMIZED", nullptr},  // left for the first tick
         {{"/minimized", "-x"}, "/minimized -x", nullptr},
         {{}, "", nullptr},

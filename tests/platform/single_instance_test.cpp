@@ -6,10 +6,14 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QTemporaryDir>
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <optional>
 
+#include "dead_run_lock.h"
 #include "fake_clock.h"
+#include "file_size_limit.h"
 #include "platform/single_instance.h"
 #include "global_state_guard.h"
 #include "platform/timers.h"
@@ -57,12 +61,22 @@ TEST_F(SingleInstanceTest, ALaterStartHandsOverAndOtherFoldersDoNotMeet) {
 TEST_F(SingleInstanceTest, LockAndSocketLiveInAPrivateFolderAndGoAtTheEnd) {
     const std::string data = dataFolder();
     struct Case {
-        const char* runtimeMode;  // "private", "shared" (group and others may write), or "unset"
+        // "private", "shared" (group and others may write), "in an open folder" (a private one in a
+        // folder all may write in, which is not sticky), or "unset"
+        const char* runtimeMode;
         bool inRuntime;
     };
-    for (const Case c : {Case{"private", true}, Case{"shared", false}, Case{"unset", false}}) {
-        if (std::string(c.runtimeMode) == "unset") ::unsetenv("XDG_RUNTIME_DIR");
-        if (std::string(c.runtimeMode) == "shared") QFile::setPermissions(runtime.path(), QFileDevice::Permissions(0x7777));
+    QTemporaryDir openBase;
+    const std::string openRuntime = openBase.path().toStdString() + "/run";
+    QDir().mkpath(QString::fromStdString(openRuntime));
+    ::chmod(openRuntime.c_str(), 0700);
+    ::chmod(openBase.path().toLocal8Bit().constData(), 0777);
+    for (const Case c :
+         {Case{"private", true}, Case{"shared", false}, Case{"in an open folder", false}, Case{"unset", false}}) {
+        const std::string mode = c.runtimeMode;
+        if (mode == "unset") ::unsetenv("XDG_RUNTIME_DIR");
+        if (mode == "shared") QFile::setPermissions(runtime.path(), QFileDevice::Permissions(0x7777));
+        if (mode == "in an open folder") ::setenv("XDG_RUNTIME_DIR", openRuntime.c_str(), 1);
         SingleInstance first(data);
         const std::string folder = c.inRuntime ? runtime.path().toStdString() + "/" : data;
         EXPECT_EQ(QFileInfo(QString::fromStdString(first.lockPath())).absolutePath().toStdString() + "/", folder)
@@ -114,6 +128,58 @@ TEST_F(SingleInstanceTest, AHeldLockWithoutAnAnswerIsNeverRunBeside) {
     letGo.setEnabled(true);
     SingleInstance third(data);
     EXPECT_EQ(third.start([] {}), Outcome::First);
+}
+
+// The lock a killed run left is taken over. When no new lock can be written in its place (a full
+// disk), the start learns so at once and why, never taking it for another run that holds the
+// folder; a run that does hold it still gets the hand-over, full disk or not.
+TEST_F(SingleInstanceTest, ALockLeftByAKilledRunIsTakenOverOrTheStartLearnsWhyNot) {
+    ::unsetenv("XDG_RUNTIME_DIR");  // the lock in the data folder, as without a runtime folder
+    struct Case {
+        const char* what;
+        bool diskFull;
+        bool firstRuns;  // a run of the same folder that holds the lock and answers
+        Outcome outcome;
+        int writeError;
+    };
+    const Case cases[] = {
+        {"a dead run's lock", false, false, Outcome::First, 0},
+        {"a dead run's lock on a full disk", true, false, Outcome::NotWritable, EFBIG},
+        {"a running first on a full disk", true, true, Outcome::HandedOver, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = dataFolder(c.what);
+        std::optional<SingleInstance> first;
+        if (c.firstRuns) {
+            first.emplace(data);
+            ASSERT_EQ(first->start([] {}), Outcome::First);
+        } else {
+            ASSERT_TRUE(testsupport::Leave_Dead_Runs_Lock(SingleInstance(data).lockPath()));
+        }
+        testsupport::FakeTime time;
+        const qint64 started = time.clock.tickMs();
+        SingleInstance next(data);
+        std::optional<testsupport::FileSizeLimit> full;
+        if (c.diskFull) full.emplace(0);
+        const Outcome outcome = next.start([] {});
+        full.reset();
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(next.writeError(), c.writeError);
+        if (c.outcome == Outcome::NotWritable)
+            EXPECT_LT(time.clock.tickMs() - started, SingleInstance::kRetryMs) << "it waited for a run that is gone";
+        if (c.outcome == Outcome::First) {
+            qint64 pid = 0;
+            QString host, app;
+            QLockFile taken(QString::fromStdString(next.lockPath()));
+            ASSERT_TRUE(taken.getLockInfo(&pid, &host, &app));
+            EXPECT_EQ(pid, QCoreApplication::applicationPid()) << "the lock is this run's now";
+        }
+        EXPECT_EQ(
+            QDir(QString::fromStdString(data)).entryList(QDir::Files | QDir::Hidden | QDir::System).filter("probe"),
+            QStringList())
+            << "nothing is left of the look at the folder";
+    }
 }
 
 // What a crashed run leaves (a socket file nobody listens on, no lock held) is taken over.

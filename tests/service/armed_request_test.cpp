@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTimer>
 #include <poll.h>
 #include <sys/socket.h>
@@ -357,6 +359,39 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     EXPECT_EQ(arrived("stall"), 1u) << "never sent again";
     EXPECT_EQ(arrived("claimed"), 1u) << "never sent again";
     fake.release();
+}
+
+// Cancelled again while the sender waits for it to be out whole (a cancel, then the program's end
+// cancelling every request): it ends once, as cancelled, and
+// the request never reaches the service. Its request waits for a tunnel that a silent proxy never
+// opens, so the sender looks at the abandon round after round while the UI thread cancels again.
+TEST_F(ArmedRequests, ACancelRepeatedWhileItWaitsToBeOutWholeEndsItOnce) {
+    QTcpServer silent;  // takes the connection, never answers the CONNECT
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    ProxyEnvironment proxy("http://127.0.0.1:" + std::to_string(silent.serverPort()));
+    int calls = 0;
+    wi::HttpResult got;
+    wi::ArmedRequest a =
+        wi::Arm_Http_Request(post("held"), time.clock.tickMs(), wi::Deadline::inMs(60000), [&](wi::HttpResult r) {
+            ++calls;
+            got = std::move(r);
+        });
+    a.allowToLeave(wi::Deadline::inMs(60000));
+    pumpUntil([&] { return a.left() && silent.hasPendingConnections(); });
+    ASSERT_TRUE(a.left());
+    ASSERT_TRUE(silent.hasPendingConnections()) << "it went to the proxy";
+
+    a.request().cancel();
+    pumpUntil([] { return false; }, 100);  // the sender's rounds read the abandon meanwhile
+    EXPECT_EQ(calls, 0) << "not out whole: it waits for its grace";
+    wi::Cancel_All_Requests();
+    pumpUntil([&] { return calls > 0; }, 3 * wi::sender::kAbandonGraceMs);
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(got.cancelled);
+    EXPECT_EQ(got.lastError, "12017");
+    pumpUntil([] { return false; }, 50);
+    EXPECT_EQ(calls, 1) << "its continuation runs once";
+    EXPECT_EQ(fake.requestCount(), 0u) << "it never went through";
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <functional>
 
 #include "fake_clock.h"
+#include "file_size_limit.h"
 #include "foundation/debug_tools.h"
 #include "foundation/startup.h"
 #include "global_state_guard.h"
+#include "recording_main_window.h"
 #include "service/private_profile.h"
 #include "service/wininet.h"
 #include "temp_data_folder.h"
@@ -173,6 +175,40 @@ TEST_F(CookieJar, AChangeOnDiskIsReadAgain) {
     EXPECT_EQ(other.read("tl2upsc.dat"), "[alice Session]\r\no=1\r\n");
     modTLMain::DataFolder = data.dataFolder();
     EXPECT_EQ(wi::Get_Cookie_Header("alice"), "Cookie: from=disk; b=2\r\n");
+}
+
+// A full disk: the jar the file can't take stays in memory for the run (the file as it was), so the
+// sign-in it holds still goes with the requests; the user is told once, and the next change after
+// the disk has room writes the whole jar.
+TEST_F(CookieJar, AJarTheDiskCantTakeStaysForTheRunAndIsWrittenOnceItCan) {
+    RecordingStatusLine status;
+    std::string others = "[carol Session]\r\n";
+    for (int i = 0; others.size() < 8192; ++i) others += "c" + std::to_string(i) + "=carol's\r\n";
+    data.write("tl2upsc.dat", others);
+    data.write("OperationLog.txt", "");
+    const std::string notSaved =
+        "Cookies Not Saved - " + wi::Cookie_File() +
+        " (File too large) - The Sign-In Is Kept For This Run And Saved When The Disk Takes It";
+    {
+        FileSizeLimit full(others.size());
+        wi::Store_Cookies("Set-Cookie: sid=signed-in\r\nSet-Cookie: p=1; Expires=Wed, 09-Jun-2027 10:18:14 GMT\r\n",
+                          "bob");
+        EXPECT_EQ(wi::Get_Cookie_Header("bob"), "Cookie: p=1; sid=signed-in\r\n");
+        wi::Store_Cookies("Set-Cookie: sid=again\r\n", "bob");
+        EXPECT_EQ(wi::Cookie_Header_For("bob"), "Cookie: p=1; sid=again\r\n");
+        EXPECT_EQ(wi::Save_User_Cookies("bob").session, std::vector<std::string>{"sid=again"});
+        EXPECT_TRUE(jar() == others) << "the file as it was";
+    }
+    EXPECT_EQ(status.statuses, std::vector<std::string>{notSaved}) << "told once";
+    const std::string log = data.read("OperationLog.txt");
+    EXPECT_EQ(log.find(notSaved), log.rfind(notSaved));
+    EXPECT_NE(log.find(notSaved), std::string::npos) << log;
+
+    wi::Store_Cookies("Set-Cookie: next=1\r\n", "bob");
+    EXPECT_EQ(section("bob Session"), "sid=again|next=1|");
+    EXPECT_EQ(section("bob Persistent"), "p=1|");
+    EXPECT_EQ(jar().rfind(others, 0), 0u) << "the other users' cookies stay";
+    EXPECT_NE(data.read("OperationLog.txt").find(" - Cookies Saved - " + wi::Cookie_File()), std::string::npos);
 }
 
 TEST_F(CookieJar, DebugClearEmptiesTheJarOfEveryUser) {

@@ -314,6 +314,40 @@ TEST_F(StartedRequests, ABodyThatIsNoGzipOrTooLargeFailsTheRequest) {
     }
 }
 
+// A request's own cap: a body beyond it fails the read as too large, and an answer whose
+// Content-Length says more is refused at its headers, before a byte of its body (here one that would
+// stall after its first bytes: the request ends at once, not at the stall's bound).
+TEST_F(StartedRequests, ABodyBeyondTheRequestsOwnCapFailsAndALengthBeyondItIsRefusedAtOnce) {
+    const std::string body(1000, 'p');
+    fake.route("", "GET", "/package", ScriptedResponse::binary(body));
+    auto stalling = ScriptedResponse::binary(body);
+    stalling.fault = Fault::StallInBody;  // says 2000 bytes, sends 10
+    stalling.cutAfter = 10;
+    fake.route("", "GET", "/stalling", stalling);
+    struct Case {
+        const char* path;
+        size_t mostBytes;
+        bool ok;
+    } cases[] = {
+        {"/package", 1000, true},
+        {"/package", 0, true},  // the client's own cap
+        {"/package", 999, false},
+        {"/stalling", 1999, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.mostBytes));
+        wi::HttpRequestSpec spec = get("cgi.ebay.com" + std::string(c.path), 6);
+        spec.binary = true;
+        spec.mostBytes = c.mostBytes;
+        const wi::HttpResult r = run(std::move(spec));
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.bytes.size(), c.ok ? body.size() : 0u);
+        EXPECT_EQ(r.lastError, c.ok ? "" : "8");
+        EXPECT_FALSE(r.timedOut);
+    }
+    fake.release();
+}
+
 // ---- Started sign-in and pages ----------------------------------------------------------------------
 
 TEST_F(StartedRequests, OneSignInPerUserAndItsResultSaysWhatHappened) {

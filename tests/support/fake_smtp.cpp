@@ -238,6 +238,9 @@ struct FakeSmtp::Impl {
                     if (!c.send("503 5.5.1 Need MAIL first\r\n")) return;
                 } else if (std::find(refused.begin(), refused.end(), to) != refused.end()) {
                     if (!c.send("550 5.1.1 User unknown\r\n")) return;
+                } else if (std::find(options.deferRecipients.begin(), options.deferRecipients.end(), to) !=
+                           options.deferRecipients.end()) {
+                    if (!c.send("451 4.7.1 Greylisted, try again later\r\n")) return;
                 } else {
                     mail.rcptTo.push_back(to);
                     if (!c.send("250 2.1.5 Ok\r\n")) return;
@@ -282,10 +285,12 @@ struct FakeSmtp::Impl {
 FakeSmtp::FakeSmtp(FakeSmtpOptions options) : d(std::make_unique<Impl>()) {
     d->options = std::move(options);
     d->ctx = SSL_CTX_new(TLS_server_method());
-    if (!d->ctx || SSL_CTX_use_certificate_chain_file(d->ctx, certFile("host.pem").c_str()) != 1 ||
-        SSL_CTX_use_PrivateKey_file(d->ctx, certFile("host.key").c_str(), SSL_FILETYPE_PEM) != 1)
+    const std::string host = d->options.untrustedCertificate ? "untrusted-host" : "host";
+    if (!d->ctx || SSL_CTX_use_certificate_chain_file(d->ctx, certFile((host + ".pem").c_str()).c_str()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(d->ctx, certFile((host + ".key").c_str()).c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("fake SMTP: the test certificates do not load");
 
+    d->port = d->options.port;
     d->listenFd = FakeService::listenOnLoopback(d->port, 8);
     if (d->listenFd < 0) throw std::runtime_error("fake SMTP: cannot listen on 127.0.0.1");
     d->thread = std::thread([this] { d->run(); });

@@ -22,7 +22,10 @@ struct FakeSmtpOptions {
     std::string user = "bidder@example.com";
     std::string password = "secret";
     std::vector<std::string> refuseRecipients;  // RCPT to these gets 550
+    std::vector<std::string> deferRecipients;   // RCPT to these gets 451 (try again later)
     bool neverGreet = false;       // accepts the connection and says nothing
+    bool untrustedCertificate = false;  // TLS with a certificate of an authority the client does not trust
+    int port = 0;                       // listens on this port of 127.0.0.1 (0: any free one)
 };
 
 // One message that reached the end of DATA.

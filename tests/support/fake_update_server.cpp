@@ -2,6 +2,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 
 #include "fake_local_http.h"
@@ -11,9 +14,45 @@
 
 namespace testsupport {
 
+namespace {
+
+// A streamed answer: its head, its length in all, how it goes out, and what the connection took.
+struct Streamed {
+    std::string head;
+    size_t total = 0;
+    FakeUpdateServer::Sending how = FakeUpdateServer::Sending::WithLength;
+    std::shared_ptr<std::atomic<size_t>> sent = std::make_shared<std::atomic<size_t>>(0);
+};
+
+// Writes the body's bytes from `offset` on (at most `length`, one piece) into the sink: the head,
+// then bytes of a generator that do not compress. False when the connection takes no more.
+bool writePiece(const Streamed& s, size_t offset, size_t length, httplib::DataSink& sink) {
+    constexpr size_t kPiece = 64 * 1024;
+    const size_t n = std::min({length, kPiece, s.total - offset});
+    std::string piece(n, '\0');
+    uint64_t x = 0x9E3779B97F4A7C15ULL ^ offset;
+    for (size_t k = 0; k < n; ++k) {
+        const size_t at = offset + k;
+        if (at < s.head.size()) {
+            piece[k] = s.head[at];
+            continue;
+        }
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        piece[k] = static_cast<char>(x);
+    }
+    if (!sink.write(piece.data(), piece.size())) return false;
+    *s.sent += n;
+    return true;
+}
+
+}  // namespace
+
 struct FakeUpdateServer::Impl {
     mutable std::mutex lock;
     std::map<std::string, std::string> answers;
+    std::map<std::string, Streamed> streamed;
     std::vector<Asked> asked;
     std::string clientCaBefore = modWinInet::Settings().caFile;
     // HTTPS with the fake service's host certificate (it names 127.0.0.1); last: stopped before
@@ -29,12 +68,45 @@ FakeUpdateServer::FakeUpdateServer() : d(std::make_unique<Impl>()) {
         std::lock_guard<std::mutex> g(d->lock);
         d->asked.push_back({query, req.get_header_value("User-Agent")});
         const std::string* best = nullptr;
+        const Streamed* bestStreamed = nullptr;
         size_t bestLength = 0;
         for (const auto& [prefix, body] : d->answers)
             if (query.rfind(prefix, 0) == 0 && (!best || prefix.size() >= bestLength)) {
                 best = &body;
                 bestLength = prefix.size();
             }
+        for (const auto& [prefix, answer] : d->streamed)
+            if (query.rfind(prefix, 0) == 0 && (!(best || bestStreamed) || prefix.size() >= bestLength)) {
+                best = nullptr;
+                bestStreamed = &answer;
+                bestLength = prefix.size();
+            }
+        if (bestStreamed) {
+            const Streamed s = *bestStreamed;
+            switch (s.how) {
+                case Sending::WithLength:
+                    res.set_content_provider(s.total, "application/octet-stream",
+                                             [s](size_t offset, size_t length, httplib::DataSink& sink) {
+                                                 return writePiece(s, offset, length, sink);
+                                             });
+                    break;
+                case Sending::Chunked:
+                case Sending::UntilClose: {
+                    auto provider = [s](size_t offset, httplib::DataSink& sink) {
+                        if (offset >= s.total) {
+                            sink.done();
+                            return true;
+                        }
+                        return writePiece(s, offset, s.total - offset, sink);
+                    };
+                    if (s.how == Sending::Chunked)
+                        res.set_chunked_content_provider("application/octet-stream", provider);
+                    else res.set_content_provider("application/octet-stream", provider);
+                    break;
+                }
+            }
+            return;
+        }
         if (!best) {
             res.status = 404;
             return;
@@ -50,7 +122,24 @@ std::string FakeUpdateServer::address() const { return d->http.base() + "/tl2upd
 
 void FakeUpdateServer::answer(const std::string& prefix, const std::string& body) {
     std::lock_guard<std::mutex> g(d->lock);
+    d->streamed.erase(prefix);
     d->answers[prefix] = body;
+}
+
+void FakeUpdateServer::answerStreamed(const std::string& prefix, const std::string& head, size_t total, Sending how) {
+    std::lock_guard<std::mutex> g(d->lock);
+    d->answers.erase(prefix);
+    Streamed s;
+    s.head = head;
+    s.total = std::max(total, head.size());
+    s.how = how;
+    d->streamed[prefix] = std::move(s);
+}
+
+size_t FakeUpdateServer::bytesSent(const std::string& prefix) const {
+    std::lock_guard<std::mutex> g(d->lock);
+    const auto it = d->streamed.find(prefix);
+    return it == d->streamed.end() ? 0 : it->second.sent->load();
 }
 
 std::vector<FakeUpdateServer::Asked> FakeUpdateServer::asked() const {

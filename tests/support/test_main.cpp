@@ -14,6 +14,7 @@
 
 #include "foundation/disk_writes.h"
 #include "platform/test_resets.h"
+#include "thread_sanitizer_process_start.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     // The fake servers write to clients that may already have hung up, as the program does;
     // a broken pipe is the write's error, never the test program's end.
     std::signal(SIGPIPE, SIG_IGN);
+    testsupport::Start_Processes_As_Copies();
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     ::setenv("TZ", "UTC", 1);

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QThread>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "fake_clock.h"
 #include "global_state_guard.h"
@@ -148,6 +150,33 @@ TEST_F(RenewletTest, WhenTheUpdateCannotBeDoneTheOldProgramStartsWithTheTrail) {
         EXPECT_EQ(ops.startedContent, "old program");
         EXPECT_EQ(readAll(program()), "old program");
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(program() + kOldSuffix)));
+    }
+}
+
+// A new file that is a link, or that has another name outside, is another file's: it is neither made
+// executable nor put in the program's place, and the file outside keeps its mode.
+TEST_F(RenewletTest, ANewFileThatIsAnotherFilesIsNeverMadeTheProgram) {
+    QTemporaryDir outside;
+    const std::string theirs = outside.filePath("theirs").toStdString();
+    for (const char* what : {"a link", "a file with another name"}) {
+        SCOPED_TRACE(what);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        write(program(), "old program");
+        write(theirs, "their file");
+        ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+        const std::string kind = what;
+        ASSERT_EQ(
+            kind == "a link" ? ::symlink(theirs.c_str(), newFile().c_str()) : ::link(theirs.c_str(), newFile().c_str()),
+            0);
+        ops = RecordingOps{};
+        run("Z");
+        EXPECT_FALSE(succeeded);
+        EXPECT_EQ(readAll(program()), "old program");
+        struct stat st {};
+        ASSERT_EQ(::stat(theirs.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "the file outside was made executable";
+        ::unlink(newFile().c_str());
     }
 }
 

@@ -1,0 +1,157 @@
+#include "platform/own_folder.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <grp.h>
+#include <map>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/test_resets.h"
+
+namespace platform {
+namespace {
+
+// The system follows at most this many links on one path.
+constexpr int kMaxLinks = 40;
+
+std::map<std::string, uid_t>& ownersForTests() {
+    static std::map<std::string, uid_t> owners;
+    return owners;
+}
+
+uid_t ownerOf(const std::string& path, const struct stat& st) {
+    const auto& owners = ownersForTests();
+    const auto it = owners.find(path);
+    return it == owners.end() ? st.st_uid : it->second;
+}
+
+std::string modeText(mode_t mode) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+std::string anotherUser(uid_t owner) { return "another user (user id " + std::to_string(owner) + ")"; }
+
+// A group of the user's name, holding no one else: the group many systems give each user.
+bool usersOwnGroup(gid_t gid, uid_t user) {
+    const struct passwd* pw = ::getpwuid(user);
+    if (!pw || pw->pw_gid != gid || !pw->pw_name) return false;
+    const std::string name = pw->pw_name;
+    const struct group* gr = ::getgrgid(gid);
+    if (!gr || !gr->gr_name || name != gr->gr_name) return false;
+    for (char** member = gr->gr_mem; member && *member; ++member)
+        if (name != *member) return false;
+    return true;
+}
+
+std::vector<std::string> partsOf(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t slash = path.find('/', from);
+        const std::string part = path.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+        if (!part.empty() && part != ".") parts.push_back(part);
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return parts;
+}
+
+std::string parentOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+// Why a folder on the way may let another user move what it holds; "" when it may not.
+std::string wayRefusal(const std::string& path, const struct stat& st, uid_t user) {
+    const uid_t owner = ownerOf(path, st);
+    if (owner != user && owner != 0)
+        return "The folder " + path + " on the way to it belongs to " + anotherUser(owner) + ".";
+    const bool sticky = (st.st_mode & S_ISVTX) != 0;
+    const bool othersWrite = (st.st_mode & S_IWOTH) != 0;
+    const bool groupWrites = (st.st_mode & S_IWGRP) != 0 && !usersOwnGroup(st.st_gid, user);
+    if (!sticky && (othersWrite || groupWrites))
+        return "Other users may write in the folder " + path + " on the way to it (mode " + modeText(st.st_mode) +
+               "), so they could put another folder in its place.";
+    return {};
+}
+
+// Why the folder itself is not the user's alone; "" when it is.
+std::string folderRefusal(const std::string& path, const struct stat& st, uid_t user) {
+    const uid_t owner = ownerOf(path, st);
+    if (owner != user) return "It belongs to " + anotherUser(owner) + ".";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return "Other users may write in it (mode " + modeText(st.st_mode) + ").";
+    return {};
+}
+
+}  // namespace
+
+std::string ownFolderRefusal(const std::string& folder) {
+    if (folder.empty() || folder.front() != '/') return "It is no full path of a folder.";
+    const uid_t user = ::geteuid();
+    struct stat st {};
+    std::string at = "/";
+    if (::lstat(at.c_str(), &st) != 0) return "The folder / can't be read: " + std::string(std::strerror(errno)) + ".";
+    std::deque<std::string> ahead;
+    for (const std::string& part : partsOf(folder)) ahead.push_back(part);
+    if (ahead.empty()) return folderRefusal(at, st, user);
+    if (std::string why = wayRefusal(at, st, user); !why.empty()) return why;
+    int links = 0;
+    while (!ahead.empty()) {
+        const std::string name = ahead.front();
+        ahead.pop_front();
+        if (name == "..") {
+            at = parentOf(at);
+            if (ahead.empty()) return ::lstat(at.c_str(), &st) == 0 ? folderRefusal(at, st, user) : "It is not there.";
+            continue;
+        }
+        const std::string next = at == "/" ? "/" + name : at + "/" + name;
+        if (::lstat(next.c_str(), &st) != 0) {
+            const int err = errno;
+            if (err == ENOENT)
+                return ahead.empty() ? "It is not there." : "The folder " + next + " on the way to it is not there.";
+            return next + " can't be read: " + std::strerror(err) + ".";
+        }
+        if (S_ISLNK(st.st_mode)) {
+            // A link is followed as the system follows it; whoever owns it may point it elsewhere.
+            const uid_t owner = ownerOf(next, st);
+            if (owner != user && owner != 0)
+                return "The link " + next + " on the way to it belongs to " + anotherUser(owner) + ".";
+            if (++links > kMaxLinks) return "The links on the way to it go round in a circle.";
+            std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+            const ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+            if (n < 0) return next + " can't be read: " + std::strerror(errno) + ".";
+            target.resize(static_cast<size_t>(n));
+            if (!target.empty() && target.front() == '/') at = "/";
+            const std::vector<std::string> parts = partsOf(target);
+            ahead.insert(ahead.begin(), parts.begin(), parts.end());
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) return ahead.empty() ? "It is no folder." : next + " on the way to it is no folder.";
+        const std::string why = ahead.empty() ? folderRefusal(next, st, user) : wayRefusal(next, st, user);
+        if (!why.empty()) return why;
+        at = next;
+    }
+    return {};
+}
+
+void setFolderOwnerForTests(const std::string& path, std::optional<uid_t> owner) {
+    if (owner) ownersForTests()[path] = *owner;
+    else ownersForTests().erase(path);
+}
+
+}  // namespace platform
+
+namespace {
+// Tests put this module back to its start (tests/support/global_state_guard.h).
+const platform::TestReset kSetFolderOwnerForTestsReset(
+    platform::ResetFloor::Platform, "platform::setFolderOwnerForTests", [] { platform::ownersForTests().clear(); },
+    [] { return !platform::ownersForTests().empty(); });
+}  // namespace
