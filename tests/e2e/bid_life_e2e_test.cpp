@@ -79,20 +79,6 @@ std::string runningPage(const std::string& number, const std::string& title, con
     return itemPageHtml(c);
 }
 
-// The bid dialog of the selected row, opened by the toolbar's first button (0 when it did not come).
-qulonglong openBidDialog(const E2EProgram& e, qulonglong main, const std::string& number) {
-    QPoint button{-1, -1};
-    waitUntil(
-        [&] {
-            button = Find_Bid_Button(e.input.grab(main));
-            return button.x() >= 0;
-        },
-        kStateDeadlineMs);
-    if (button.x() < 0) return 0;
-    e.input.click(main, button.x(), button.y());
-    return e.input.waitForWindow("^Bid Setup for eBay Item # " + QString::fromStdString(number), kStateDeadlineMs);
-}
-
 // The buttons along the dialog's foot, five of one width: "Set Bid", "Bid Now", "Cancel Bid", ...
 void clickDialogButton(const E2EProgram& e, qulonglong dialog, int nth) {
     const QImage shot = e.input.grab(dialog);
@@ -173,16 +159,7 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
     ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
     e.input.key(main, "shift+Down");  // the first two rows
-    QPoint button{-1, -1};
-    waitUntil(
-        [&] {
-            button = Find_Bid_Button(e.input.grab(main));
-            return button.x() >= 0;
-        },
-        10000);
-    ASSERT_GE(button.x(), 0);
-    e.input.click(main, button.x(), button.y());
-    const qulonglong dialog = e.input.waitForWindow("^Bid Setup - Multiple Items Selected", 15000);
+    const qulonglong dialog = e.openBidDialog(main, "^Bid Setup - Multiple Items Selected");
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.type(dialog, "25");  // the maximum bid's box has the focus
     const QImage shot = e.input.grab(dialog);
@@ -235,7 +212,7 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
 
     // Bid Now, 12.00.
-    qulonglong dialog = openBidDialog(e, main, number);
+    qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.type(dialog, "12");  // the maximum bid's box has the focus
     clickDialogButton(e, dialog, 1);
@@ -249,7 +226,7 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     result.page.setItemPage(runningPage(number, title, "US $15.00"));
     e.input.key(dialog, "Escape");
     ASSERT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item")) << "Esc left the dialog open";
-    dialog = openBidDialog(e, main, number);
+    dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.key(dialog, "ctrl+a");
     e.input.type(dialog, "20");

@@ -34,14 +34,7 @@ TEST(BidSetup, TheDialogArmsAnItemThatIsPlacedOnce) {
     ASSERT_TRUE(program.started());
     const qulonglong main = e.waitForMainWindow();
     ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
-    QPoint button{-1, -1};
-    waitUntil([&] {
-        button = Find_Bid_Button(e.input.grab(main));
-        return button.x() >= 0;
-    }, kStateDeadlineMs);
-    ASSERT_GE(button.x(), 0);
-    e.input.click(main, button.x(), button.y());
-    const qulonglong dialog = e.input.waitForWindow("^Bid Setup for eBay Item # " + QString::fromStdString(number), kStateDeadlineMs);
+    const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.type(dialog, "200");  // the maximum bid's box has the focus; the bid time stays 15 s
     // "Set Bid" is the first of the buttons along the dialog's foot.

@@ -176,6 +176,19 @@ TitleText Title_Text(const QImage& screen, const QRect& window, std::vector<int>
     return t;
 }
 
+qulonglong E2EProgram::openBidDialog(qulonglong main, const QString& title) {
+    QPoint button{-1, -1};
+    waitUntil(
+        [&] {
+            button = Find_Bid_Button(input.grab(main));
+            return button.x() >= 0;
+        },
+        kStateDeadlineMs);
+    if (button.x() < 0) return 0;
+    input.click(main, button.x(), button.y());
+    return input.waitForWindow(title, kStateDeadlineMs);
+}
+
 QRect E2EProgram::waitForSelectedCell(qulonglong main, int timeoutMs) {
     QRect cell;
     waitUntil([&] {

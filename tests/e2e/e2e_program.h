@@ -98,6 +98,10 @@ struct E2EProgram {
     // description is selected at start; column "A" is the narrow first one, left of "Item #"); 0
     // when they did not come.
     qulonglong openAlarmSettings(qulonglong main);
+    // The bid dialog of the selected rows, by the toolbar's first button: the window whose title
+    // matches `title` ("^Bid Setup for eBay Item # …", "^Bid Setup - Multiple Items Selected"); 0
+    // when the button or the dialog did not come.
+    qulonglong openBidDialog(qulonglong main, const QString& title);
     // Clicks the main window's item-number box, types the number over what it shows and adds it
     // by the Add button beside the box, or by Enter in it; false when the window shows no such box.
     bool addByNumber(qulonglong main, const std::string& number, bool byEnter = false);

@@ -132,17 +132,7 @@ TEST(ResultMail, AnEarlyBidNowHoldsBackNoOtherResultsMail) {
     ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
 
     // Bid Setup on the first row, an amount, Bid Now, and Yes to the warning.
-    QPoint button{-1, -1};
-    waitUntil(
-        [&] {
-            button = Find_Bid_Button(e.input.grab(main));
-            return button.x() >= 0;
-        },
-        kStateDeadlineMs);
-    ASSERT_GE(button.x(), 0);
-    e.input.click(main, button.x(), button.y());
-    const qulonglong dialog =
-        e.input.waitForWindow("^Bid Setup for eBay Item # " + QString::fromStdString(early), kStateDeadlineMs);
+    const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(early));
     ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
     e.input.type(dialog, "200");  // the maximum bid's box has the focus
     const std::vector<QPoint> foot = footButtons(e.input.grab(dialog));
