@@ -326,6 +326,8 @@ TEST_F(LinksAndSearches, TextDroppedOnTheAddressBoxBecomesItsText) {
 // The main window carries the two menus in its menu bar and fills them at its load.
 TEST_F(LinksAndSearches, TheMainWindowShowsTheMenusFilledAtItsLoad) {
     testsupport::Global_State_Guard guard;
+    // The guard put the data folder back to none: the window's load makes its folders there.
+    modTLMain::DataFolder = data.dataFolder();
     FakeTime time;
     FakeTrayIcon tray;
     FakeSystemNotices notices;
