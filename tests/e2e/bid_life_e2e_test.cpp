@@ -188,6 +188,41 @@ TEST(BidLife, SetBidOnTwoRowsLeavesThePlacedOneAsItIs) {
         << e.operationLog();
 }
 
+// A bid placed while its auction runs three more hours: Cancel Bid in its dialog cancels what can
+// be cancelled and says, over the dialog, that the bid stands at the service; Enter answers the box,
+// the dialog closes, and the item keeps its placed bid, whose result is read after the end.
+TEST(BidLife, CancelBidOnAPlacedBidSaysItStandsAndKeepsIt) {
+    E2EProgram e;
+    ASSERT_TRUE(e.x.running()) << e.x.error();
+    const std::string number = "140000000041";
+    const long secondsLeft = 3 * 3600;
+    e.writeItems({{"140000000041", "Pentax LX body", secondsLeft, 0, "Bid Placed"}});
+    e.writeConfig("Sound=0\r\nLastUser=buyer1\r\n", "\r\n[Users]\r\nbuyer1=secret\r\n");
+    e.serveItemPage(number, "Pentax LX body", secondsLeft, "3h");
+
+    RunningProgram program = e.start();
+    ASSERT_TRUE(program.started());
+    const qulonglong main = e.waitForMainWindow();
+    ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
+    ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
+    const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
+    ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
+    clickDialogButton(e, dialog, 2);  // "Cancel Bid"
+
+    const qulonglong told = e.input.waitForWindow("^Cancel Bid$", 15000);
+    ASSERT_NE(told, 0u) << "Cancel Bid said nothing of the bid at the service: " << e.input.visibleWindows();
+    e.input.key(told, "Return");
+    EXPECT_TRUE(e.input.waitForNoWindow("^Cancel Bid$")) << "Enter left the box open";
+    EXPECT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item")) << "Cancel Bid left the dialog open";
+
+    const auto kept = stored(e, number);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->BidStatus, "Bid Placed");
+    EXPECT_EQ(kept->MaxBid, "150.00");
+    EXPECT_NE(e.operationLog().find("Bid Stands At The Service - Item " + number + " - Amt. 150.00"), std::string::npos)
+        << e.operationLog();
+}
+
 // Bid Now with 100 seconds left places 12.00. A rival bids 15.00. The user sets a bid of 20.00 on
 // the same row: it is armed again, the placed bid standing beside it, and the new bid goes out in
 // its second. Two offers, the second at 20.00, and the result is read after the end.
