@@ -259,7 +259,7 @@ std::string Mail_Date(const QDateTime& when) {
     // English names whatever the user's language, and the zone as +hhmm.
     const int offset = when.offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
-    char zone[8];
+    char zone[16];
     std::snprintf(zone, sizeof zone, "%c%02d%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toStdString() + zone;
 }

@@ -348,6 +348,7 @@ void HttpRequest::Call::pump() {
     case Phase::Reading:
         readMore();
         break;
+    case Phase::Armed:  // the sender starts it; nothing of it is read before
     case Phase::Pausing:
     case Phase::Ended:
         break;
