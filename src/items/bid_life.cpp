@@ -12,6 +12,8 @@
 #include "items/bid_work_items.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
+#include <QString>
+
 #include "platform/locale_info.h"
 #include "platform/test_resets.h"
 
@@ -147,32 +149,51 @@ std::function<bool(std::string_view)> g_offerHandedOver;
 // ---- The bid that stands beside a new cycle --------------------------------------------------------
 
 // A bid placed while its auction ran, kept while the user's new bid on the item takes its cycle:
-// what reading and telling its result needs. Kept in the item's StandingBid as its four texts,
-// each ended by a tab.
+// what reading and telling its result needs, and the group and result options it went out under.
+// Kept in the item's StandingBid as its texts, each ended by a tab; a record of the first four
+// alone (written before the group was kept) leaves the item's group and options as they are.
 struct Earlier {
     std::string amount, user, quantity, unconfirmed;
+    std::optional<std::string> afterBidOptions, bidGroup, controlGroup;
+    int32_t groupNeed = 0;
 };
+
+constexpr size_t kStandingParts = 8;
+constexpr size_t kStandingPartsWithoutGroup = 4;
 
 std::optional<Earlier> standingOf(const AuctionItem& item) {
     const std::string text = item.StandingBid;
     if (text.empty()) return std::nullopt;
-    std::string parts[4];
-    size_t at = 0;
-    for (std::string& part : parts) {
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < text.size();) {
         const size_t tab = text.find('\t', at);
-        if (tab == std::string::npos) return std::nullopt;
-        part = text.substr(at, tab - at);
+        if (tab == std::string::npos || parts.size() == kStandingParts) return std::nullopt;
+        parts.push_back(text.substr(at, tab - at));
         at = tab + 1;
     }
-    if (at != text.size() || parts[0].empty()) return std::nullopt;
-    return Earlier{parts[0], parts[1], parts[2], parts[3]};
+    if ((parts.size() != kStandingParts && parts.size() != kStandingPartsWithoutGroup) || parts[0].empty())
+        return std::nullopt;
+    Earlier e{parts[0], parts[1], parts[2], parts[3], {}, {}, {}, 0};
+    if (parts.size() == kStandingParts) {
+        bool ok = false;
+        e.groupNeed = QString::fromStdString(parts[7]).toInt(&ok);
+        if (!ok) return std::nullopt;
+        e.afterBidOptions = parts[4];
+        e.bidGroup = parts[5];
+        e.controlGroup = parts[6];
+    }
+    return e;
 }
 
-// A placed bid (state Placed) becomes the one that stands while a new cycle begins on the item.
+// A placed bid (state Placed) becomes the one that stands while a new cycle begins on the item. The
+// set-up dialog joins the item to the new bid's group before it arms the item: the record taken at
+// the join, the bid as it went out, is kept.
 void keepStanding(AuctionItem& it, BidState state) {
-    if (state != S::Placed) return;
+    if (state != S::Placed || standingOf(it)) return;
     std::string text;
-    for (const std::string& part : {it.MaxBid.str(), it.UserID.str(), it.Quantity.str(), it.UnconfirmedBid.str()}) {
+    for (const std::string& part :
+         {it.MaxBid.str(), it.UserID.str(), it.Quantity.str(), it.UnconfirmedBid.str(), it.AfterBidOptions.str(),
+          it.BidGroup.str(), it.ControlGroup.str(), std::to_string(it.GroupNeed)}) {
         std::string clean = part;
         for (char& ch : clean)
             if (ch == '\t') ch = ' ';
@@ -182,8 +203,8 @@ void keepStanding(AuctionItem& it, BidState state) {
 }
 
 // The bid placed before the new cycle is the item's bid again: placed, disarmed, with the amount,
-// user and quantity it went out with and what its placing met; its result is read after the end.
-// False (nothing changed) when none stands.
+// user and quantity it went out with, its group and result options, and what its placing met; its
+// result is read after the end. False (nothing changed) when none stands.
 bool standAgain(AuctionItem& it) {
     const std::optional<Earlier> earlier = standingOf(it);
     if (!earlier) return false;
@@ -191,6 +212,12 @@ bool standAgain(AuctionItem& it) {
     it.UserID = earlier->user;
     it.Quantity = earlier->quantity;
     it.UnconfirmedBid = earlier->unconfirmed;
+    if (earlier->bidGroup) {
+        it.AfterBidOptions = *earlier->afterBidOptions;
+        it.BidGroup = *earlier->bidGroup;
+        it.ControlGroup = *earlier->controlGroup;
+        it.GroupNeed = earlier->groupNeed;
+    }
     it.BidStatus = "Bid Placed";
     it.BidTimeSecs = 0;
     it.GroupLock = 0;
@@ -479,6 +506,7 @@ std::string Bid_Standing_At_Service(int index) {
 std::string Join_Group(int index, const std::string& group, int32_t need, int32_t wins, const std::string& control) {
     const Checked c = check(index, M::GroupJoin);
     if (!c.refusal.empty()) return c.refusal;
+    keepStanding(*c.item, c.state);
     c.item->BidGroup = group;
     c.item->GroupNeed = need;
     c.item->GroupWins = wins;
@@ -516,7 +544,8 @@ std::string Cancel_Group_Bid(int index) {
     const Checked c = check(index, M::GroupCancel);
     if (!c.refusal.empty()) return c.refusal;
     AuctionItem& k = *c.item;
-    // The new cycle is cancelled; the bid that stands beside it stays in the group, its win counted.
+    // The new cycle is cancelled; the bid that stands beside it is back in the group it went out in,
+    // its win counted there.
     if (standAgain(k)) return {};
     const std::string& s = k.BidStatus;
     // A status on its way to a bid is emptied; a missed bid stays closed.

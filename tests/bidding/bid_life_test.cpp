@@ -121,6 +121,19 @@ protected:
         grid.rowItems.push_back(i);
         return i;
     }
+    // Item kS with a bid of 12.00 placed while its auction runs (`secondsToEnd` left), its result to
+    // be mailed; the service confirms a new bid on it, and its history page shows it won at 11.00.
+    int placedToWin(long secondsToEnd) {
+        serve();
+        bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
+        bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
+        ended(kS, kUser, "US 11.00");
+        const int s = plain(kS, secondsToEnd);
+        setState(s, BidState::Placed, secondsToEnd);
+        item(s).MaxBid = "12.00";
+        item(s).AfterBidOptions = "1";
+        return s;
+    }
     // Item `i` put in `state`; `runningEnd` is the end of a state whose auction runs.
     void setState(int i, BidState state, long runningEnd = 3600) {
         AuctionItem& it = item(i);
@@ -851,7 +864,7 @@ TEST_F(BidLifeTest, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     closeDialog();
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
     EXPECT_TRUE(armedWith(item(s), "20.00", 15));
-    EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t");
+    EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t0\t\t\t0\t");  // amount, user, quantity, note, options, groups
 
     // An import of the list as it was before: the item keeps its new bid and the one that stands.
     const AuctionItem raised = item(s);
@@ -950,13 +963,20 @@ TEST_F(BidLifeTest, ABidThatStandsIsReadAndToldWhateverItsNewCycleCameTo) {
              ended(kW, kUser, "US 11.00");
              setBid20("Cups");
          }},
+        {"Set Bid, then Cancel Bid, the bid that stands kept as an older run wrote it (no group)",
+         [&] {
+             setBid20();
+             BidTest::byNumber(kS).StandingBid = "12.00\tbob\t1\t\t";
+             setBid({kS}, kS, "")->CancelBid_Click();
+             closeDialog();
+         }},
         {"Set Bid, a restart, then Cancel Bid",
          [&] {
              setBid20();
              ASSERT_TRUE(TLMainItems::Save_Auction_Items());
              TLMainBids::ResetBidEngineForTests();
              TLMainItems::Load_Auction_Items();
-             ASSERT_EQ(BidTest::byNumber(kS).StandingBid, "12.00\tbob\t1\t\t");
+             ASSERT_EQ(BidTest::byNumber(kS).StandingBid, "12.00\tbob\t1\t\t1\t\t\t0\t");
              setBid({kS}, kS, "")->CancelBid_Click();
              closeDialog();
          }},
@@ -964,14 +984,7 @@ TEST_F(BidLifeTest, ABidThatStandsIsReadAndToldWhateverItsNewCycleCameTo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freshList();
-        serve();
-        bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
-        bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
-        ended(kS, kUser, "US 11.00");
-        const int s = plain(kS, 60);
-        setState(s, BidState::Placed, 60);
-        item(s).MaxBid = "12.00";
-        item(s).AfterBidOptions = "1";
+        placedToWin(60);
         TLMainItems::Item_List_Changed();
         const size_t offers = bidPages->acceptBids(kS);
 
@@ -990,6 +1003,38 @@ TEST_F(BidLifeTest, ABidThatStandsIsReadAndToldWhateverItsNewCycleCameTo) {
         EXPECT_EQ(bidPages->acceptBids(kS), offers) << "nothing more went out";
         EXPECT_EQ(links.mail.queue, std::vector<std::string>{kS}) << "its result is mailed";
     }
+}
+
+// A bid placed in no group, raised by Set Bid into group "Cups", then cancelled: the bid that stands
+// is back in no group, with its own result options. Its win is counted in no group, so the other
+// member of "Cups" keeps its bid and it goes out.
+TEST_F(BidLifeTest, ACancelledRaiseLeavesTheBidThatStandsInItsOwnGroup) {
+    const int s = placedToWin(20);
+    const int p = plain(kP, 90);
+    setState(p, BidState::Armed, 90);
+    joinGroup(p, "Cups", 1);
+    bidPages->setMakeBid(kP, MakeBidAnswer::Confirm);
+    bidPages->setAcceptBid(kP, AcceptBidAnswer::HighBidder);
+    TLMainItems::Item_List_Changed();
+
+    BidForm* f = setBid({kS}, kS, "20");
+    f->WTGroups->setEditText("Cups");
+    f->OKBid_Click();
+    closeDialog();
+    ASSERT_EQ(item(s).BidGroup, "Cups");
+    setBid({kS}, kS, "")->CancelBid_Click();
+    closeDialog();
+    EXPECT_EQ(item(s).BidStatus, "Bid Placed");
+    EXPECT_EQ(item(s).MaxBid, "12.00");
+    EXPECT_EQ(item(s).BidGroup, "");
+    EXPECT_EQ(item(s).AfterBidOptions, "1");
+
+    for (int k = 0; k < 4 * 30 && item(s).BidStatus != "Completed"; ++k) tick();
+    EXPECT_EQ(item(s).BidStatus, "Completed") << opLog();
+    EXPECT_EQ(item(p).BidGroup, "Cups");
+    EXPECT_GT(item(p).BidTimeSecs, 0) << "still armed";
+    for (int k = 0; k < 4 * 60 && bidPages->acceptBids(kP) == 0; ++k) tick();
+    EXPECT_EQ(bidPages->acceptBids(kP), 1u) << opLog();
 }
 
 // A group needing one win: a member placed early no longer freezes the group's wanted wins. Raised
