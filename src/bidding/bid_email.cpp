@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -570,10 +571,13 @@ void Resume_Bid_Results_Mail() {
     const TLMainItems::ItemsByNumber list;
     const qint64 now = nowSecs();
     size_t resumed = 0, passedOver = 0;
+    // The mails queued already, found in one look each (the file may hold many lines).
+    std::unordered_set<std::string> taken(BidResultsMailQueue.begin(), BidResultsMailQueue.end());
+    taken.insert(r.waiting.begin(), r.waiting.end());
     for (const KeptMail& mail : kept) {
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(list.indexOf(mail.item));
         const bool asked = it && it->ResultDone == "1" && (static_cast<int>(vb::Val(it->AfterBidOptions)) & 1) != 0;
-        if (!asked || queued(mail.item)) {
+        if (!asked || taken.count(mail.item) != 0) {
             ++passedOver;
             continue;
         }
@@ -586,6 +590,7 @@ void Resume_Bid_Results_Mail() {
             continue;
         }
         BidResultsMailQueue.push_back(mail.item);
+        taken.insert(mail.item);
         r.pending[mail.item] = p;
         ++resumed;
     }

@@ -261,7 +261,19 @@ void earlierBidStands(int index, const AuctionItem& item, std::optional<long> r)
     if (item.StandingBid.empty() || !r || *r > 0) return;
     if (!TLMainItems::Bid_Move_Allowed(TLMainItems::BidMove::Standing, TLMainItems::Bid_State_Of(item, r))) return;
     if (TLMainItems::Earlier_Bid_Stands(index).empty()) {
+        g_saveAfterPass = true;
+        g_redrawAfterPass = true;
+    }
+}
+
+// What a pass changed is saved and shown once, after the pass.
+void saveAndRedrawAfterPass() {
+    if (g_saveAfterPass) {
+        g_saveAfterPass = false;
         TLMainItems::Save_Auction_Items();
+    }
+    if (g_redrawAfterPass) {
+        g_redrawAfterPass = false;
         TLMainItems::itemGrid().loadItemGrid();
     }
 }
@@ -464,16 +476,10 @@ void ScanItems_Timer() {
     const qint64 nowMs = Program_Now_Ms();
     const qint64 nowSec = wholeSeconds(nowMs);
     const bool bidWindowOpen = bidPass(nowMs);
-    if (g_saveAfterPass) {
-        g_saveAfterPass = false;
-        TLMainItems::Save_Auction_Items();
-    }
-    if (g_redrawAfterPass) {
-        g_redrawAfterPass = false;
-        TLMainItems::itemGrid().loadItemGrid();
-    }
+    saveAndRedrawAfterPass();
     TLMainState::MinuteWarningGiven = bidWindowOpen ? -1 : 0;
     resultPass(nowSec);
+    saveAndRedrawAfterPass();
     dialPass(nowSec);
     idleRequests();
 }

@@ -553,7 +553,7 @@ void Place_Bid(int index) {
     if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) {
         Disarm_Placing(number);
         notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number,
-                  [](int i) { return TLMainItems::Placing_Ended(i); });
+                  [](int i) { return TLMainItems::Placing_Ended(i, TLMainItems::kMarkNotWritten); });
         return;
     }
     auto run = newRun(*item);

@@ -195,7 +195,7 @@ std::string Bid_Placed(int index, const std::string& unconfirmed);
 // The placing ended with no bid placed ("Validation Failed", disarmed, or the earlier bid that
 // stands again): it was answered that bidding has ended, or its offer never left (no disk took the
 // bid's mark; or the connection or the proxy failed before a byte of it was out, `cause` then saying
-// which: kProxyFailed, kConnectionFailed).
+// which: kProxyFailed, kConnectionFailed; kMarkNotWritten when no disk took the mark).
 std::string Placing_Ended(int index, const std::string& cause = {});
 // After a start: "Validating Bid" back to "BidPending", "Placing Bid" to "Bid Placed" (disarmed,
 // "No Answer").

@@ -34,11 +34,12 @@ inline constexpr const char* kBidNotConfirmed = "Bid Not Confirmed";
 inline constexpr const char* kItemClosedNoBid = "Item Closed - No Bid Placed";
 inline constexpr const char* kNoBidPlaced = "No Bid Placed";
 // Why a bid was never placed when its placing ended with nothing of its offer out: it could not
-// get through the user's proxy, or through the connection, or the program ended first. Kept in the
-// item's UnconfirmedBid and told after the words above.
+// get through the user's proxy, or through the connection, the program ended first, or no disk took
+// the bid's mark. Kept in the item's UnconfirmedBid and told after the words above.
 inline constexpr const char* kProxyFailed = "Proxy Failed";
 inline constexpr const char* kConnectionFailed = "Connection Failed";
 inline constexpr const char* kPlacingCancelled = "Cancelled";
+inline constexpr const char* kMarkNotWritten = "Mark Not Written";
 // Those words of a bid never placed (kItemClosedNoBid, kNoBidPlaced), followed by its cause when
 // its placing left one (" - Proxy Failed").
 std::string Never_Placed_Words(const AuctionItem& item, const std::string& words);

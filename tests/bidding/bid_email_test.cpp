@@ -900,6 +900,7 @@ TEST_F(WaitingMailTest, AMailThatCannotReachItsServerWaitsAndGoesOnceTheServerIs
         down.reset();
         reachVia(up);
         time.advanceMs(119000);
+        EXPECT_FALSE(TLMainBids::Bid_Results_Sending()) << "tried again too soon";
         waitReal([] { return false; }, 30);
         EXPECT_EQ(up.mails().size(), before) << "tried again too soon";
         time.advanceMs(1000);
@@ -907,6 +908,7 @@ TEST_F(WaitingMailTest, AMailThatCannotReachItsServerWaitsAndGoesOnceTheServerIs
         runToEnd();
         EXPECT_EQ(kept(), "(none)");
         time.advanceMs(24 * 3600 * 1000LL);
+        EXPECT_FALSE(TLMainBids::Bid_Results_Sending()) << "sent once";
         waitReal([] { return false; }, 30);
         EXPECT_EQ(up.mails().size(), before + 1) << "sent once";
     }
@@ -928,6 +930,7 @@ TEST_F(WaitingMailTest, TheWaitGrowsAndADayEndsIt) {
     for (const int minutes : {2, 4, 8, 16, 32, 60, 60}) {
         SCOPED_TRACE(minutes);
         time.advanceMs(minutes * 60000LL - 1000);
+        EXPECT_FALSE(TLMainBids::Bid_Results_Sending()) << "tried again too soon";
         waitReal([] { return false; }, 20);
         EXPECT_EQ(sink.sessions(), sessions) << "tried again too soon";
         time.advanceMs(1000);
@@ -955,6 +958,7 @@ TEST_F(WaitingMailTest, TheWaitGrowsAndADayEndsIt) {
     EXPECT_EQ(kept(), "(none)");
     const int last = sink.sessions();
     time.advanceMs(6 * 3600 * 1000LL);
+    EXPECT_FALSE(TLMainBids::Bid_Results_Sending()) << "tried again after the day";
     waitReal([] { return false; }, 30);
     EXPECT_EQ(sink.sessions(), last);
     EXPECT_TRUE(sink.mails().empty());
@@ -996,6 +1000,7 @@ TEST_F(WaitingMailTest, ARefusalDropsTheMailAtOnceAndTellsWhy) {
         EXPECT_EQ(kept(), "(none)");
         const int sessions = sink.sessions();
         time.advanceMs(3 * 3600 * 1000LL);
+        EXPECT_FALSE(TLMainBids::Bid_Results_Sending()) << "tried again";
         waitReal([] { return false; }, 30);
         EXPECT_EQ(sink.sessions(), sessions) << "tried again";
     }

@@ -199,7 +199,9 @@ TEST_F(BidMarksTest, ABidNoDiskCanMarkIsNeverSentAndToldAsNotPlaced) {
     for (int k = 0; k < 4 * 20 && item(i).BidStatus != TLMainItems::kItemClosed; ++k) tick();
     EXPECT_EQ(bidPages->acceptBids(number), 0u);
     EXPECT_EQ(item(i).BidStatus, TLMainItems::kItemClosed);
-    EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid)) << opLog();
+    EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - " + TLMainItems::kItemClosedNoBid +
+                       " - Mark Not Written"))
+        << opLog();
     QDir(QString::fromStdString(TLMainItems::Runtime_Bids_In_Flight_Path())).removeRecursively();
 }
 
