@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
@@ -183,6 +184,13 @@ std::atomic<unsigned> g_tempCounter{0};
 std::mutex g_toldMutex;
 std::set<std::string> g_told;
 std::string g_refusedLines;
+
+// The logs and boxes are the UI thread's: a refusal met on the disk thread is told there.
+void onUiThread(std::function<void()> tell) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) platform::postToUiThread(std::move(tell));
+    else tell();
+}
 
 void tellNow(const std::string& path, const std::string& why) {
     {
@@ -427,12 +435,7 @@ void Remove_Partial_Files(const std::string& folder) {
 }
 
 void Tell_Data_File_Refused(const std::string& path, const std::string& why) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() != app->thread()) {
-        platform::postToUiThread([path, why] { tellNow(path, why); });
-        return;
-    }
-    tellNow(path, why);
+    onUiThread([path, why] { tellNow(path, why); });
 }
 
 std::string Make_Data_Folder_Private(const std::string& folder) {
@@ -479,9 +482,10 @@ std::string Runtime_Folder() {
         first = g_told.insert(refused + "/ " + why).second;
     }
     if (first) {
-        const std::string line = "Runtime Folder Not Used - " + refused + "/ - " + why;
-        Write_Op_Log(line);
-        Write_Error_Log(line);
+        onUiThread([line = "Runtime Folder Not Used - " + refused + "/ - " + why] {
+            Write_Op_Log(line);
+            Write_Error_Log(line);
+        });
     }
     return {};
 }

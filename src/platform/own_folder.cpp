@@ -39,12 +39,21 @@ std::string modeText(mode_t mode) {
 std::string anotherUser(uid_t owner) { return "another user (user id " + std::to_string(owner) + ")"; }
 
 // A group of the user's name, holding no one else: the group many systems give each user.
+// Asked from the disk thread too: the reentrant forms, each with a buffer of its own.
 bool usersOwnGroup(gid_t gid, uid_t user) {
-    const struct passwd* pw = ::getpwuid(user);
-    if (!pw || pw->pw_gid != gid || !pw->pw_name) return false;
+    std::vector<char> buffer(16384);
+    struct passwd pwEntry {};
+    struct passwd* pw = nullptr;
+    if (::getpwuid_r(user, &pwEntry, buffer.data(), buffer.size(), &pw) != 0 || !pw || pw->pw_gid != gid ||
+        !pw->pw_name)
+        return false;
     const std::string name = pw->pw_name;
-    const struct group* gr = ::getgrgid(gid);
-    if (!gr || !gr->gr_name || name != gr->gr_name) return false;
+    std::vector<char> groupBuffer(65536);
+    struct group grEntry {};
+    struct group* gr = nullptr;
+    if (::getgrgid_r(gid, &grEntry, groupBuffer.data(), groupBuffer.size(), &gr) != 0 || !gr || !gr->gr_name ||
+        name != gr->gr_name)
+        return false;
     for (char** member = gr->gr_mem; member && *member; ++member)
         if (name != *member) return false;
     return true;

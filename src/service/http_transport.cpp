@@ -341,19 +341,14 @@ std::string proxyShown(const std::string& address, const std::string& variable) 
 }
 
 namespace {
-// The variable of the proxy a request to `host` goes through: "" when none.
+// The variable of the proxy a request to `host` goes through, as curl reads the environment: ""
+// when none ("no_proxy" names the host, or nothing is set). "<scheme>_proxy" (upper case too,
+// except for http), then "all_proxy" / "ALL_PROXY".
 std::string proxyVariableFor(bool secure, const std::string& host) {
     if (hostExempt(vb::LCase(host))) return {};
     return proxyVariable(secure);
 }
 }  // namespace
-
-std::string proxyFromEnvironment(bool secure, const std::string& host) {
-    const std::string variable = proxyVariableFor(secure, host);
-    if (variable.empty()) return {};
-    // A name and password in the address are the user's secret: never shown or logged.
-    return proxyShown(environment(variable.c_str()), variable);
-}
 
 namespace {
 void replaceAll(std::string& words, const std::string& what, const std::string& with) {

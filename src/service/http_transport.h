@@ -96,10 +96,6 @@ void abandon(Transfer& t);
 
 // The system error number of a transfer that ended without an answer.
 long errorNumber(const Transfer& t);
-// The proxy curl takes for a URL from the environment, as curl reads it: "" when none ("no_proxy"
-// names the host, or nothing is set). "<scheme>_proxy" (upper case too, except for http), then
-// "all_proxy" / "ALL_PROXY". As proxyShown shows it.
-std::string proxyFromEnvironment(bool secure, const std::string& host);
 // A proxy address as the user is shown it: its scheme, host and port as curl's URL parser reads
 // them, the user-info part (name and password) left out whatever it holds. An address the parser
 // cannot read is named only by the environment variable that holds it.
