@@ -2,6 +2,8 @@
 // Bid, Clear, Validate and Bid Now (against the fake service), and the items it was opened for.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,12 +11,14 @@
 #include <QScreen>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPixmap>
 
 #include "bid_fixture.h"
 #include "bidding/bid_commands.h"
 #include "bidding/bid_form.h"
 #include "bidding/bid_validation.h"
 #include "platform/locale_info.h"
+#include "tiny_picture.h"
 
 namespace {
 
@@ -177,6 +181,45 @@ TEST_F(BidFormTest, OneItemShowsItsFactsAndTheMainWindowWaitsWhileTheDialogIsOpe
     closeDialog();
     EXPECT_EQ(BidForm::Current(), nullptr);
     EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+// The dialog shows the item's photo only from the program's own file in its photo folder: a link
+// to a file outside, or another name of one, is not shown (the outside file is a good picture).
+TEST_F(BidFormTest, TheDialogShowsOnlyThePhotoThatIsTheProgramsOwnFile) {
+    const std::string picture = testsupport::Tiny_Gif();
+    const std::string outside = data.path("theirs.gif");  // outside the photo folder, a file of its own
+    data.write("theirs.gif", picture);
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& photo)> make;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the program's own file",
+         [&](const std::string&) {
+             data.write("Item Photos/100.jpg", picture);
+             return true;
+         },
+         true},
+        {"a link to a file outside",
+         [&](const std::string& photo) { return ::symlink(outside.c_str(), photo.c_str()) == 0; }, false},
+        {"another name of a file outside",
+         [&](const std::string& photo) { return ::link(outside.c_str(), photo.c_str()) == 0; }, false},
+    };
+    addItem("100");
+    const std::string photo = data.path("Item Photos/100.jpg");
+    QDir().mkpath(QFileInfo(QString::fromStdString(photo)).absolutePath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(photo.c_str());
+        ASSERT_TRUE(c.make(photo));
+        BidForm* f = open({"100"});
+        ASSERT_NE(f, nullptr);
+        const QPixmap shown = f->ItemPixResize->pixmap();
+        EXPECT_EQ(!shown.isNull(), c.shown);
+        f->Exit_Click();
+        closeDialog();
+    }
 }
 
 // The dialog opens centred over the main window. On a small screen (800 x 500, as QT_SCALE_FACTOR=2
@@ -417,7 +460,7 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Auto Dial Is Not Set! Do You Wish It Set?");
     EXPECT_EQ(boxes.shown()[0].style, 4132);
-    EXPECT_EQ(byNumber("100").StandingBid, "12.00\tbob\t1\tNo Answer\t") << "the placed bid stands beside it";
+    EXPECT_EQ(byNumber("100").StandingBid, "12.00\tbob\t1\tNo Answer\t0\t\t\t0\t") << "the placed bid stands beside it";
     EXPECT_EQ(byNumber("100").UnconfirmedBid, "");
     for (const char* number : {"100", "300"}) {
         const auto& it = byNumber(number);

@@ -109,13 +109,13 @@ TEST(StartThatStops, TheBoxAndStandardErrorSayWhyAndNothingIsWritten) {
             kStateDeadlineMs))
             << said;
         EXPECT_EQ(program.state(), QProcess::Running) << "it ended before the box was closed";
+        EXPECT_EQ(e.waitForMainWindow(0, 500), 0u) << "a main window showed";
 
         e.input.key(box, "Return");
         ASSERT_TRUE(program.waitForFinished(kStateDeadlineMs));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 1);
         EXPECT_EQ(e.data.read("tl2cf.dat"), config);
-        EXPECT_FALSE(e.waitForMainWindow(0, 500)) << "a main window showed";
 
         if (c.diskFull) {  // room on the disk again: the killed run's lock is taken over
             QProcess next;

@@ -18,6 +18,7 @@
 #include "platform/timers.h"
 #include "platform/window_routines.h"
 #include "temp_data_folder.h"
+#include "tiny_picture.h"
 
 using testsupport::FakeTime;
 using testsupport::TempDataFolder;
@@ -130,13 +131,8 @@ TEST_F(WindowProcessTest, LoadSplashPictureKeepsTheDesignPictureWhenTheFileIsMis
     modTLMain::Load_Splash_Picture();
     EXPECT_EQ(logo.pixmap().size(), QSize(3, 3));
 
-    // A 1 x 1 GIF.
-    const unsigned char gif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff,
-                                 0xff, 0xff, 0x00, 0x00, 0x00, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c,
-                                 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00,
-                                 0x3b};
     QDir().mkpath(QString::fromStdString(data.path("Help")));
-    data.write("Help/tl2splash.gif", std::string(reinterpret_cast<const char*>(gif), sizeof gif));
+    data.write("Help/tl2splash.gif", testsupport::Tiny_Gif());
     modTLMain::Load_Splash_Picture();
     EXPECT_EQ(logo.pixmap().size(), QSize(1, 1));
     modTLMain::ResetStartupForTests();
