@@ -206,7 +206,7 @@ void Ready_Placing(int index, qint64 nowMs) {
         found = placings().insert_or_assign(number, std::move(p)).first;
     }
     Placing& p = found->second;
-    // The mark first (written at its validation, or now): however the program ends from here, its
+    // The mark first, with the bid: however the program ends from here, its
     // next start knows the bid may be out once its second has come.
     if (!TLMainItems::Mark_Bid_In_Flight(*item, *second)) return;
     p.request.refreshCookies();
@@ -262,6 +262,8 @@ std::optional<qint64> Placing_Left_At(const std::string& itemNumber) {
     if (found == placings().end() || found->second.begun) return std::nullopt;
     return found->second.request.leftAtTick();
 }
+
+bool Placing_Armed(const std::string& itemNumber) { return placings().count(itemNumber) > 0; }
 
 bool Placing_Under_Way(const std::string& itemNumber) {
     const auto found = placings().find(itemNumber);

@@ -5,9 +5,10 @@
 // Three steps, each on the UI thread:
 //   - validation: a timed bid's confirm request is prepared and armed for its bid second; it may
 //     not leave yet;
-//   - kPlacingLeadMs before the second, the scheduler's tick makes it ready: the mark that the bid
-//     goes out in that second is on the disk (written at its validation, else now:
-//     items/bids_in_flight.h), and only then may it leave. From here it leaves at the second on its
+//   - kPlacingLeadMs before the second, the scheduler's tick makes it ready: the offer is handed
+//     over. The mark that the bid goes out in that second, with the bid, is written first
+//     (items/bids_in_flight.h: written through, its sync left to the disk thread), and only then
+//     may it leave. From here it leaves at the second on its
 //     own, whether or not the UI thread is free then; and until the list says "Placing Bid" no save,
 //     not even the program's end, takes the mark over;
 //   - at (or after) the second, the placing begins as it always has (Place_Bid: the bid's move to
@@ -68,6 +69,9 @@ bool Placing_Under_Way(const std::string& itemNumber);
 // When its request left the sender, its placing not yet begun (the window held the program at the
 // bid's second), on platform::clock().tickMs(); nothing when it has not left.
 std::optional<qint64> Placing_Left_At(const std::string& itemNumber);
+
+// A request of this run is armed for the item (it was validated by this run).
+bool Placing_Armed(const std::string& itemNumber);
 
 // Takes back the armed request of the item with this number when it has not left: true when no
 // request of the item waits on the sender any longer, false when one has left.

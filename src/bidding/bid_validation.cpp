@@ -327,10 +327,6 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
 
     void validated(int i, const std::string& confirm) {
         TLMainItems::Bid_Validated(i, confirm);
-        // The bid's mark, with the second it goes out in, reaches the disk now, well before it.
-        if (const AuctionItem* item = Item_At(i))
-            if (const auto end = Item_End_Ms(i); end && item->BidTimeSecs > 0)
-                TLMainItems::Mark_Bid_Second(*item, *end - static_cast<qint64>(item->BidTimeSecs) * 1000);
         status("Bid Validated for Item " + number);
         log("Bid Validated for Item " + number + " - Bid Amount " + maxBid);
         paintValidatedRow(i);
@@ -545,11 +541,11 @@ void Place_Bid(int index) {
     item = Item_At(index);
     if (!item) return;
     TLMainItems::Forget_Bid_Warning(*item);
-    // The item's mark is on disk before the offer leaves (written at its validation, or now):
-    // however the program ends, its next start knows the bid may have gone out, and fetches the
-    // result instead of bidding again. A bid no disk could mark is never sent, so no start can send
-    // it a second time: it ends as a bid never placed, its armed request taken back. A request made
-    // ready before the second had its mark then.
+    // The item's mark, with its bid, is written before the offer leaves (when its request was made
+    // ready before the second, or now): however the program ends, its next start knows the bid may
+    // have gone out, and fetches the result instead of bidding again (a Bid Now's bid is taken from
+    // its mark when the list on the disk is older). A bid no place could mark is never sent, so no
+    // start can send it a second time: it ends as a bid never placed, its armed request taken back.
     if (!Placing_Marked(number) && !TLMainItems::Mark_Bid_In_Flight(*item)) {
         Disarm_Placing(number);
         notPlaced("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number,
@@ -571,8 +567,9 @@ void Restore_Bid_Statuses() {
     bool changed = false;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
         const AuctionItem& item = TLMainItems::Items[static_cast<size_t>(i)];
-        if (Bid_Request_Running(item.ItemNumber)) continue;
-        if (item.BidStatus != "Validating Bid" && item.BidStatus != "Placing Bid") continue;
+        if (Bid_Request_Running(item.ItemNumber) || Placing_Armed(item.ItemNumber)) continue;
+        if (item.BidStatus != "Validating Bid" && item.BidStatus != "Bid Validated" && item.BidStatus != "Placing Bid")
+            continue;
         const std::string was = item.BidStatus;
         if (!TLMainItems::Restore_After_Start(i).empty()) continue;
         log("Bid Status Restored - Item " + item.ItemNumber + " - " + was + " > " + item.BidStatus);

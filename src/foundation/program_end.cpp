@@ -16,7 +16,35 @@ std::vector<std::pair<std::string, std::function<void()>>>& saves() {
     return *s;
 }
 
+std::vector<std::pair<std::string, std::function<std::string()>>>& reports() {
+    static auto* r = new std::vector<std::pair<std::string, std::function<std::string()>>>();
+    return *r;
+}
+
 }  // namespace
+
+void On_Program_End_Report(const std::string& name, std::function<std::string()> report) {
+    auto& all = reports();
+    for (auto& [n, r] : all)
+        if (n == name) {
+            r = std::move(report);
+            return;
+        }
+    all.emplace_back(name, std::move(report));
+}
+
+std::vector<std::string> Program_End_Reports() {
+    std::vector<std::string> out;
+    for (const auto& [name, report] : reports()) {
+        if (!report) continue;
+        try {
+            if (std::string sentence = report(); !sentence.empty()) out.push_back(std::move(sentence));
+        } catch (const std::exception& e) {
+            Log_Error(5, e.what(), "Program End Report - " + name);
+        }
+    }
+    return out;
+}
 
 void On_Program_End(const std::string& name, std::function<void()> save, const std::string& before) {
     auto& all = saves();

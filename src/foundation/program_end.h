@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace modTLMain {
 
@@ -15,5 +16,12 @@ void Forget_Program_End(const std::string& name);
 // Runs every registered save once, in the order of registration; a save that throws is logged and
 // the others still run.
 void Run_Program_End_Saves();
+
+// What the end's saves could not put in the data folder, as its owner tells it: `report` answers, once
+// the saves have run, one sentence naming what is kept where ("" when all is in its place). A second
+// registration under the same name replaces the first.
+void On_Program_End_Report(const std::string& name, std::function<std::string()> report);
+// The owners' sentences that are not empty, in the order of registration.
+std::vector<std::string> Program_End_Reports();
 
 }  // namespace modTLMain

@@ -61,7 +61,9 @@ constexpr std::array<unsigned, kBidMoveCount> kAllowed = [] {
     set(M::Placing, bit(S::Validated) | bit(S::Sending));
     set(M::Placed, bit(S::Placing));
     set(M::PlacingEnded, bit(S::Placing));
-    set(M::RestoredAfterStart, bit(S::Validating) | bit(S::Placing));
+    // A start finds what the last run left under way: a validation, a validated bid whose offer was
+    // never handed over, a placing.
+    set(M::RestoredAfterStart, bit(S::Validating) | bit(S::Validated) | bit(S::Placing));
     // A validation cut off by the end closes its own bid.
     set(M::Ended, bit(S::Armed) | bit(S::Validating) | bit(S::Validated));
     set(M::Standing, kSetUp | bit(S::Closed));
@@ -662,6 +664,12 @@ std::string Restore_After_Start(int index) {
     if (!c.refusal.empty()) return c.refusal;
     if (c.item->BidStatus == "Validating Bid") {
         c.item->BidStatus = "BidPending";
+    } else if (c.item->BidStatus == "Bid Validated") {
+        // Its offer never left: a timed bid is validated again for its second (or closed as a
+        // missed bid once its end has passed); a Bid Now that never went is no bid, or the bid
+        // placed before it stands again.
+        if (c.item->BidTimeSecs > 0) c.item->BidStatus = "BidPending";
+        else if (!standAgain(*c.item)) c.item->BidStatus.clear();
     } else {
         // The program ended before the placing's answer came: the service never confirmed it.
         c.item->BidStatus = "Bid Placed";

@@ -197,8 +197,9 @@ std::string Bid_Placed(int index, const std::string& unconfirmed);
 // bid's mark; or the connection or the proxy failed before a byte of it was out, `cause` then saying
 // which: kProxyFailed, kConnectionFailed; kMarkNotWritten when no disk took the mark).
 std::string Placing_Ended(int index, const std::string& cause = {});
-// After a start: "Validating Bid" back to "BidPending", "Placing Bid" to "Bid Placed" (disarmed,
-// "No Answer").
+// After a start: "Validating Bid" and "Bid Validated" (its offer never handed over) back to
+// "BidPending" (a Bid Now's to no bid, or to the bid that stands), "Placing Bid" to "Bid Placed"
+// (disarmed, "No Answer").
 std::string Restore_After_Start(int index);
 
 // ---- The result update -----------------------------------------------------------------------------

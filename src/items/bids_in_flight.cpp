@@ -23,6 +23,7 @@
 #include "items/auction_item.h"
 #include "items/bid_life.h"
 #include "items/bid_outcome.h"
+#include "items/bid_status.h"
 #include "items/item_store.h"
 #include "platform/clock.h"
 #include "platform/test_resets.h"
@@ -30,15 +31,19 @@
 namespace TLMainItems {
 namespace {
 
-constexpr std::string_view kTag = "BidM";
+constexpr std::string_view kTag = "BidB";       // a mark with the bid it stands for
+constexpr std::string_view kPlainTag = "BidM";  // a mark alone (written by the program before)
 constexpr std::string_view kOlderTag = "BidF";  // the program before: the item's record
 // The longest body a mark can have (its texts have limits of their own), and the longest record of
 // the program before that is still read. Nothing longer is ever read: a damaged file costs a bounded
 // amount of work for each of its bytes.
 constexpr uint32_t kBodyCap = 512;
 constexpr uint32_t kOlderRecordCap = 65536;
+constexpr uint32_t kBidBodyCap = 4 + kBodyCap + kOlderRecordCap;
 constexpr size_t kNumberCap = 19, kUserCap = 255, kAmountCap = 32, kQuantityCap = 16, kStatusCap = 64;
 // A mark's second counts as come this much early: the clock of the next start may differ a little.
+// The mark is made when the offer is handed to the sender, a moment before its second: a start
+// after that moment takes the bid as possibly out.
 constexpr qint64 kSecondSlackMs = 2000;
 
 enum class Where { Pending, DataFolder, Runtime, Nowhere };
@@ -50,6 +55,10 @@ struct Mark {
     qint64 secondMs = 0;
     qint64 offsetMs = 0;
     Where where = Where::Pending;
+    // The bid the mark stands for (its set-up, group and result options, the placed bid it
+    // replaces): what a start takes as the item's bid when the list on the disk does not hold it
+    // yet (a Bid Now, a raise). Nothing for a mark of the program before.
+    std::optional<AuctionItem> bid;
 };
 
 // The marks this run knows: read at the load, and made since, until a save takes them over. The
@@ -90,8 +99,36 @@ Mark markOf(const AuctionItem& item, qint64 secondMs) {
     return m;
 }
 
-// The mark's bytes; nothing when a text is past its limit.
-std::optional<std::string> bytesOf(const Mark& m) {
+// The fields of an item's bid (bid_life.h), from one item to another.
+void copyBid(AuctionItem& to, const AuctionItem& from) {
+    to.UserID = from.UserID;
+    to.MaxBid = from.MaxBid;
+    to.BidTimeSecs = from.BidTimeSecs;
+    to.Quantity = from.Quantity;
+    to.DialBeforeBid = from.DialBeforeBid;
+    to.BidStatus = from.BidStatus;
+    to.UnconfirmedBid = from.UnconfirmedBid;
+    to.ResultDone = from.ResultDone;
+    to.ConfirmRequest = from.ConfirmRequest;
+    to.AfterBidOptions = from.AfterBidOptions;
+    to.ControlGroup = from.ControlGroup;
+    to.BidGroup = from.BidGroup;
+    to.GroupLock = from.GroupLock;
+    to.GroupNeed = from.GroupNeed;
+    to.GroupWins = from.GroupWins;
+    to.StandingBid = from.StandingBid;
+}
+
+// The item's bid alone: its number and the fields of its bid, nothing of its page.
+AuctionItem bidOf(const AuctionItem& item) {
+    AuctionItem b;
+    b.ItemNumber = item.ItemNumber;
+    copyBid(b, item);
+    return b;
+}
+
+// The mark's body: its texts, lead time, second and offset; nothing when a text is past its limit.
+std::optional<std::string> bodyOf(const Mark& m) {
     const std::pair<const std::string*, size_t> texts[] = {
         {&m.number, kNumberCap}, {&m.user, kUserCap}, {&m.amount, kAmountCap}, {&m.quantity, kQuantityCap},
         {&m.status, kStatusCap}};
@@ -104,6 +141,19 @@ std::optional<std::string> bytesOf(const Mark& m) {
     putLe(body, static_cast<uint32_t>(m.bidTime), 4);
     putLe(body, static_cast<uint64_t>(m.secondMs), 8);
     putLe(body, static_cast<uint64_t>(m.offsetMs), 8);
+    return body;
+}
+
+// The mark's bytes, with the bid it stands for: the tag, the length, the mark's own body (behind its
+// length) and the bid's record, and the checksum. Nothing when a text is past its limit.
+std::optional<std::string> bytesOf(const Mark& m) {
+    const auto markBody = bodyOf(m);
+    if (!markBody || !m.bid) return std::nullopt;
+    std::string body;
+    putLe(body, markBody->size(), 4);
+    body += *markBody;
+    Append_Record_Bytes(*m.bid, body);
+    if (body.size() > kBidBodyCap) return std::nullopt;
     std::string out(kTag);
     putLe(out, body.size(), 4);
     out += body;
@@ -132,6 +182,21 @@ std::optional<Mark> markOfBody(std::string_view body) {
     m.secondMs = static_cast<qint64>(getLe(body, at + 4, 8));
     m.offsetMs = static_cast<qint64>(getLe(body, at + 12, 8));
     if (m.number.empty() || Item_Number_Of(m.number) != m.number) return std::nullopt;
+    return m;
+}
+
+// The mark and the bid a body of this program's holds, when both read whole and are of one item.
+std::optional<Mark> markOfBidBody(std::string_view body) {
+    if (body.size() < 4) return std::nullopt;
+    const uint64_t length = getLe(body, 0, 4);
+    if (length > kBodyCap || body.size() - 4 < length) return std::nullopt;
+    std::optional<Mark> m = markOfBody(body.substr(4, length));
+    if (!m) return std::nullopt;
+    const std::string_view record = body.substr(4 + length);
+    AuctionItem bid;
+    size_t at = 0;
+    if (!Read_Record(record, at, bid) || at != record.size() || bid.ItemNumber != m->number) return std::nullopt;
+    m->bid = std::move(bid);
     return m;
 }
 
@@ -173,7 +238,8 @@ Reading readMarks(std::string_view bytes) {
         }
         const uint64_t length = getLe(bytes, at + 4, 4);
         if (length > kOlderRecordCap || n - at - 8 < length + 4) {
-            if (length <= kOlderRecordCap && bytes.find(kTag, at + 4) == std::string_view::npos) {
+            if (length <= kOlderRecordCap && bytes.find(kTag, at + 4) == std::string_view::npos &&
+                bytes.find(kPlainTag, at + 4) == std::string_view::npos) {
                 r.cutOff = number;
                 r.readBytes += static_cast<long long>(n - at);
                 return r;
@@ -192,16 +258,34 @@ Reading readMarks(std::string_view bytes) {
         at += length + 12;
     }
     // This program's marks, each found by its tag, so the marks after a damaged one still count.
+    // Where each tag is next is kept, so a file of tags alone is still read in one pass.
+    struct NextTag {
+        std::string_view bytes;
+        std::string_view tag;
+        size_t found = 0;
+        bool looked = false;
+        size_t from(size_t at) {
+            if (!looked || (found != std::string_view::npos && found < at)) {
+                found = bytes.find(tag, at);
+                looked = true;
+            }
+            return found;
+        }
+    };
+    NextTag bid{bytes, kTag}, plain{bytes, kPlainTag};
+    const auto nextTag = [&](size_t from) { return std::min(bid.from(from), plain.from(from)); };
     while (at < n) {
-        const size_t tag = bytes.find(kTag, at);
+        const size_t tag = nextTag(at);
         if (tag == std::string_view::npos) break;
+        const bool withBid = bytes.substr(tag, kTag.size()) == kTag;
+        const uint32_t cap = withBid ? kBidBodyCap : kBodyCap;
         ++number;
         const size_t rest = n - tag;
         const uint64_t length = rest >= 8 ? getLe(bytes, tag + 4, 4) : 0;
-        if (rest < 8 || (length <= kBodyCap && rest - 8 < length + 4)) {
+        if (rest < 8 || (length <= cap && rest - 8 < length + 4)) {
             // Ends inside the mark: cut off while it was written (its offer had not left), unless a
             // mark follows, when its length was damaged.
-            const size_t next = bytes.find(kTag, tag + 4);
+            const size_t next = nextTag(tag + 4);
             if (next == std::string_view::npos) {
                 r.cutOff = number;
                 r.readBytes += static_cast<long long>(rest);
@@ -211,13 +295,14 @@ Reading readMarks(std::string_view bytes) {
             at = next;
             continue;
         }
-        if (length > kBodyCap) {
+        if (length > cap) {
             ++r.notRead;
             at = tag + 4;
             continue;
         }
         const std::string_view body = bytes.substr(tag + 8, length);
-        const auto mark = getLe(bytes, tag + 8 + length, 4) == crcOf(body) ? markOfBody(body) : std::nullopt;
+        const bool sumHolds = getLe(bytes, tag + 8 + length, 4) == crcOf(body);
+        const auto mark = !sumHolds ? std::nullopt : withBid ? markOfBidBody(body) : markOfBody(body);
         if (!mark) {
             ++r.notRead;
             at = tag + 4;
@@ -230,14 +315,15 @@ Reading readMarks(std::string_view bytes) {
     return r;
 }
 
-// Appends the mark to the file under its lock (tried only, when `tryOnly`); where it landed is
+// Appends the mark to the file under its lock (tried only, when `tryOnly`), written through to the
+// system (a program killed from here on keeps it) but not waiting for the disk; where it landed is
 // noted under the same lock, so a take-over never empties a file a mark has just reached.
 bool appendMark(const std::string& path, std::mutex& fileMutex, bool tryOnly, const std::string& bytes, long id,
                 Where where) {
     if (path.empty()) return false;
     std::unique_lock<std::mutex> fileLock(fileMutex, std::defer_lock);
     if (tryOnly ? !fileLock.try_lock() : (fileLock.lock(), false)) return false;
-    if (!modTLMain::Append_File_Synced(path, bytes)) return false;
+    if (!modTLMain::Append_File(path, bytes)) return false;
     std::lock_guard<std::mutex> lock(g_marksMutex);
     for (Mark& m : g_marks)
         if (m.id == id) m.where = where;
@@ -271,6 +357,25 @@ bool holdsBid(const AuctionItem& item, const Mark& m) {
         return false;
     if (item.BidTimeSecs <= 0 && s != "Bid Validated" && s != "Validating Bid") return false;
     return sameBid(item, m);
+}
+
+// The mark carries its bid, and the list on the disk holds the item before that bid went out: no
+// bid, an armed or validated one not yet out (or refused, or missed), or the placed bid that the
+// mark's bid raised. Never an item whose bid is out, ended or told otherwise.
+bool takesBidOf(const AuctionItem& item, const Mark& m) {
+    if (!m.bid || !vb::EqualText(m.bid->UserID, m.user) || m.bid->MaxBid != m.amount) return false;
+    const std::string& s = item.BidStatus;
+    if (s == "Bid Placed") {
+        // Raised: the placed bid is the one the mark's bid keeps as the bid that stands (its amount
+        // and user lead the standing bid's texts, each ended by a tab).
+        const std::string standing = m.bid->StandingBid;
+        const size_t tab = standing.find('\t');
+        const size_t next = tab == std::string::npos ? std::string::npos : standing.find('\t', tab + 1);
+        return next != std::string::npos && standing.substr(0, tab) == item.MaxBid.str() &&
+               vb::EqualText(standing.substr(tab + 1, next - tab - 1), item.UserID);
+    }
+    return s.empty() || s == "BidPending" || s == kOutBid || s == "Validating Bid" || s == "Bid Validated" ||
+           s == "Validation Failed";
 }
 
 // The mark's second has come, by the PC's clock or the program's, whichever is later, against the
@@ -313,79 +418,61 @@ std::string checksumName(const std::string& text) {
 
 std::string Bids_In_Flight_Path() { return modTLMain::DataFolder + kBidsInFlightFile; }
 
-std::string Runtime_Bids_In_Flight_Path() {
+std::string Runtime_Copy_Path(const std::string& stem) {
     if (modTLMain::DataFolder.empty()) return {};
     const std::string folder = modTLMain::Runtime_Folder();
-    return folder.empty() ? std::string() : folder + "Bids In Flight " + checksumName(modTLMain::DataFolder) + ".dat";
+    return folder.empty() ? std::string() : folder + stem + " " + checksumName(modTLMain::DataFolder) + ".dat";
 }
 
-void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs) {
-    Mark m = markOf(item, secondMs - secondMs % 1000);
-    const std::string number = m.number;
-    const auto bytes = bytesOf(m);
-    const long id = remember(std::move(m));
-    const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
-    auto why = std::make_shared<std::string>();
-    auto landed = std::make_shared<Where>(Where::Nowhere);
-    modTLMain::Write_Behind(
-        data,
-        [=] {
-            if (bytes && appendMark(data, g_dataFileMutex, false, *bytes, id, Where::DataFolder)) {
-                *landed = Where::DataFolder;
-                return true;
-            }
-            *why = bytes ? std::strerror(errno) : "A Text Too Long";
-            if (bytes && appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime)) {
-                *landed = Where::Runtime;
-                return true;
-            }
-            noteWhere(id, Where::Nowhere);
-            return false;
-        },
-        [=](bool) {
-            if (*landed == Where::Runtime) {
-                modTLMain::Write_Op_Log("Bid Mark Kept In The Runtime Folder - Item " + number + " - " + runtime +
-                                        " - The Data Folder Did Not Take It (" + *why + ")");
-            } else if (*landed == Where::Nowhere) {
-                const std::string line = "Bid Mark Not Written - Item " + number + " - " + *why +
-                                         " - The Bid Goes Out Only If Its Mark Can Be Made At Its Second";
-                modTLMain::Write_Op_Log(line);
-                modTLMain::Write_Error_Log(line);
-                TLMainLink::statusLine().setStatus(line);
-            }
-        });
-}
+std::string Runtime_Bids_In_Flight_Path() { return Runtime_Copy_Path("Bids In Flight"); }
 
 bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs) {
     const qint64 nowMs = programNowMs();
     const qint64 second = secondMs ? *secondMs - *secondMs % 1000 : nowMs - nowMs % 1000;
+    Mark m = markOf(item, second);
+    m.bid = bidOf(item);
     {
         std::lock_guard<std::mutex> lock(g_marksMutex);
-        for (const Mark& m : g_marks)
-            if (m.number == item.ItemNumber && (m.where == Where::DataFolder || m.where == Where::Runtime) &&
-                m.secondMs <= second && sameBid(item, m))
+        for (const Mark& held : g_marks)
+            if (held.number == item.ItemNumber && (held.where == Where::DataFolder || held.where == Where::Runtime) &&
+                held.secondMs == second && held.bid && *held.bid == *m.bid)
                 return true;
     }
-    Mark m = markOf(item, second);
     const auto bytes = bytesOf(m);
     if (!bytes) return false;
     const long id = remember(std::move(m));
     const std::string data = Bids_In_Flight_Path(), runtime = Runtime_Bids_In_Flight_Path();
     // While the disk thread has writes waiting (a disk slow now), the runtime folder, which waits for
     // no disk, takes the mark first; otherwise the data folder, beside the list.
+    Where landed = Where::Nowhere;
     if (modTLMain::Disk_Writes_Waiting()) {
-        if (appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime) ||
-            appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder))
-            return true;
-    } else if (appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder) ||
+        if (appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime)) landed = Where::Runtime;
+        else if (appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder)) landed = Where::DataFolder;
+    } else if (appendMark(data, g_dataFileMutex, true, *bytes, id, Where::DataFolder)) {
+        landed = Where::DataFolder;
+    } else if (const std::string why = std::strerror(errno);
                appendMark(runtime, g_runtimeFileMutex, false, *bytes, id, Where::Runtime)) {
-        return true;
+        landed = Where::Runtime;
+        modTLMain::Write_Op_Log("Bid Mark Kept In The Runtime Folder - Item " + item.ItemNumber + " - " + runtime +
+                                " - The Data Folder Did Not Take It (" + why + ")");
     }
-    noteWhere(id, Where::Nowhere);
-    const std::string line = "Bid Mark Not Written - Item " + item.ItemNumber + " - " + std::strerror(errno);
-    modTLMain::Write_Op_Log(line);
-    modTLMain::Write_Error_Log(line);
-    return false;
+    if (landed == Where::Nowhere) {
+        noteWhere(id, Where::Nowhere);
+        const std::string line = "Bid Mark Not Written - Item " + item.ItemNumber + " - " + std::strerror(errno);
+        modTLMain::Write_Op_Log(line);
+        modTLMain::Write_Error_Log(line);
+        return false;
+    }
+    // A program killed from here on keeps the mark; the disk thread has one in the data folder reach
+    // the disk as well, for the machine's own end, while the offer goes its way (the runtime folder
+    // is in memory: it has no disk to reach).
+    if (landed == Where::DataFolder) {
+        modTLMain::Write_Behind(data, [data] {
+            std::lock_guard<std::mutex> fileLock(g_dataFileMutex);
+            return !modTLMain::File_Exists(data) || modTLMain::Append_File_Synced(data, {});
+        });
+    }
+    return true;
 }
 
 void Apply_Bids_In_Flight() {
@@ -407,17 +494,31 @@ void Apply_Bids_In_Flight() {
     for (const Mark& m : marks) {
         AuctionItem* item = Item_At(index.indexOf(m.number));
         // A mark of a bid the list already shows out (saved after its offer left, or put so by an
-        // earlier mark) says nothing new; one of any other bid is ignored.
+        // earlier mark) says nothing new.
         const bool shownOut =
             item && sameBid(*item, m) && (item->BidStatus == "Placing Bid" || item->BidStatus == "Bid Placed");
-        if (!item || (!shownOut && !holdsBid(*item, m))) {
-            if (ignoredCount++ < 5) ignored.push_back(m.number);
+        if (shownOut) continue;
+        if (item && holdsBid(*item, m)) {
+            if (!secondHasCome(m)) continue;
+            modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - " + item->BidStatus +
+                                    " > Placing Bid");
+            item->BidStatus = "Placing Bid";
             continue;
         }
-        if (shownOut || !secondHasCome(m)) continue;
-        modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - " + item->BidStatus +
-                                " > Placing Bid");
-        item->BidStatus = "Placing Bid";
+        if (item && takesBidOf(*item, m)) {
+            // The list on the disk is older than the bid handed over (a Bid Now, a raise): the
+            // mark's bid is the item's bid, as it went out; the list's older bid never goes out.
+            const std::string was = item->MaxBid.empty() ? std::string("No Bid")
+                                                         : item->MaxBid.str() + (item->BidStatus.empty()
+                                                                                     ? std::string()
+                                                                                     : " " + item->BidStatus.str());
+            copyBid(*item, *m.bid);  // the item's bid becomes the mark's, on its way out
+            item->BidStatus = secondHasCome(m) ? "Placing Bid" : "Bid Validated";
+            modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - Bid Of " + m.amount +
+                                    " Taken From Its Mark (Was " + was + ") > " + item->BidStatus);
+            continue;
+        }
+        if (ignoredCount++ < 5) ignored.push_back(m.number);
     }
     if (ignoredCount > 0) {
         std::string numbers;

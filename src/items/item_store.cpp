@@ -6,6 +6,10 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 #include "foundation/disk_writes.h"
 #include "foundation/logs.h"
@@ -149,13 +153,34 @@ struct WaitingSave {
 std::mutex g_saveMutex;
 WaitingSave g_waitingSave;
 
-void showNotSaved() {
+// Where the last whole save that ended put the list, and why the data folder did not take it (on the
+// UI thread). A list the data folder can't take is kept in the runtime folder, which the next start
+// reads when it is the newer; the next save that the data folder takes removes it.
+enum class ListKept { DataFolder, Runtime, Nowhere };
+ListKept g_lastSaveKept = ListKept::DataFolder;
+std::string g_lastSaveWhy;
+std::string g_lastRuntimeCopy;
+bool g_runtimeToldThisRun = false;
+
+std::string runtimeItemStorePath() { return Runtime_Copy_Path("Auction Items"); }
+
+// Modified at, in nanoseconds; nothing when missing.
+std::optional<long long> modifiedNs(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+std::string g_notSavedText;
+
+void showNotSaved(const std::string& text = kItemsNotSaved) {
     if (g_notSavedShowing) return;
+    g_notSavedText = text;
     if (!g_notSavedTimer) {
         g_notSavedTimer = new platform::Timer([] {
             g_notSavedTimer->setEnabled(false);
             g_notSavedShowing = true;
-            platform::MsgBox(kItemsNotSaved, platform::vbOKOnly + platform::vbExclamation + platform::vbSystemModal);
+            platform::MsgBox(g_notSavedText, platform::vbOKOnly + platform::vbExclamation + platform::vbSystemModal);
             g_notSavedShowing = false;
         });
         g_notSavedTimer->setInterval(1);
@@ -352,7 +377,26 @@ void Load_Auction_Items(ListLoad load) {
     g_damagedBytes.clear();
     g_damagedCopy.clear();
     g_damagedOnDisk = false;
+    modTLMain::On_Program_End_Report("items", Item_Store_Kept_Elsewhere);
     auto file = modTLMain::Read_Whole_File(Item_Store_Path());
+    // The last run's list the data folder could not take, kept in the runtime folder: read in its
+    // place when it is the newer (a restore or a copy made since writes the data folder's anew).
+    bool fromRuntime = false;
+    if (load == ListLoad::ProgramStart) {
+        const std::string runtime = runtimeItemStorePath();
+        const auto kept = modifiedNs(runtime), own = modifiedNs(Item_Store_Path());
+        if (kept && (!own || *kept >= *own)) {
+            std::string why;
+            if (auto copy = Whole_Item_Store_File(runtime, why)) {
+                file = std::move(copy);
+                fromRuntime = true;
+                modTLMain::Write_Op_Log("Auction Items Taken From The Runtime Folder - " + runtime +
+                                        " - The Data Folder Did Not Take The Last Save");
+            } else {
+                modTLMain::Write_Op_Log("Auction Items In The Runtime Folder Not Read - " + runtime + " - " + why);
+            }
+        }
+    }
     if (!file || file->empty()) {
         Take_Up_Recorded_Time_Zone({});
         return;
@@ -385,6 +429,7 @@ void Load_Auction_Items(ListLoad load) {
     if (!r.why.empty()) keepDamaged(bytes);
     Take_Up_Recorded_Time_Zone(bytes);
     if (load == ListLoad::ProgramStart) Apply_Bids_In_Flight();
+    if (fromRuntime) Save_Auction_Items();  // back into the data folder, when it takes it now
 }
 
 bool Item_Store_Reads_Whole(std::string_view bytes, std::string& why) {
@@ -480,11 +525,14 @@ bool saveList(bool atEnd) {
         g_waitingSave.queued = true;
     }
     const std::string path = Item_Store_Path();
+    const std::string runtime = runtimeItemStorePath();
     auto outcome = std::make_shared<std::optional<bool>>();
     auto marksFailure = std::make_shared<std::string>();
+    auto kept = std::make_shared<ListKept>(ListKept::Nowhere);
+    auto why = std::make_shared<std::string>();
     modTLMain::Write_Behind(
         path,
-        [path, marksFailure] {
+        [path, runtime, marksFailure, kept, why] {
             WaitingSave save;
             {
                 std::lock_guard<std::mutex> lock(g_saveMutex);
@@ -493,22 +541,60 @@ bool saveList(bool atEnd) {
             }
             Record_Time_Zone_Before_Save(save.zone, save.bytes);
             const bool saved = modTLMain::Save_Whole_File_Synced(path, save.bytes);
+            *why = saved ? std::string() : std::strerror(errno);
             Record_Time_Zone_After_Save(save.zone, saved);
-            if (!saved) return false;
-            *marksFailure = Take_Over_Marks(save.marks);
-            return true;
+            if (saved) {
+                *kept = ListKept::DataFolder;
+                *marksFailure = Take_Over_Marks(save.marks);
+                if (!runtime.empty() && modTLMain::File_Exists(runtime)) modTLMain::Remove_File(runtime);
+                return true;
+            }
+            // The data folder did not take it (a full disk): the runtime folder keeps it for the next
+            // start, and the marks stay, for they tell the bids that went out whichever list is read.
+            if (!runtime.empty() && modTLMain::Save_Whole_File_Synced(runtime, save.bytes)) {
+                *kept = ListKept::Runtime;
+                return true;
+            }
+            return false;
         },
-        [path, outcome, marksFailure](bool ok) {
+        [path, runtime, outcome, marksFailure, kept, why](bool ok) {
             *outcome = ok;
             if (!marksFailure->empty()) modTLMain::Write_Error_Log(*marksFailure);
-            if (ok) {
+            g_lastSaveKept = *kept;
+            g_lastSaveWhy = *why;
+            if (*kept == ListKept::DataFolder) {
                 g_damagedOnDisk = false;
+                g_runtimeToldThisRun = false;
+                return;
+            }
+            if (*kept == ListKept::Runtime) {
+                g_lastRuntimeCopy = runtime;
+                if (g_runtimeToldThisRun) return;
+                g_runtimeToldThisRun = true;
+                const std::string line = "Auction Items Kept In The Runtime Folder - " + runtime +
+                                         " - The Data Folder Did Not Take Them (" + *why + ")";
+                modTLMain::Write_Op_Log(line);
+                modTLMain::Write_Error_Log(line + " - " + path);
+                showNotSaved("The item list could not be saved in the data folder " + modTLMain::DataFolder + " (" +
+                             *why + ").\r\n\r\nIt is kept in " + runtime +
+                             " until the data folder takes it again: the next start reads it from there. Make room "
+                             "in the data folder.");
                 return;
             }
             modTLMain::Write_Error_Log(std::string(kItemsNotSaved) + " - " + path);
             showNotSaved();
         });
     return outcome->value_or(true);
+}
+
+std::string Item_Store_Kept_Elsewhere() {
+    if (g_lastSaveKept == ListKept::DataFolder) return {};
+    if (g_lastSaveKept == ListKept::Runtime)
+        return "The item list (with its bids' results) could not be saved in the data folder " +
+               modTLMain::DataFolder + " (" + g_lastSaveWhy + "). It is kept in " + g_lastRuntimeCopy +
+               ", and the next start takes it from there.";
+    return "The item list's latest changes (with its bids' results) could not be saved in the data folder " +
+           modTLMain::DataFolder + " (" + g_lastSaveWhy + "), nor in the runtime folder: they are lost.";
 }
 
 bool Save_Auction_Items() { return saveList(false); }
@@ -547,6 +633,11 @@ void ResetItemStoreForTests() {
         g_waitingSave = WaitingSave();
     }
     modTLMain::Forget_Program_End("items");
+    modTLMain::On_Program_End_Report("items", nullptr);
+    g_lastSaveKept = ListKept::DataFolder;
+    g_lastSaveWhy.clear();
+    g_lastRuntimeCopy.clear();
+    g_runtimeToldThisRun = false;
     g_damagedBytes.clear();
     g_damagedCopy.clear();
     g_damagedOnDisk = false;

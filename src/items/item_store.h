@@ -53,6 +53,10 @@ void Load_Auction_Items(ListLoad load = ListLoad::ProgramStart);
 // Writes the whole list. False when the file could not be replaced (the old one is kept and
 // the user is told); the program's callers go on either way.
 bool Save_Auction_Items();
+// What the last save could not put in the data folder, for the program's end to tell: "" when the
+// list is there; else a sentence naming the data folder and where the list is kept (the runtime
+// folder), or that no place took it.
+std::string Item_Store_Kept_Elsewhere();
 // How many saves were asked for since the start.
 long Item_Store_Save_Count();
 

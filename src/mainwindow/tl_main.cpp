@@ -530,6 +530,7 @@ void TLMain::closeEvent(QCloseEvent* e) {
     }
     Form_Unload();
     e->accept();
+    Tell_Kept_Elsewhere();
     QCoreApplication::quit();
 }
 

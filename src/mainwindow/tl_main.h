@@ -77,6 +77,9 @@ public:
     void Form_Unload();
     // The exit commands: the close request (not from the title bar), then the unload.
     void Exit_Program();
+    // After an unload the user asked for (Exit, the window's close): a box naming what the end's
+    // saves could not put in the data folder, and where it is kept. Nothing when all is in place.
+    void Tell_Kept_Elsewhere();
     void showAndRaise();  // a second start brings this window to the front
 
     // --- Heartbeat (tl_main_heartbeat.cpp) ---
@@ -284,6 +287,7 @@ private:
     TLMainLink::LogView m_logView = TLMainLink::LogView::Other;  // what the log box shows
     bool m_loaded = false;
     bool m_unloaded = false;
+    std::vector<std::string> m_keptElsewhere;  // what the end's saves could not put in the data folder
     bool m_inTick = false;
     // The steps waiting for the end of the tick (After_Tick), and their timer.
     std::deque<std::function<void()>> m_afterTickWork;

@@ -41,6 +41,7 @@
 #include "items/test_items.h"
 #include "mainwindow/browser_views.h"
 #include "mainwindow/item_grid_view.h"
+#include "platform/message_box.h"
 #include "mainwindow/links_searches.h"
 #include "mainwindow/tl_main.h"
 #include "mainwindow/tl_main_links.h"
@@ -345,6 +346,13 @@ void TLMain::Form_Unload() {
 
     if (modTLC::ConfigDirty == 1) modTLC::Save_Config_File();
     modTLMain::Run_Program_End_Saves();
+    // What the data folder could not take is named in the log however the program ends; an Exit
+    // of the user's tells it in a box as well.
+    m_keptElsewhere = modTLMain::Program_End_Reports();
+    for (const std::string& sentence : m_keptElsewhere) {
+        modTLMain::Write_Op_Log("At Program End - " + sentence);
+        modTLMain::Write_Error_Log("At Program End - " + sentence);
+    }
     modPwrCtrl::UnSubClass_Window(this);
     modSysTray::Delete_Tray_Icon();
     modWinInet::Close_Session();
@@ -364,7 +372,17 @@ void TLMain::Exit_Program() {
     if (Form_QueryUnload(1)) return;
     Form_Unload();
     hide();
+    Tell_Kept_Elsewhere();
     QCoreApplication::quit();
+}
+
+void TLMain::Tell_Kept_Elsewhere() {
+    if (m_keptElsewhere.empty()) return;
+    std::string text = "Not everything could be saved in the data folder:";
+    for (const std::string& sentence : m_keptElsewhere) text += "\r\n\r\n" + sentence;
+    m_keptElsewhere.clear();
+    platform::MsgBox(text, platform::vbOKOnly + platform::vbExclamation + platform::vbSystemModal,
+                     "Tolvane Rerode II - Not Saved In The Data Folder");
 }
 
 namespace TLMainState {

@@ -87,13 +87,13 @@ TEST_F(ArmedPlacingTest, TheOfferLeavesAtItsSecondWhileTheWindowHoldsTheUiThread
     const int i = validatedByTheScheduler(number, 5, 40);
     EXPECT_EQ(TLMainBids::Armed_Placings(), 1u) << "armed at its validation";
     const qint64 second = *TLMainBids::Item_End_Ms(i) - 5000;
-    EXPECT_EQ(markSeconds(marks()), std::vector<qint64>({second / 1000 * 1000})) << "its mark at validation";
+    EXPECT_EQ(marks(), "") << "no mark at its validation: its offer is not handed over yet";
     while (TLMainBids::Program_Now_Ms() < second - 750) tick();
     ASSERT_TRUE(TLMainBids::Placing_Marked(number)) << "made ready before its second";
     EXPECT_EQ(remaining(i), 6);
     EXPECT_EQ(item(i).BidStatus, "Bid Validated");
     EXPECT_TRUE(TLMainBids::Bid_Request_Running(number)) << "the bid dialog refuses to change it now";
-    EXPECT_EQ(markSeconds(marks()).size(), 1u) << "the mark of its validation serves";
+    EXPECT_EQ(markSeconds(marks()), std::vector<qint64>({second / 1000 * 1000})) << "its mark at the hand-over";
 
     // Held: the clock passes the second while this thread does not return to its event loop.
     time.clock.setTick(time.clock.tickMs() + (second - TLMainBids::Program_Now_Ms()) + 5);
@@ -201,7 +201,8 @@ TEST_F(ArmedPlacingTest, ABidChangedBeforeItsSecondNeverLeaves) {
 }
 
 // The program ends while a bid's offer is ready for its second: the offer never leaves, its mark
-// goes, and the list keeps the bid validated, so a start in time places it, once.
+// goes, and the list keeps the bid validated, so a start in time validates it again and places it,
+// once.
 TEST_F(ArmedPlacingTest, AProgramEndedWhileTheOfferIsReadyNeverSendsItAndTheNextStartPlacesIt) {
     TLMainItems::Load_Auction_Items();  // as the program's start: the list's end save comes last
     answerAcceptBids();

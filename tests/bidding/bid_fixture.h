@@ -205,9 +205,9 @@ protected:
             for (int k = 0; k < n; ++k) v |= static_cast<uint64_t>(static_cast<unsigned char>(file[p + k])) << (8 * k);
             return v;
         };
-        while (at + 8 <= file.size() && file.compare(at, 4, "BidM") == 0) {
+        while (at + 8 <= file.size() && (file.compare(at, 4, "BidM") == 0 || file.compare(at, 4, "BidB") == 0)) {
             const size_t length = le(at + 4, 4);
-            size_t p = at + 8;
+            size_t p = at + 8 + (file.compare(at, 4, "BidB") == 0 ? 4 : 0);  // a mark with its bid: its own part's length
             for (int t = 0; t < 5; ++t) p += 2 + le(p, 2);
             out.push_back(static_cast<qint64>(le(p + 4, 8)));
             at += 12 + length;

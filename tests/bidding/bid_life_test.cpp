@@ -1203,7 +1203,6 @@ TEST_F(BidLifeTest, AnImportOrRestoreJustBeforeABidsSecondNeverTakesItsMarkForAn
         for (int k = 0; k < 4 * 40 && item(s).BidStatus != "Bid Validated"; ++k) tick();
         ASSERT_EQ(item(s).BidStatus, "Bid Validated");
         modTLMain::Wait_For_Disk_Writes();
-        ASSERT_EQ(markSeconds(data.read(TLMainItems::kBidsInFlightFile)).size(), 1u) << "marked at its validation";
         const qint64 second = *TLMainBids::Item_End_Ms(s) - 5000;
         while (TLMainBids::Program_Now_Ms() + c.beforeMs + 250 <= second) tick();
         time.advanceMs(second - c.beforeMs - TLMainBids::Program_Now_Ms());  // no scheduler tick falls in it

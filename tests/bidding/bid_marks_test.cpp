@@ -1,6 +1,6 @@
-// A bid's mark and the disk: the mark reaches the disk at validation, before the bid's second, and
-// the second itself writes none; a start before that second places the bid as usual, one after it
-// never sends it again; a full data folder keeps the mark in the runtime folder; a bid no disk can
+// A bid's mark and the disk: the mark is made when the offer is handed to the sender, and the
+// second itself writes none; a start that finds a bid validated but never handed over places it as
+// usual, or tells it missed after its end, one whose offer was handed over never sends it again; a full data folder keeps the mark in the runtime folder; a bid no disk can
 // mark is never sent; and a disk that does not answer holds neither the bid's second nor the list's
 // whole save, which lands whole afterwards.
 #include <QDir>
@@ -9,6 +9,7 @@
 #include "bidding/bid_validation.h"
 #include "file_size_limit.h"
 #include "foundation/disk_writes.h"
+#include "foundation/program_end.h"
 #include "foundation/whole_file.h"
 #include "items/bid_outcome.h"
 #include "items/bids_in_flight.h"
@@ -44,29 +45,39 @@ protected:
     }
 };
 
-// The validation writes the bid's mark, with the second it is for; the placing in that second writes
-// nothing. A start before the second places the bid as usual; a start after it takes the bid as
-// possibly out, and never sends it again.
-TEST_F(BidMarksTest, TheMarkReachesTheDiskAtValidationAndTheSecondWritesNone) {
+// The mark is made when the offer is handed to the sender, a moment before its second, never at the
+// validation, and the second itself writes none. Killed at each step and started again (at once, or
+// after the end): a bid whose offer was never handed over goes out in its second (validated again),
+// or is told as missed once its end has passed; one whose offer left is never sent again.
+TEST_F(BidMarksTest, TheMarkIsMadeAtTheHandOverAndAStartTellsEachStepTruly) {
     serve();
+    enum class Kill { Validated, OfferLeft };
     struct Case {
         const char* what;
-        bool killedAfterTheSecond;
+        Kill kill;
+        bool startAfterTheEnd;
         const char* afterStart;  // the item's status once the start has read the list
+        size_t acceptBids;       // the offers the service ever sees
+        const char* end;         // the item's status once its end is told
     };
     const Case cases[] = {
-        {"killed before the second", false, "BidPending"},
-        {"killed after the offer left", true, "Bid Placed"},
+        {"killed validated, started before the second", Kill::Validated, false, "BidPending", 1, TLMainItems::kCompleted},
+        {"killed validated, started after the end", Kill::Validated, true, "BidPending", 0, TLMainItems::kItemClosed},
+        {"killed after the offer left, started at once", Kill::OfferLeft, false, "Bid Placed", 1,
+         TLMainItems::kCompleted},
+        {"killed after the offer left, started after the end", Kill::OfferLeft, true, "Bid Placed", 1,
+         TLMainItems::kCompleted},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TLMainBids::ResetBidEngineForTests();
         TLMainItems::ResetItemStoreForTests();
+        links.messages.missed.clear();
         data.write("OperationLog.txt", "");
         const std::string number = "11000000000" + std::to_string(++n);
         bidPages->setAcceptBid(number, AcceptBidAnswer::Stall);
-        ended(number, "carol", "US $25.00");
+        ended(number, kUser, "US $12.00");
         align();
         const int i = arm(number, 5, 50);
         tick();  // pending from its last minute on
@@ -74,30 +85,38 @@ TEST_F(BidMarksTest, TheMarkReachesTheDiskAtValidationAndTheSecondWritesNone) {
         tickUntil(i, "Bid Validated");
         ASSERT_EQ(item(i).BidStatus, "Bid Validated");
         EXPECT_GT(remaining(i), 5 + 20) << "validated well before its second";
-        const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
-        EXPECT_EQ(markSeconds(mark), std::vector<qint64>({secondOf(i, 5)})) << "the mark says the second it is for";
-        const long saves = TLMainItems::Item_Store_Save_Count();
-        if (!c.killedAfterTheSecond) {
+        EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), "") << "the validation makes no mark";
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());  // saved validated
+        if (c.kill == Kill::Validated) {
             for (int k = 0; k < 4 * 10; ++k) tick();
-            restart();
-            EXPECT_EQ(item(i).BidStatus, c.afterStart);
-            EXPECT_FALSE(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid"));
-            EXPECT_EQ(tickUntilSent(number, i), 5) << "placed in its second as usual";
-            EXPECT_EQ(bidPages->acceptBids(number), 1u);
-            fake->release();
-            continue;
+            EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), "") << "not handed over yet";
+        } else {
+            const long saves = TLMainItems::Item_Store_Save_Count();
+            EXPECT_EQ(tickUntilSent(number, i), 5) << "in its second";
+            const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
+            EXPECT_EQ(markSeconds(mark), std::vector<qint64>({secondOf(i, 5)})) << "made at the hand-over, for its second";
+            tick();
+            EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), mark) << "the second wrote no mark";
+            EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "nor saved the list";
         }
-        EXPECT_EQ(tickUntilSent(number, i), 5);
-        EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), mark) << "the second wrote no mark";
-        EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "nor saved the list";
+        fake->release();
+        if (c.startAfterTheEnd) time.advanceMs(60000);
         restart();
         EXPECT_EQ(item(i).BidStatus, c.afterStart);
-        EXPECT_EQ(item(i).UnconfirmedBid, "No Answer");
-        EXPECT_TRUE(logged("Bid In Flight At Program End - Item " + number + " - BidPending > Placing Bid")) << opLog();
+        EXPECT_EQ(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid"),
+                  c.kill == Kill::OfferLeft)
+            << opLog();
+        for (int k = 0; k < 4 * 70 && item(i).BidStatus != c.end; ++k) tick();
+        EXPECT_EQ(item(i).BidStatus, c.end);
+        EXPECT_EQ(bidPages->acceptBids(number), c.acceptBids) << "never sent twice";
+        EXPECT_FALSE(logged("End of Auction Update - Item " + number + " - " + TLMainItems::kBidNotConfirmed));
+        if (c.kill == Kill::Validated && c.startAfterTheEnd) {
+            EXPECT_TRUE(logged("Item Closed - No Bid Placed - " + number + " - Bid Status = BidPending")) << opLog();
+            EXPECT_EQ(links.messages.missed.size(), 1u) << "told as a bid the program missed";
+        } else {
+            EXPECT_TRUE(links.messages.missed.empty());
+        }
         fake->release();
-        for (int k = 0; k < 4 * 30 && item(i).BidStatus != TLMainItems::kBidNotConfirmed; ++k) tick();
-        EXPECT_EQ(item(i).BidStatus, TLMainItems::kBidNotConfirmed);
-        EXPECT_EQ(bidPages->acceptBids(number), 1u) << "never sent again";
     }
 }
 
@@ -142,6 +161,63 @@ TEST_F(BidMarksTest, AFullDataFolderKeepsTheMarkInTheRuntimeFolderAndAStartReads
     EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), TLMainItems::BidOutcome::Won);
     EXPECT_TRUE(links.messages.missed.empty()) << "no missed-bid message";
     EXPECT_FALSE(logged("Item Closed - No Bid Placed - " + number)) << opLog();
+}
+
+// The data folder can't take the list (here a folder stands in its file's place) from before the bid
+// to after its result: each save goes to the runtime folder instead, told once, and the program's
+// end names what is kept where. The next start, with the data folder free again, reads the list
+// there: the bid stays won, its result is not read again, and the list goes back to the data folder.
+TEST_F(BidMarksTest, AListTheDataFolderCannotTakeKeepsItsResultsInTheRuntimeFolder) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::HighBidder);
+    ended(number, kUser, "US $11.00");
+    TLMainItems::Load_Auction_Items();  // as the program's start: the end's saves and what they tell
+    align();
+    const int i = arm(number, 5, 40);
+    const std::string store = TLMainItems::Item_Store_Path();
+    QDir().mkpath(QString::fromStdString(store));
+    data.write("OperationLog.txt", "");
+    for (int k = 0; k < 4 * 60 && item(i).BidStatus != TLMainItems::kCompleted; ++k) tick();
+    ASSERT_EQ(item(i).BidStatus, TLMainItems::kCompleted);
+    EXPECT_EQ(bidPages->acceptBids(number), 1u);
+    const std::string runtime = TLMainItems::Runtime_Copy_Path("Auction Items");
+    std::string why;
+    const auto kept = TLMainItems::Whole_Item_Store_File(runtime, why);
+    ASSERT_TRUE(kept.has_value()) << why;
+    ASSERT_EQ(TLMainItems::Item_Store_Items(*kept).size(), 1u);
+    EXPECT_EQ(TLMainItems::Item_Store_Items(*kept)[0].BidStatus, TLMainItems::kCompleted) << "the result is kept";
+    EXPECT_EQ(loggedCount("Auction Items Kept In The Runtime Folder - " + runtime +
+                          " - The Data Folder Did Not Take Them (Is a directory)"),
+              1u)
+        << opLog();
+    time.advanceMs(10);
+    size_t told = 0;
+    for (const std::string& text : boxes.texts()) told += text.find("It is kept in " + runtime) != std::string::npos;
+    EXPECT_EQ(told, 1u) << "told once, not at each save";
+    const std::vector<std::string> reports = modTLMain::Program_End_Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find(modTLMain::DataFolder), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("It is kept in " + runtime), std::string::npos) << reports[0];
+
+    // Killed; the data folder free again; started again.
+    QDir(QString::fromStdString(store)).removeRecursively();
+    data.write("OperationLog.txt", "");
+    const size_t historyReads = requestsTo("/ws/eBayISAPI.dll?ViewBids").size();
+    restart();
+    ASSERT_EQ(TLMainItems::ItemCount, 1);
+    EXPECT_EQ(item(1).BidStatus, TLMainItems::kCompleted);
+    EXPECT_EQ(TLMainItems::Bid_Outcome(item(1)), TLMainItems::BidOutcome::Won);
+    EXPECT_TRUE(logged("Auction Items Taken From The Runtime Folder - " + runtime +
+                       " - The Data Folder Did Not Take The Last Save"))
+        << opLog();
+    for (int k = 0; k < 4 * 10; ++k) tick();
+    EXPECT_EQ(requestsTo("/ws/eBayISAPI.dll?ViewBids").size(), historyReads) << "its result is not read again";
+    EXPECT_FALSE(logged("End of Auction Update - Item " + number + " - Bid Won"));
+    EXPECT_TRUE(TLMainItems::Whole_Item_Store_File(store, why).has_value()) << "back in the data folder: " << why;
+    EXPECT_FALSE(modTLMain::File_Exists(runtime));
+    EXPECT_TRUE(modTLMain::Program_End_Reports().empty());
+    EXPECT_EQ(bidPages->acceptBids(number), 1u);
 }
 
 // The data folder is full at the sign-in: the cookies the service signed the user in with can't be
@@ -191,9 +267,7 @@ TEST_F(BidMarksTest, ABidNoDiskCanMarkIsNeverSentAndToldAsNotPlaced) {
     QDir().mkpath(QString::fromStdString(TLMainItems::Runtime_Bids_In_Flight_Path()));
     const int i = arm(number, 5, 40);
     tickUntil(i, "Validation Failed", 4 * 40);
-    EXPECT_TRUE(logged("Bid Mark Not Written - Item " + number + " - Operation not permitted - "
-                       "The Bid Goes Out Only If Its Mark Can Be Made At Its Second"))
-        << opLog();
+    EXPECT_TRUE(logged("Bid Mark Not Written - Item " + number + " - Operation not permitted")) << opLog();
     EXPECT_TRUE(logged("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number)) << opLog();
     EXPECT_EQ(statusCount("Error! Bid Not Placed - Its Mark Could Not Be Written - Item " + number), 1u);
     for (int k = 0; k < 4 * 20 && item(i).BidStatus != TLMainItems::kItemClosed; ++k) tick();

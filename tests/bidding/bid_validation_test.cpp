@@ -523,7 +523,7 @@ TEST_F(ValidationTest, AProgramEndedBetweenTheMarkAndTheListsSaveNeverBidsAgain)
     EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "the offer did not wait for the list";
     EXPECT_EQ(data.read(TLMainItems::kItemStoreFile), stored);
     const std::string mark = data.read(TLMainItems::kBidsInFlightFile);
-    EXPECT_LT(mark.size(), 512u) << "the item's record alone";
+    EXPECT_LT(mark.size(), 512u) << "the bid's fields alone";
     EXPECT_EQ(markSeconds(mark).size(), 1u) << "one mark, written before the offer was let go";
 
     // The program ends with the offer out; the next start reads the list and the mark.

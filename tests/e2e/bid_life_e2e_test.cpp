@@ -24,14 +24,11 @@ using namespace testsupport;
 namespace {
 
 std::optional<TLMainItems::AuctionItem> stored(const E2EProgram& e, const std::string& number) {
-    for (const auto& it : e.storedItems())
-        if (it.ItemNumber == number) return it;
-    return std::nullopt;
+    return e.storedItem(number);
 }
 
 bool storedStatus(const E2EProgram& e, const std::string& number, const std::string& status) {
-    const auto it = stored(e, number);
-    return it && it->BidStatus == status;
+    return e.storedStatus(number, status);
 }
 
 // A visible window whose title matches, other than `notThis` (0 when none came in time).
@@ -51,21 +48,9 @@ qulonglong waitForAnotherWindow(const E2EProgram& e, const QString& titleRegex, 
 
 using Steady = std::chrono::steady_clock;
 
-// Waits, on the real clock, until `at`.
-void waitTill(Steady::time_point at) {
-    while (Steady::now() < at)
-        std::this_thread::sleep_for(std::min<Steady::duration>(at - Steady::now(), std::chrono::milliseconds(2)));
-}
+void waitTill(Steady::time_point at) { Wait_Till(at); }
 
-// The start of the bid second of the stored item `number` armed `lead` seconds before its end, on
-// the steady clock.
-Steady::time_point bidSecond(const E2EProgram& e, const std::string& number, int lead) {
-    const auto it = stored(e, number);
-    const auto end = it ? TLMainItems::Read_End_Time(it->EndTime) : std::nullopt;
-    if (!end) return Steady::now();
-    const qint64 secondWallMs = end->toMSecsSinceEpoch() - lead * 1000LL;
-    return Steady::now() + std::chrono::milliseconds(secondWallMs - QDateTime::currentMSecsSinceEpoch());
-}
+Steady::time_point bidSecond(const E2EProgram& e, const std::string& number, int lead) { return e.bidSecond(number, lead); }
 
 // The item's page while its auction runs: its price, and no end (the item keeps its own).
 std::string runningPage(const std::string& number, const std::string& title, const std::string& price) {
@@ -79,11 +64,7 @@ std::string runningPage(const std::string& number, const std::string& title, con
     return itemPageHtml(c);
 }
 
-// The buttons along the dialog's foot, five of one width: "Set Bid", "Bid Now", "Cancel Bid", ...
-void clickDialogButton(const E2EProgram& e, qulonglong dialog, int nth) {
-    const QImage shot = e.input.grab(dialog);
-    e.input.click(dialog, nth == 0 ? 40 : shot.width() * (2 * nth + 1) / 10, shot.height() - 23);
-}
+void clickDialogButton(const E2EProgram& e, qulonglong dialog, int nth) { Click_Bid_Dialog_Button(e.input, dialog, nth); }
 
 // The item's bid went out 25 seconds before its end. The user then imports the list as it was
 // before the bid, with the item armed: the question names the item, Yes imports the file, and the

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QStringList>
 #include <algorithm>
+#include <thread>
 
 #include "foundation/cipher.h"
 #include "foundation/config_store.h"
@@ -13,6 +14,7 @@
 #include "foundation/startup.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
+#include "items/remaining_time.h"
 #include "items/test_items.h"
 #include "platform/locale_info.h"
 #include "service/national_sites.h"
@@ -51,6 +53,37 @@ EntryRow Find_Entry_Row(const QImage& shot) {
 }
 
 }  // namespace
+
+void Wait_Till(std::chrono::steady_clock::time_point at) {
+    using Steady = std::chrono::steady_clock;
+    while (Steady::now() < at)
+        std::this_thread::sleep_for(std::min<Steady::duration>(at - Steady::now(), std::chrono::milliseconds(2)));
+}
+
+void Click_Bid_Dialog_Button(const XInput& input, qulonglong dialog, int nth) {
+    const QImage shot = input.grab(dialog);
+    input.click(dialog, nth == 0 ? 40 : shot.width() * (2 * nth + 1) / 10, shot.height() - 23);
+}
+
+std::optional<TLMainItems::AuctionItem> E2EProgram::storedItem(const std::string& number) const {
+    for (const auto& it : storedItems())
+        if (it.ItemNumber == number) return it;
+    return std::nullopt;
+}
+
+bool E2EProgram::storedStatus(const std::string& number, const std::string& status) const {
+    const auto it = storedItem(number);
+    return it && it->BidStatus == status;
+}
+
+std::chrono::steady_clock::time_point E2EProgram::bidSecond(const std::string& number, int lead) const {
+    using Steady = std::chrono::steady_clock;
+    const auto it = storedItem(number);
+    const auto end = it ? TLMainItems::Read_End_Time(it->EndTime) : std::nullopt;
+    if (!end) return Steady::now();
+    const qint64 secondWallMs = end->toMSecsSinceEpoch() - lead * 1000LL;
+    return Steady::now() + std::chrono::milliseconds(secondWallMs - QDateTime::currentMSecsSinceEpoch());
+}
 
 E2EProgram::E2EProgram() = default;
 
@@ -298,7 +331,7 @@ std::string E2EProgram::operationLog() const {
 std::vector<std::string> E2EProgram::storedItemNumbers() const {
     modTLMain::DataFolder = data.dataFolder();
     TLMainItems::ResetItemStoreForTests();
-    TLMainItems::Load_Auction_Items();
+    TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::Replacement);
     std::vector<std::string> numbers;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) numbers.push_back(TLMainItems::Items[static_cast<size_t>(i)].ItemNumber);
     return numbers;

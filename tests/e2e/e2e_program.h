@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,13 @@ struct TitleText {
     int labelLeft = 0, labelRight = 0;
 };
 TitleText Title_Text(const QImage& screen, const QRect& window, std::vector<int>& bar);
+
+// Waits, on the real clock, until `at`.
+void Wait_Till(std::chrono::steady_clock::time_point at);
+
+// The buttons along the bid dialog's foot, five of one width: "Set Bid", "Bid Now", "Cancel Bid", ...;
+// clicks the `nth` (0 the first).
+void Click_Bid_Dialog_Button(const XInput& input, qulonglong dialog, int nth);
 
 struct E2EProgram {
     XServer x;
@@ -121,6 +130,13 @@ struct E2EProgram {
     // The item store's records as the program left them on the disk (read, not loaded).
     std::vector<TLMainItems::AuctionItem> storedItems() const;
     std::string storedConfig() const;  // deciphered text, "" when it does not read
+    // The stored item with this number (nothing when the list on the disk has none), and whether it
+    // stands at `status`.
+    std::optional<TLMainItems::AuctionItem> storedItem(const std::string& number) const;
+    bool storedStatus(const std::string& number, const std::string& status) const;
+    // The start of the bid second of the stored item `number` armed `lead` seconds before its end, on
+    // the steady clock.
+    std::chrono::steady_clock::time_point bidSecond(const std::string& number, int lead) const;
 };
 
 }  // namespace testsupport

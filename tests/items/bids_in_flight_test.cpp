@@ -100,24 +100,123 @@ protected:
 
 TEST_F(BidsInFlightTest, AMarkIsItsBidAndItsSecondWithItsLengthAndChecksum) {
     const int i = add("101");
+    item(i).Title = "Contax G2 body";
+    item(i).CommentText = std::string(5000, 'c');
     item(i).UserID = "bob";
     item(i).MaxBid = "30.00";
     item(i).Quantity = "1";
     item(i).BidTimeSecs = 5;
-    item(i).BidStatus = "Placing Bid";
+    item(i).BidGroup = "Cameras";
+    item(i).GroupNeed = 2;
+    item(i).AfterBidOptions = "1";
+    item(i).BidStatus = "Bid Validated";
     item(i).ConfirmRequest = "bid.example/ws/eBayISAPI.dll?MfcISAPICommand=AcceptBid&item=101";
     time.advanceMs(250);
-    ASSERT_TRUE(Mark_Bid_In_Flight(item(i)));  // at the offer: the present second
-    MarkText placing{"101"};
-    placing.status = "Placing Bid";
-    placing.secondMs = nowMs() - 250;
-    // At the validation: the second it is for, ahead.
-    item(i).BidStatus = "Bid Validated";
-    Mark_Bid_Second(item(i), nowMs() + 30750);
-    MarkText ahead{"101"};
-    ahead.secondMs = placing.secondMs + 31000;
-    EXPECT_EQ(data.read(kBidsInFlightFile), placing.bytes() + ahead.bytes());
-    EXPECT_LT(ahead.bytes().size(), 100u) << "a few bytes, whatever the item holds";
+    ASSERT_TRUE(Mark_Bid_In_Flight(item(i), nowMs() + 30750));  // handed over for its second, ahead
+    MarkText own{"101"};
+    own.secondMs = nowMs() - 250 + 31000;
+    AuctionItem bid;  // the item's number and its bid's fields, nothing of its page
+    bid.ItemNumber = "101";
+    bid.UserID = "bob";
+    bid.MaxBid = "30.00";
+    bid.Quantity = "1";
+    bid.BidTimeSecs = 5;
+    bid.BidGroup = "Cameras";
+    bid.GroupNeed = 2;
+    bid.AfterBidOptions = "1";
+    bid.BidStatus = "Bid Validated";
+    bid.ConfirmRequest = item(i).ConfirmRequest;
+    const std::string ownBytes = own.bytes();
+    const std::string ownBody = ownBytes.substr(8, ownBytes.size() - 12);
+    std::string body = le(ownBody.size(), 4) + ownBody;
+    Append_Record_Bytes(bid, body);
+    EXPECT_EQ(data.read(kBidsInFlightFile), "BidB" + le(body.size(), 4) + body + le(crc(body), 4));
+    EXPECT_LT(body.size(), 1000u) << "the bid's fields, whatever else the item holds";
+    // The same bid handed over for the same second again writes nothing more.
+    ASSERT_TRUE(Mark_Bid_In_Flight(item(i), nowMs() + 30750));
+    EXPECT_EQ(data.read(kBidsInFlightFile).size(), body.size() + 12);
+}
+
+// A mark carries its bid: a start whose list on the disk is older than the bid handed over (a Bid
+// Now, a raise, saved before their offer left) takes the mark's bid as the item's, on its way out;
+// the list's older bid never goes out. An item whose bid is out, ended or told keeps its own.
+TEST_F(BidsInFlightTest, AStartTakesTheBidOfAMarkWhenTheListOnTheDiskIsOlder) {
+    struct Case {
+        const char* what;
+        std::function<void(AuctionItem&)> onDisk;  // the item as the list on the disk holds it
+        std::function<void(AuctionItem&)> handed;  // the bid handed over (from the list's item)
+        qint64 secondFromNow;                       // the second its offer was handed over for
+        std::string after;                          // the item after the start
+        bool taken;
+    };
+    const auto none = [](AuctionItem& it) { it.BidStatus.clear(); };
+    const auto armed30 = [](AuctionItem& it) {
+        it.UserID = "bob";
+        it.MaxBid = "30.00";
+        it.Quantity = "1";
+        it.BidTimeSecs = 5;
+        it.BidStatus = "BidPending";
+    };
+    const auto placed12 = [](AuctionItem& it) {
+        it.UserID = "bob";
+        it.MaxBid = "12.00";
+        it.Quantity = "1";
+        it.BidStatus = "Bid Placed";
+    };
+    const auto bidNow = [](const char* amount) {
+        return [amount](AuctionItem& it) {
+            it.UserID = "bob";
+            it.MaxBid = amount;
+            it.Quantity = "1";
+            it.BidGroup = "Cameras";
+            it.GroupNeed = 1;
+            it.AfterBidOptions = "1";
+            it.BidStatus = "Placing Bid";
+        };
+    };
+    const auto raise20 = [](AuctionItem& it) {
+        it.StandingBid = "12.00\tbob\t1\t\t0\t\t\t0\t";
+        it.MaxBid = "20.00";
+        it.BidStatus = "Placing Bid";
+    };
+    const Case cases[] = {
+        {"Bid Now on an item with no bid", none, bidNow("12.00"), 0, "Placing Bid 12.00 bob Cameras", true},
+        {"Bid Now over an armed bid", armed30, bidNow("35.00"), 0, "Placing Bid 35.00 bob Cameras", true},
+        {"a raise of a placed bid", placed12, raise20, 0, "Placing Bid 20.00 bob ", true},
+        {"a timed bid handed over, its second not come", armed30,
+         [](AuctionItem& it) {
+             it.MaxBid = "31.00";
+             it.BidStatus = "Bid Validated";
+         },
+         60000, "Bid Validated 31.00 bob ", true},
+        {"an item whose result is told", [&](AuctionItem& it) { placed12(it), it.BidStatus = "Completed"; },
+         bidNow("35.00"), 0, "Completed 12.00 bob ", false},
+        {"a placed bid the mark does not raise", placed12,
+         [&](AuctionItem& it) { raise20(it), it.StandingBid = "9.00\tbob\t1\t\t0\t\t\t0\t"; }, 0,
+         "Bid Placed 12.00 bob ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetItemStoreForTests();
+        const int i = add("101");
+        c.onDisk(item(i));
+        ASSERT_TRUE(Save_Auction_Items());
+        c.handed(item(i));
+        data.write("OperationLog.txt", "");
+        ASSERT_TRUE(Mark_Bid_In_Flight(item(i), nowMs() + c.secondFromNow));
+        const std::string marks = data.read(kBidsInFlightFile);
+        ResetBidsInFlightForTests();  // killed: what this run knew is gone, the file stays
+        data.write(kBidsInFlightFile, marks);
+        Load_Auction_Items();
+        ASSERT_EQ(ItemCount, 1);
+        EXPECT_EQ(item(1).BidStatus + " " + item(1).MaxBid + " " + item(1).UserID + " " + item(1).BidGroup, c.after);
+        EXPECT_EQ(opLog().find("Taken From Its Mark") != std::string::npos, c.taken) << opLog();
+        EXPECT_EQ(opLog().find("Marks Ignored") != std::string::npos, !c.taken) << opLog();
+        if (c.taken && c.secondFromNow == 0) {
+            EXPECT_EQ(item(1).AfterBidOptions, c.what == std::string("a raise of a placed bid") ? "" : "1");
+            EXPECT_EQ(item(1).StandingBid.empty(), c.what != std::string("a raise of a placed bid"));
+        }
+    }
 }
 
 // A mark can say only that the listed item's own bid may be out: whatever else a mark says is
@@ -256,8 +355,8 @@ TEST_F(BidsInFlightTest, ADamagedFileIsReadInOnePassCopiedAsideOnceAndNamedOnce)
 TEST_F(BidsInFlightTest, ASaveTakesOverTheMarksItMakesNeedlessAndTheProgramsEndTheRest) {
     saveList();
     Load_Auction_Items();  // as the program's start: its end saves the list
-    Mark_Bid_Second(item(1), nowMs() + 20000);
-    Mark_Bid_Second(item(2), nowMs() + 40000);
+    Mark_Bid_In_Flight(item(1), nowMs() + 20000);
+    Mark_Bid_In_Flight(item(2), nowMs() + 40000);
     const std::string both = data.read(kBidsInFlightFile);
     ASSERT_FALSE(both.empty());
     ASSERT_TRUE(Save_Auction_Items());
@@ -274,7 +373,7 @@ TEST_F(BidsInFlightTest, ASaveTakesOverTheMarksItMakesNeedlessAndTheProgramsEndT
     EXPECT_FALSE(Bid_Marks_Held());
 
     // The program's end: the list is saved, and no mark of this run is left for the next start.
-    Mark_Bid_Second(item(2), nowMs() + 40000);
+    Mark_Bid_In_Flight(item(2), nowMs() + 40000);
     const long saves = Item_Store_Save_Count();
     modTLMain::Run_Program_End_Saves();
     EXPECT_EQ(Item_Store_Save_Count(), saves + 1);
@@ -298,9 +397,7 @@ TEST_F(BidsInFlightTest, AMarkTheDataFolderCannotTakeGoesToTheRuntimeFolder) {
     struct stat st {};
     ASSERT_EQ(::stat(runtime.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    Mark_Bid_Second(item(2), nowMs() - 1000);
-    EXPECT_TRUE(logged("OperationLog.txt", "Bid Mark Kept In The Runtime Folder - Item 102 - " + runtime) == 1)
-        << opLog();
+    EXPECT_TRUE(Mark_Bid_In_Flight(item(2), nowMs() - 1000));
 
     // The program was killed: the next start reads the marks there.
     ResetItemStoreForTests();
@@ -351,7 +448,7 @@ TEST_F(BidsInFlightTest, ALinkOrAFifoInTheFilesPlaceIsNeverFollowedNorWaitedOn) 
         ::unlink(data.path(kBidsInFlightFile).c_str());
         ::unlink(Item_Store_Path().c_str());
         saveList();
-        Mark_Bid_Second(item(1), nowMs() - 3000);
+        Mark_Bid_In_Flight(item(1), nowMs() - 3000);
         ResetBidsInFlightForTests();
         c.make();
         // Should a read wait on a FIFO, its other end is opened and closed after a while, and told.
