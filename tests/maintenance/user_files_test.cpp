@@ -311,33 +311,39 @@ TEST_F(ArmedListTest, NothingIsAskedWhenTheFileHoldsTheArmedBidsArmed) {
 
 // While a bid is being validated or placed, or a download runs, neither command runs: a file
 // that holds that item armed could send its bid a second time. The check is made again after the
-// question, since the scheduler goes on while it waits.
+// question, since the scheduler goes on while it waits. A bid on its way is told in a box, which
+// names it: the bid's own status line follows within a second.
 TEST_F(ArmedListTest, RefusedWhileABidIsValidatedOrPlaced) {
     struct Case {
         const char* what;
         std::function<void()> busy;
+        const char* told;  // the box's words after the status line's; nullptr: no box
     };
     const std::vector<Case> cases{
-        {"validating", [] { Items[4].BidStatus = "Validating Bid"; }},
-        {"placing", [] { Items[4].BidStatus = "Placing Bid"; }},
-        {"refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }},
+        {"validating", [] { Items[4].BidStatus = "Validating Bid"; }, "The bid on item 1004 is being validated"},
+        {"placing", [] { Items[4].BidStatus = "Placing Bid"; }, "The bid on item 1004 is being placed"},
+        {"refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }, nullptr},
     };
     for (ListDoor door : {ListDoor::Import, ListDoor::Restore}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(door == ListDoor::Import ? "import, " : "restore, ") + c.what);
+            const std::vector<std::string> refusal =
+                c.told ? std::vector<std::string>{"Busy, Download In Progress....\r\n\r\n" + std::string(c.told) +
+                                                  ". Nothing has been changed: try again once it is done."}
+                       : std::vector<std::string>{};
             useList();
             offer(door, fileList());
             // Busy before the command: refused at once, nothing asked.
             c.busy();
             boxes.clear();
             run(door);
-            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(boxes.texts(), refusal);
             EXPECT_EQ(status.status, "Busy, Download In Progress....");
             expectListKept();
             TLMainState::SelectedUpdateBusy = 0;
             Items[4].BidStatus = "BidPending";
 
-            // Busy from the moment the question is up: refused after "Yes".
+            // Busy from the moment the question is up: refused after "Yes", and told so.
             boxes.clear();
             boxes.whileShown = [&](const std::string& text) {
                 if (text.find("armed bid") != std::string::npos) c.busy();
@@ -346,6 +352,9 @@ TEST_F(ArmedListTest, RefusedWhileABidIsValidatedOrPlaced) {
             run(door);
             boxes.whileShown = nullptr;
             EXPECT_EQ(status.status, "Busy, Download In Progress....");
+            const std::vector<std::string> texts = boxes.texts();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), refusal);
             expectListKept();
             TLMainState::SelectedUpdateBusy = 0;
         }
@@ -362,7 +371,8 @@ TEST_F(ArmedListTest, RestoreRefusedWhenABidStartsWhileItsQuestionWaits) {
     };
     run(ListDoor::Restore);
     boxes.whileShown = nullptr;
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_NE(boxes.shown()[1].text.find("The bid on item 1004 is being validated"), std::string::npos);
     EXPECT_EQ(status.status, "Busy, Download In Progress....");
     expectListKept();
 }
@@ -421,6 +431,7 @@ TEST_F(UserFilesTest, ImportRefusesAFileThatIsNotAWholeItemStoreAndKeepsTheList)
     desktop.choice = data.path(kItemStoreFile);
     duty.Menu_Command("MnuFileImportItems");
     EXPECT_EQ(status.status, "Busy, Download In Progress....");
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(UserFilesTest, RestoreRefusesABackupWhoseItemFileIsNotWholeAndReplacesNothing) {
