@@ -377,6 +377,38 @@ TEST_F(ArmedListTest, RestoreRefusedWhenABidStartsWhileItsQuestionWaits) {
     expectListKept();
 }
 
+// A bid placed at 12.00 and raised to 20.00 since the backup: the restore keeps the raise armed
+// beside the placed bid, so neither the question nor the log calls it dropped.
+TEST_F(UserFilesTest, RestoreOverARaiseNamesItKeptAndNeverDropped) {
+    AuctionItem raised = item("1001", "Restore Me", 30, 10);
+    raised.MaxBid = "20.00";
+    raised.StandingBid = "12.00\tbuyer\t1\t\t0\t\t\t0\t";  // the placed bid beside the raise
+    AuctionItem placed = item("1001", "Restore Me", 30, 0, "Bid Placed");
+    placed.MaxBid = "12.00";
+    const std::string backup = storeOf({placed, item("1002", "Tin Lantern", 60, 10)});
+    data.write("Backup/" + std::string(kItemStoreFile), backup);
+    storeOf({raised, item("1002", "Tin Lantern", 60, 10)});
+    Save_Auction_Items();
+    EXPECT_TRUE(Maintenance::Armed_Bids_Dropped(Item_Store_Items(backup)).empty());
+
+    duty.Menu_Command("MnuFileRestore");
+    ASSERT_EQ(exits, 1);
+    ASSERT_GE(boxes.shown().size(), 1u);
+    const std::string asked = boxes.shown()[0].text;
+    EXPECT_EQ(asked.find("armed bid"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Restore Me (1001) - Bid Placed, Its Raise To 20.00 Stays Armed"), std::string::npos) << asked;
+    const std::string log = data.read("OperationLog.txt");
+    EXPECT_EQ(log.find("Armed Bids Dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Backup Files Restore - 1 Bids Kept As This List Has Them: Restore Me (1001)"),
+              std::string::npos)
+        << log;
+    const std::vector<AuctionItem> restored = Item_Store_Items(data.read(kItemStoreFile));
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].MaxBid, "20.00");
+    EXPECT_EQ(restored[0].BidTimeSecs, 10);
+    EXPECT_EQ(restored[0].StandingBid, raised.StandingBid);
+}
+
 // The bytes of an item store whose header counts `count` items, followed by `records`.
 std::string storeBytes(int count, const std::vector<std::string>& numbers, const std::string& tail = {}) {
     std::string bytes;
