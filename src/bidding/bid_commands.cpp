@@ -409,7 +409,6 @@ void BidForm::OKBid_Click() {
         box(kBidNowWarning, platform::vbSystemModal + platform::vbYesNo + platform::vbDefaultButton2, "PLACE BID NOW") !=
             platform::vbYes)
         return;
-    if (refusedWhileRequestRuns(m_items)) return;  // the scheduler may have started one meanwhile
     // The group choice must be one the groups can take before anything is written.
     const std::string group = vb::Trim(WTGroups->currentText().toStdString());
     const std::string control = vb::Trim(WTCtrlGroups->currentText().toStdString());
@@ -431,6 +430,8 @@ void BidForm::OKBid_Click() {
             platform::vbYes)
         AutoDial->setChecked(true);
     modTLC::Set_Config_Value("Options", "LastAutoDial", AutoDial->isChecked() ? 1 : 0);
+    // The scheduler goes on while the questions above wait: a request it started meanwhile refuses.
+    if (refusedWhileRequestRuns(m_items)) return;
 
     // The items the dialog was opened for that may be armed, found again by their numbers: the
     // bid's life refuses one that is out (placed, its result awaited or recorded) or whose auction

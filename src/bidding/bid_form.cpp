@@ -1,5 +1,7 @@
 #include "bidding/bid_form.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -289,12 +291,20 @@ bool BidForm::Form_Load() {
         setWindowTitle(q("Bid Setup for eBay Item # " + m_dialogItem + " - User: " + user));
         Show_Item_Facts();
     } else {
-        setWindowTitle(q("Bid Setup - Multiple Items Selected - User: " + user));
+        // How many items Set Bid arms (a fixed-price item takes no bid), named before it arms them.
+        const TLMainItems::ItemsByNumber where;
+        const auto takesBid = [&](const std::string& number) {
+            const TLMainItems::AuctionItem* it = TLMainItems::Item_At(where.indexOf(number));
+            return it && it->ListingType != "BIN";
+        };
+        const auto n = std::count_if(m_items.begin(), m_items.end(), takesBid);
+        const std::string count = std::to_string(n) + (n == 1 ? " Item" : " Items");
+        setWindowTitle(q("Bid Setup - Multiple Items Selected - " + count + " - User: " + user));
         labItemName->setText(kMultipleItems);
         labMinBid->hide();
         MaxBidAmt->clear();
         labUD->hide();
-        labHiBid[0]->setText("Enter your maximum bid for all items selected.");
+        labHiBid[0]->setText(q("Enter your maximum bid for the " + count + " selected."));
         labHiBid[0]->setStyleSheet("color: #ff0000;");
         ManBid->setEnabled(false);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "bidding/bid_scheduler.h"
 #include "foundation/bid_engine_state.h"
@@ -191,9 +192,12 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     }
     const int N = static_cast<int>(vb::Val(requiredWins));
     int W = 0;
-    std::vector<std::string> selected;
+    // The selected items, with whether each was placed when the choice came (a placed bid is the
+    // user's to raise; one placed while the question below waits is left as it is).
+    std::vector<std::pair<std::string, bool>> selected;
     for (int index : indexes)
-        if (const AuctionItem* it = TLMainItems::Item_At(index)) selected.push_back(it->ItemNumber);
+        if (const AuctionItem* it = TLMainItems::Item_At(index))
+            selected.emplace_back(it->ItemNumber, TLMainItems::Bid_State(index) == TLMainItems::BidState::Placed);
 
     // Every check and question comes before the first change: a choice refused, or answered "No",
     // changes nothing on any item.
@@ -201,18 +205,23 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     // A member whose bid is on its way (its offer handed to the sender, or being placed) or whose
     // auction has ended went out under the group's rule, and its result is counted by it: the rule
     // stays as it is until that result is in. A bid placed while its auction runs is the user's: its
-    // win counts under the rule the group has when it comes.
-    for (int k : members) {
-        const TLMainItems::BidState state = TLMainItems::Bid_State(k);
-        const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
-        if (state != TLMainItems::BidState::Sending && state != TLMainItems::BidState::Placing &&
-            state != TLMainItems::BidState::Ended)
-            continue;
-        if (it.GroupNeed == N && it.ControlGroup == C) continue;
-        refuse("Error! Bid group \"" + G + "\" can't change while the bid on item " + it.ItemNumber +
-               " is out: its wanted wins and controlling group stay as they are until its result is counted.");
+    // win counts under the rule the group has when it comes. Checked again once the question below
+    // is answered: bids go on while it waits.
+    const auto refusedForMemberOut = [&] {
+        for (int k : membersOf(G, user)) {
+            const TLMainItems::BidState state = TLMainItems::Bid_State(k);
+            const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
+            if (state != TLMainItems::BidState::Sending && state != TLMainItems::BidState::Placing &&
+                state != TLMainItems::BidState::Ended)
+                continue;
+            if (it.GroupNeed == N && it.ControlGroup == C) continue;
+            refuse("Error! Bid group \"" + G + "\" can't change while the bid on item " + it.ItemNumber +
+                   " is out: its wanted wins and controlling group stay as they are until its result is counted.");
+            return true;
+        }
         return false;
-    }
+    };
+    if (refusedForMemberOut()) return false;
     bool needChanged = false;
     for (int k : members) {
         const AuctionItem& it = TLMainItems::Items[static_cast<size_t>(k)];
@@ -230,6 +239,7 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
             platform::vbYesNo | platform::vbDefaultButton2 | platform::vbSystemModal,
             "Bid Group \"" + G + "\" - New Win Count = " + std::to_string(N));
         if (answer != platform::vbYes) return false;
+        if (refusedForMemberOut()) return false;
         needChanged = true;
         break;
     }
@@ -244,7 +254,11 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     for (int k : membersOf(G, user))
         if (allowed(TLMainItems::BidMove::GroupRule, k))
             TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
-    for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
+    for (const auto& [number, placedBefore] : selected) {
+        const int index = TLMainItems::FindItemIndex(number);
+        if (!placedBefore && TLMainItems::Bid_State(index) == TLMainItems::BidState::Placed) continue;
+        TLMainItems::Join_Group(index, G, N, W, C);
+    }
     for (int k : membersOf(G, user))
         if (allowed(TLMainItems::BidMove::Hold, k)) TLMainItems::Hold_Bid(k, !C.empty());
     return true;

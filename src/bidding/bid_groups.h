@@ -51,8 +51,10 @@ BidFormGroups Load_BidForm_Groups(int index);
 // before it changes the wanted wins of a group that has some; refuses a name with "=", "[", "]"
 // or a line break, a group that would control itself, wanted wins at or below the wins counted,
 // and a change of the wanted wins or controlling group while a member's bid is out and its result
-// awaited. Every check and question comes first: false when nothing was applied, on any item. A
-// member whose bid is out keeps the rule it went out under. The caller saves the item store.
+// awaited. Every check and question comes first: false when nothing was applied, on any item; the
+// checks are made again once the question is answered, and a selected item whose bid was placed
+// while it waited is not joined (the set-up leaves it as it is). A member whose bid is out keeps
+// the rule it went out under. The caller saves the item store.
 bool Apply_Bid_Group(const std::string& groupText, const std::string& controlText, const std::string& requiredWins,
                      const std::vector<int>& indexes);
 

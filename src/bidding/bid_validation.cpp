@@ -414,7 +414,13 @@ struct BidRun : std::enable_shared_from_this<BidRun> {
         // The service answered that bidding had ended: the offer came too late to count, so the
         // bid was never placed. It ends told as such, and its group's other bids stay armed.
         const bool endedFirst = message == kAuctionEndedAtPlacing && unconfirmed.empty();
-        if (endedFirst) {
+        if (!i) {
+            // The item left the list while its offer was out: the answer is told as it came, and
+            // no bid of the list is called placed.
+            const std::string gone = "Bid Answer For Item " + number + " - Item No Longer In The List";
+            status(gone);
+            log(gone);
+        } else if (endedFirst) {
             TLMainItems::Placing_Ended(i);
             status("Bid Not Placed for Item " + number + " - " + kAuctionEnded);
             log("Bid Not Placed for Item " + number + " - " + kAuctionEnded);

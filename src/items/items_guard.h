@@ -4,8 +4,11 @@
 // While a page download, a list refresh or import, or the refresh of the selected rows runs, or
 // while the bid of some item is on its way (being validated, its offer handed to the sender to go
 // out in its second, or being placed: bid_life.h), the commands that would refresh the selected
-// rows, replace, reorder or remove items (import, restore, sort, delete, delete closed, category
-// delete) refuse: the status line reads "Busy, Download In Progress...." and nothing changes.
+// rows, replace, reorder or remove items (import, restore, sort, delete, delete all, delete closed,
+// category delete) refuse: the status line reads "Busy, Download In Progress...." and nothing
+// changes. A bid on its way passes in a second or two, and the status line is the bid's own then:
+// that refusal is told in a box as well, naming the bid. A command that asks first checks again
+// once it is answered.
 #pragma once
 
 namespace TLMainItems {

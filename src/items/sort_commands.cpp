@@ -11,14 +11,18 @@
 namespace TLMainItems {
 namespace {
 int g_lastHeaderKey = -1;
+
+void sortNow(int key) {
+    Sort_Auction_Items(key);
+    Save_Auction_Items();
+    Load_ItemGrid();
+}
 }  // namespace
 
 void Sort_Items_By(int key) {
     if (key < 0 || key >= kSortKeys) return;
     if (Refuse_When_Items_Busy()) return;
-    Sort_Auction_Items(key);
-    Save_Auction_Items();
-    Load_ItemGrid();
+    sortNow(key);
 }
 
 void Sort_Button_Click() { Sort_Items_By(Default_Sort_Key()); }
@@ -48,7 +52,7 @@ void ItemGrid_HeaderClick(int Col) {
     if (key < 0) return;
     if (Refuse_When_Items_Busy()) return;
     g_lastHeaderKey = key;
-    Sort_Items_By(key);
+    sortNow(key);
 }
 
 void ResetSortCommandsForTests() { g_lastHeaderKey = -1; }

@@ -63,11 +63,17 @@ std::string keptParagraph(const std::vector<TLMainItems::KeptBid>& kept, const D
     std::string text = std::string(first ? "Warning! " : "") + std::to_string(n) +
                        (one ? " item keeps its bid and result as this list has it: its bid is"
                             : " items keep their bids and results as this list has them: their bids are") +
-                       " out, ended or told since " + words.file + " was saved, and " + (one ? "it is" : "they are") +
-                       " never bid on again.\r\n\r\n";
-    for (size_t k = 0; k < n && k < kTitlesNamed; ++k)
+                       " out, ended or told since " + words.file + " was saved, and what went out is never sent" +
+                       " again.\r\n\r\n";
+    const TLMainItems::ItemsByNumber running;
+    for (size_t k = 0; k < n && k < kTitlesNamed; ++k) {
+        // A raise armed beside the bid placed is kept armed with it.
+        const AuctionItem* now = TLMainItems::Item_At(running.indexOf(kept[k].number));
+        const bool raise = now && kept[k].state == TLMainItems::BidState::Placed && TLMainItems::Bid_Not_Yet_Sent(*now);
         text += "    " + kept[k].name + " - " + TLMainItems::Kept_State_Words(kept[k].state) +
+                (raise ? ", Its Raise To " + std::string(now->MaxBid) + " Stays Armed" : "") +
                 (kept[k].added ? " (not in " + std::string(words.file) + ", kept)" : "") + "\r\n";
+    }
     if (n > kTitlesNamed) text += "    ... and " + std::to_string(n - kTitlesNamed) + " more\r\n";
     if (const std::string when = savedWhen(path); !when.empty())
         text += std::string("\r\n") + words.saved + " was saved " + when + ".\r\n";
@@ -87,10 +93,16 @@ std::string Age_Words(long long seconds) {
     return part(minutes, "minute");
 }
 
-std::vector<int> Armed_Bids_Dropped(const std::vector<AuctionItem>& incoming) {
+namespace {
+
+// The armed bids dropped, given what the replacement keeps as this list has it (a raise of a placed
+// bid is kept armed beside the bid that stands: it is not dropped).
+std::vector<int> armedBidsDropped(const std::vector<AuctionItem>& incoming,
+                                  const std::vector<TLMainItems::KeptBid>& kept) {
     std::unordered_set<std::string> heldArmed;
     for (const AuctionItem& item : incoming)
         if (TLMainItems::Bid_Not_Yet_Sent(item)) heldArmed.insert(item.ItemNumber);
+    for (const TLMainItems::KeptBid& k : kept) heldArmed.insert(k.number);
     std::vector<int> dropped;
     const TLMainItems::Time_Snapshot pass;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
@@ -102,10 +114,16 @@ std::vector<int> Armed_Bids_Dropped(const std::vector<AuctionItem>& incoming) {
     return dropped;
 }
 
+}  // namespace
+
+std::vector<int> Armed_Bids_Dropped(const std::vector<AuctionItem>& incoming) {
+    return armedBidsDropped(incoming, TLMainItems::Running_Bids_Kept(incoming));
+}
+
 bool May_Replace_Item_List(const std::vector<AuctionItem>& incoming, ListDoor door, const std::string& path) {
     if (TLMainItems::Refuse_When_Items_Busy()) return false;
-    const std::vector<int> dropped = Armed_Bids_Dropped(incoming);
     const std::vector<TLMainItems::KeptBid> kept = TLMainItems::Running_Bids_Kept(incoming);
+    const std::vector<int> dropped = armedBidsDropped(incoming, kept);
     if (dropped.empty() && kept.empty()) return true;
 
     const DoorWords words = wordsOf(door);

@@ -24,7 +24,9 @@ namespace Maintenance {
 enum class ListDoor { Import, Restore };
 
 // The indexes (1 to ItemCount) of the list's armed bids still to be sent, before their end, that
-// `incoming` (a file's items) does not hold armed under the same item number.
+// `incoming` (a file's items) does not hold armed under the same item number, and that the
+// replacement does not keep as this list has them (Keep_Running_Bids: a raise armed beside a bid
+// placed keeps both).
 std::vector<int> Armed_Bids_Dropped(const std::vector<TLMainItems::AuctionItem>& incoming);
 
 // True when the list may be replaced by `incoming`, by the rule above; `path` is the file it comes

@@ -262,14 +262,54 @@ void ItemGridView::pressed(int button, Qt::KeyboardModifiers modifiers, const QP
     ItemGrid_MouseDown(button, (modifiers & Qt::ShiftModifier) ? 1 : 0, twips(inGrid.x()), twips(inGrid.y()));
 }
 
+ItemGridView::CtrlPress ItemGridView::pressWithCtrl(const QMouseEvent* e) const {
+    const Qt::KeyboardModifiers mods = e->modifiers();
+    if (!(mods & Qt::ControlModifier) || (mods & Qt::ShiftModifier)) return CtrlPress::None;
+    const QModelIndex at = indexAt(e->position().toPoint());
+    const int current = m_model.Row();
+    if (!at.isValid() || current < 1) return CtrlPress::Plain;
+    const int row = at.row() + 1;
+    const int first = std::min(current, m_model.RowSel()), last = std::max(current, m_model.RowSel());
+    return row == first - 1 || row == last + 1 ? CtrlPress::Adds : CtrlPress::Plain;
+}
+
+// The range from the far end of the selection to the row pressed, in the column pressed (the
+// selection's columns follow the current one), the pressed cell current.
+void ItemGridView::addRowToSelection(const QModelIndex& index) {
+    const int first = std::min(m_model.Row(), m_model.RowSel()), last = std::max(m_model.Row(), m_model.RowSel());
+    const int row = index.row() + 1;
+    const int farEnd = row < first ? last : first;
+    const QItemSelection range(m_model.index(std::min(row, farEnd) - 1, index.column()),
+                               m_model.index(std::max(row, farEnd) - 1, index.column()));
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags ItemGridView::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    const bool press = event && event->type() == QEvent::MouseButtonPress;
+    const bool release = event && event->type() == QEvent::MouseButtonRelease;
+    if (press && m_ctrlPress == CtrlPress::Plain) return QItemSelectionModel::ClearAndSelect;  // cells, as SelectItems
+    if ((press || release) && m_ctrlPress == CtrlPress::Adds) return QItemSelectionModel::NoUpdate;
+    return QTableView::selectionCommand(index, event);
+}
+
+void ItemGridView::mouseMoveEvent(QMouseEvent* e) {
+    if (m_ctrlPress == CtrlPress::Adds && (e->buttons() & Qt::LeftButton)) return;  // the row is added
+    QTableView::mouseMoveEvent(e);
+}
+
 void ItemGridView::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     cellAt(at, m_model.MouseRow, m_model.MouseCol);
     switch (e->button()) {
-        case Qt::LeftButton:
+        case Qt::LeftButton: {
+            m_ctrlPress = pressWithCtrl(e);
+            if (m_ctrlPress == CtrlPress::Adds) addRowToSelection(indexAt(at));
             QTableView::mousePressEvent(e);  // the current cell moves first, as the user sees it
             pressed(kLeftButton, e->modifiers(), at);
             break;
+        }
         case Qt::RightButton: pressed(kRightButton, e->modifiers(), at); break;
         case Qt::MiddleButton: pressed(kMiddleButton, e->modifiers(), at); break;
         default: QTableView::mousePressEvent(e); break;

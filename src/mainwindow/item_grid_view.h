@@ -7,7 +7,8 @@
 // 15 to a pixel), keeps the model's current cell, selection and first visible row in step with
 // the user's, and hands mouse presses, clicks and double clicks to the grid routines with the
 // cell under the mouse. A right press does everything it leads to before it returns (the view
-// raises no click after it). A left click on a column caption sorts by that column; a press and a
+// raises no click after it). The selection is one range of rows: Ctrl adds a pressed row only next
+// to it, and otherwise selects the row as a plain press does, never the rows between. A left click on a column caption sorts by that column; a press and a
 // double click on one reach the grid routines as on row 0.
 #pragma once
 
@@ -41,6 +42,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    // A press with Ctrl never selects rows the user did not press (see pressWithCtrl).
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     // The wheel is the window's: it scrolls the grid one row a turn (WindowLayout::MouseWheel).
     void wheelEvent(QWheelEvent* e) override;
@@ -56,8 +61,15 @@ private:
     void selectionFromModel();
     void selectionToModel();
     void pressed(int button, Qt::KeyboardModifiers modifiers, const QPoint& viewPos);
+    // The grid holds one range of rows. A left press with Ctrl (and not Shift) on the row just above
+    // or below that range adds the row to it (and drags nothing while held); anywhere else it selects
+    // what a plain press would.
+    enum class CtrlPress { None, Plain, Adds };
+    CtrlPress pressWithCtrl(const QMouseEvent* e) const;
+    void addRowToSelection(const QModelIndex& index);
 
     TLMainItems::ItemGridModel& m_model;
+    CtrlPress m_ctrlPress = CtrlPress::None;  // the last left press's
     bool m_syncing = false;
     bool m_applying = false;     // the view is taking the model's widths
     bool m_captionHeld = false;  // the left button is down on the caption row

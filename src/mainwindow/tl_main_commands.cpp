@@ -301,6 +301,7 @@ void TLMain::MnuFileDelAllItems_Click() {
     if (platform::MsgBox("Warning! You have requested to delete all auction items! Are you sure?", 273,
                          "Delete All Auction Items") == platform::vbCancel)
         return;
+    if (TLMainItems::Refuse_When_Items_Busy()) return;  // a bid went on its way while the question waited
     modTLMain::Remove_File(TLMainItems::Item_Store_Path());
     TLMainItems::Load_Auction_Items(TLMainItems::ListLoad::Replacement);
     TLMainItems::Load_ItemGrid();

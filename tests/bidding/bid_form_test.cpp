@@ -244,16 +244,20 @@ TEST_F(BidFormTest, TheDialogOpensOverTheMainWindowAndFitsASmallScreen) {
         EXPECT_TRUE(f->rect().contains(b->geometry())) << b->text().toStdString();
 }
 
+// Several items: no facts, no Bid Now; the title and the prompt name how many items Set Bid arms
+// (a fixed-price item takes no bid).
 TEST_F(BidFormTest, SeveralItemsShowNoFactsAndNoBidNow) {
     addItem("100");
     addItem("200");
-    BidForm* f = BidForm::Show_Bid_Form(1, 2, 2);
+    addItem("300");
+    TLMainItems::Items[3].ListingType = "BIN";
+    BidForm* f = BidForm::Show_Bid_Form(1, 3, 2);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->itemNumbers(), (std::vector<std::string>{"100", "200"}));
+    EXPECT_EQ(f->itemNumbers(), (std::vector<std::string>{"100", "200", "300"}));
     EXPECT_EQ(f->dialogItem(), "200");
-    EXPECT_EQ(f->windowTitle().toStdString(), "Bid Setup - Multiple Items Selected - User: bob");
+    EXPECT_EQ(f->windowTitle().toStdString(), "Bid Setup - Multiple Items Selected - 2 Items - User: bob");
     EXPECT_EQ(f->labItemName->text().toStdString(), "       ******* Multiple Items Selected *******");
-    EXPECT_EQ(f->labHiBid[0]->text(), "Enter your maximum bid for all items selected.");
+    EXPECT_EQ(f->labHiBid[0]->text(), "Enter your maximum bid for the 2 Items selected.");
     EXPECT_FALSE(f->ManBid->isEnabled());
     EXPECT_TRUE(f->MaxBidAmt->text().isEmpty());
     EXPECT_TRUE(f->labMinBid->isHidden());

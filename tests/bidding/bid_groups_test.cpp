@@ -122,6 +122,36 @@ TEST_F(BidGroupsTest, ApplyingAGroupChoice) {
     EXPECT_EQ(item(b).GroupLock, 0);
 }
 
+// Bids go on while the group's question waits: once it is answered, a selected bid placed
+// meanwhile is not joined (the set-up leaves it as it is), and a member whose bid went out meanwhile
+// under the group's rule refuses the change.
+TEST_F(BidGroupsTest, TheGroupChoiceChecksAgainOnceItsQuestionIsAnswered) {
+    const int a = member("110000000001", "Cups", 2, 1);
+    const int b = arm("110000000002", 10, 3000);
+    const int c = arm("110000000003", 10, 3000);
+    boxes.whileShown = [&](const std::string&) {
+        item(b).BidStatus = "Bid Placed";
+        item(b).BidTimeSecs = 0;
+    };
+    boxes.answer(platform::vbYes);
+    EXPECT_TRUE(modBidGroups::Apply_Bid_Group("Cups", "", "3", {b, c}));
+    EXPECT_EQ(item(b).BidGroup, "");
+    EXPECT_EQ(item(b).StandingBid, "");
+    EXPECT_EQ(item(c).BidGroup, "Cups");
+    EXPECT_EQ(item(c).GroupNeed, 3);
+
+    boxes.clear();
+    boxes.whileShown = [&](const std::string&) { item(a).BidStatus = "Placing Bid"; };
+    boxes.answer(platform::vbYes);
+    EXPECT_FALSE(modBidGroups::Apply_Bid_Group("Cups", "", "4", {c}));
+    boxes.whileShown = nullptr;
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_NE(boxes.shown()[1].text.find("can't change while the bid on item 110000000001 is out"), std::string::npos)
+        << boxes.shown()[1].text;
+    EXPECT_EQ(item(a).GroupNeed, 3);
+    EXPECT_EQ(item(c).GroupNeed, 3);
+}
+
 TEST_F(BidGroupsTest, TheOptionsListKeepsEachUsersNames) {
     EXPECT_TRUE(modBidGroups::Add_Bid_Group("Cups", "bob"));
     EXPECT_TRUE(modBidGroups::Add_Bid_Group("Lamps", "alice"));

@@ -9,6 +9,7 @@
 #include "bidding/bid_email.h"
 #include "bidding/bid_validation.h"
 #include "items/bid_outcome.h"
+#include "items/bid_work_items.h"
 #include "items/bids_in_flight.h"
 #include "foundation/busy_holds.h"
 #include "foundation/message_dialog.h"
@@ -503,6 +504,26 @@ TEST_F(ValidationTest, PlacingAnswersAreReadAndAMissingAnswerLeavesTheBidPlaced)
         EXPECT_EQ(logged("Bid Not Placed for Item " + number + " - Auction Already Ended"), !placed) << opLog();
         EXPECT_EQ(opLog().find("Bid Not Confirmed") != std::string::npos, *c.unconfirmed != 0) << c.message << opLog();
     }
+}
+
+// The item leaves the list while its offer is out (by a road that did not wait for it): the answer
+// is told as the answer for an item no longer in the list, never as a bid placed.
+TEST_F(ValidationTest, APlacingsAnswerForAnItemGoneFromTheListIsToldSo) {
+    serve();
+    const std::string number = "110000000001";
+    bidPages->setAcceptBid(number, AcceptBidAnswer::Stall);
+    const int i = validated(number, 5, 8);
+    for (int k = 0; k < 4 * 8 && bidPages->acceptBids(number) == 0; ++k) tick(1, 20);
+    ASSERT_EQ(bidPages->acceptBids(number), 1u);
+    ASSERT_EQ(item(i).BidStatus, "Placing Bid");
+    TLMainItems::Items.erase(TLMainItems::Items.begin() + i);
+    --TLMainItems::ItemCount;
+    TLMainItems::Item_List_Changed();
+    fake->release();
+    tick();
+    EXPECT_TRUE(logged("Bid Answer For Item " + number + " - Item No Longer In The List")) << opLog();
+    EXPECT_FALSE(logged("Bid Placed for Item " + number)) << opLog();
+    EXPECT_EQ(TLMainItems::ItemCount, 0);
 }
 
 // Before its offer leaves, a placing writes the bid's mark to the disk, not the whole list. A

@@ -192,15 +192,16 @@ TEST_F(CategoriesTest, AfterAFailedSaveTheListKeepsWhatTheDeleteLeft) {
     EXPECT_EQ(ItemOrder, (std::vector<long>{0, 1}));
 }
 
+// Refused while other work runs on the items: a bid on its way is told in a box as well.
 TEST_F(CategoriesTest, DeletingWaitsForOtherWorkOnTheItems) {
     categories({{"Cameras", "1"}, {"Lenses", "0"}});
     addItem("1", "Lenses");
-    struct Busy { const char* what; void (*set)(); };
+    struct Busy { const char* what; void (*set)(); size_t boxes; };
     const Busy cases[] = {
-        {"a download", [] { TLMainState::DownloadBusy = -1; }},
-        {"a list refresh", [] { TLMainState::UpdateBusy = -1; }},
-        {"a refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }},
-        {"a bid being placed", [] { item(1).BidStatus = "Placing Bid"; }},
+        {"a download", [] { TLMainState::DownloadBusy = -1; }, 0},
+        {"a list refresh", [] { TLMainState::UpdateBusy = -1; }, 0},
+        {"a refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }, 0},
+        {"a bid being placed", [] { item(1).BidStatus = "Placing Bid"; }, 1},
     };
     for (const auto& c : cases) {
         TLMainState::ResetForTests();
@@ -210,7 +211,7 @@ TEST_F(CategoriesTest, DeletingWaitsForOtherWorkOnTheItems) {
         status.setStatus("");
         MnuSubDeleteAucCat_Click(1);
         EXPECT_EQ(status.status, kBusy) << c.what;
-        EXPECT_TRUE(boxes.shown().empty()) << c.what;
+        EXPECT_EQ(boxes.shown().size(), c.boxes) << c.what;
         EXPECT_EQ(ItemCount, 1) << c.what;
     }
 }

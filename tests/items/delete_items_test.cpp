@@ -207,15 +207,19 @@ TEST_F(DeleteItemsTest, DeleteClosedTakesTheItemsEndedWhenTheUserAnswers) {
 struct BusyCase {
     const char* what;
     std::function<void()> make;
+    const char* told = nullptr;  // the box's words after the status line's (a bid on its way)
 };
 
+// A download or refresh refuses in the status line. A bid on its way is told in a box as well: its
+// own status line follows within a second.
 TEST_F(DeleteItemsTest, TheRefreshAndTheDeletesRefuseWhileOtherWorkRunsOnTheItems) {
     const BusyCase busy[] = {
         {"a download", [] { TLMainState::DownloadBusy = -1; }},
         {"a list refresh", [] { TLMainState::UpdateBusy = -1; }},
         {"a refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }},
-        {"a bid being validated", [] { item(2).BidStatus = "Validating Bid"; }},
-        {"a bid being placed", [] { item(2).BidStatus = "Placing Bid"; }},
+        {"a bid being validated", [] { item(2).BidStatus = "Validating Bid"; },
+         "The bid on item 12 is being validated"},
+        {"a bid being placed", [] { item(2).BidStatus = "Placing Bid"; }, "The bid on item 12 is being placed"},
     };
     const BusyCase commands[] = {
         {"refresh", [] { Update_Selected_Item(); }},
@@ -231,14 +235,21 @@ TEST_F(DeleteItemsTest, TheRefreshAndTheDeletesRefuseWhileOtherWorkRunsOnTheItem
             item(1).EndTime = End_Time_Text(now().addSecs(-60), false);
             select(1, 2);
             status.statuses.clear();
+            boxes.clear();
             b.make();
             EXPECT_TRUE(Items_Busy());
             c.make();
             EXPECT_EQ(status.statuses, std::vector<std::string>{kBusyDownload});
             EXPECT_EQ(ItemCount, 2);
+            if (b.told) {
+                ASSERT_EQ(boxes.shown().size(), 1u);
+                EXPECT_EQ(boxes.shown()[0].text, std::string(kBusyDownload) + "\r\n\r\n" + b.told +
+                                                     ". Nothing has been changed: try again once it is done.");
+            } else {
+                EXPECT_TRUE(boxes.shown().empty());
+            }
         }
     }
-    EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(service.requestCount(), 0u);
 
     TLMainState::DownloadBusy = TLMainState::UpdateBusy = TLMainState::SelectedUpdateBusy = 0;

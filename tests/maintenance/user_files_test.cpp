@@ -311,33 +311,39 @@ TEST_F(ArmedListTest, NothingIsAskedWhenTheFileHoldsTheArmedBidsArmed) {
 
 // While a bid is being validated or placed, or a download runs, neither command runs: a file
 // that holds that item armed could send its bid a second time. The check is made again after the
-// question, since the scheduler goes on while it waits.
+// question, since the scheduler goes on while it waits. A bid on its way is told in a box, which
+// names it: the bid's own status line follows within a second.
 TEST_F(ArmedListTest, RefusedWhileABidIsValidatedOrPlaced) {
     struct Case {
         const char* what;
         std::function<void()> busy;
+        const char* told;  // the box's words after the status line's; nullptr: no box
     };
     const std::vector<Case> cases{
-        {"validating", [] { Items[4].BidStatus = "Validating Bid"; }},
-        {"placing", [] { Items[4].BidStatus = "Placing Bid"; }},
-        {"refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }},
+        {"validating", [] { Items[4].BidStatus = "Validating Bid"; }, "The bid on item 1004 is being validated"},
+        {"placing", [] { Items[4].BidStatus = "Placing Bid"; }, "The bid on item 1004 is being placed"},
+        {"refresh of the selected rows", [] { TLMainState::SelectedUpdateBusy = -1; }, nullptr},
     };
     for (ListDoor door : {ListDoor::Import, ListDoor::Restore}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(door == ListDoor::Import ? "import, " : "restore, ") + c.what);
+            const std::vector<std::string> refusal =
+                c.told ? std::vector<std::string>{"Busy, Download In Progress....\r\n\r\n" + std::string(c.told) +
+                                                  ". Nothing has been changed: try again once it is done."}
+                       : std::vector<std::string>{};
             useList();
             offer(door, fileList());
             // Busy before the command: refused at once, nothing asked.
             c.busy();
             boxes.clear();
             run(door);
-            EXPECT_TRUE(boxes.shown().empty());
+            EXPECT_EQ(boxes.texts(), refusal);
             EXPECT_EQ(status.status, "Busy, Download In Progress....");
             expectListKept();
             TLMainState::SelectedUpdateBusy = 0;
             Items[4].BidStatus = "BidPending";
 
-            // Busy from the moment the question is up: refused after "Yes".
+            // Busy from the moment the question is up: refused after "Yes", and told so.
             boxes.clear();
             boxes.whileShown = [&](const std::string& text) {
                 if (text.find("armed bid") != std::string::npos) c.busy();
@@ -346,6 +352,9 @@ TEST_F(ArmedListTest, RefusedWhileABidIsValidatedOrPlaced) {
             run(door);
             boxes.whileShown = nullptr;
             EXPECT_EQ(status.status, "Busy, Download In Progress....");
+            const std::vector<std::string> texts = boxes.texts();
+            ASSERT_FALSE(texts.empty());
+            EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.end()), refusal);
             expectListKept();
             TLMainState::SelectedUpdateBusy = 0;
         }
@@ -362,9 +371,42 @@ TEST_F(ArmedListTest, RestoreRefusedWhenABidStartsWhileItsQuestionWaits) {
     };
     run(ListDoor::Restore);
     boxes.whileShown = nullptr;
-    ASSERT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_NE(boxes.shown()[1].text.find("The bid on item 1004 is being validated"), std::string::npos);
     EXPECT_EQ(status.status, "Busy, Download In Progress....");
     expectListKept();
+}
+
+// A bid placed at 12.00 and raised to 20.00 since the backup: the restore keeps the raise armed
+// beside the placed bid, so neither the question nor the log calls it dropped.
+TEST_F(UserFilesTest, RestoreOverARaiseNamesItKeptAndNeverDropped) {
+    AuctionItem raised = item("1001", "Restore Me", 30, 10);
+    raised.MaxBid = "20.00";
+    raised.StandingBid = "12.00\tbuyer\t1\t\t0\t\t\t0\t";  // the placed bid beside the raise
+    AuctionItem placed = item("1001", "Restore Me", 30, 0, "Bid Placed");
+    placed.MaxBid = "12.00";
+    const std::string backup = storeOf({placed, item("1002", "Tin Lantern", 60, 10)});
+    data.write("Backup/" + std::string(kItemStoreFile), backup);
+    storeOf({raised, item("1002", "Tin Lantern", 60, 10)});
+    Save_Auction_Items();
+    EXPECT_TRUE(Maintenance::Armed_Bids_Dropped(Item_Store_Items(backup)).empty());
+
+    duty.Menu_Command("MnuFileRestore");
+    ASSERT_EQ(exits, 1);
+    ASSERT_GE(boxes.shown().size(), 1u);
+    const std::string asked = boxes.shown()[0].text;
+    EXPECT_EQ(asked.find("armed bid"), std::string::npos) << asked;
+    EXPECT_NE(asked.find("Restore Me (1001) - Bid Placed, Its Raise To 20.00 Stays Armed"), std::string::npos) << asked;
+    const std::string log = data.read("OperationLog.txt");
+    EXPECT_EQ(log.find("Armed Bids Dropped"), std::string::npos) << log;
+    EXPECT_NE(log.find("Backup Files Restore - 1 Bids Kept As This List Has Them: Restore Me (1001)"),
+              std::string::npos)
+        << log;
+    const std::vector<AuctionItem> restored = Item_Store_Items(data.read(kItemStoreFile));
+    ASSERT_EQ(restored.size(), 2u);
+    EXPECT_EQ(restored[0].MaxBid, "20.00");
+    EXPECT_EQ(restored[0].BidTimeSecs, 10);
+    EXPECT_EQ(restored[0].StandingBid, raised.StandingBid);
 }
 
 // The bytes of an item store whose header counts `count` items, followed by `records`.
@@ -421,6 +463,7 @@ TEST_F(UserFilesTest, ImportRefusesAFileThatIsNotAWholeItemStoreAndKeepsTheList)
     desktop.choice = data.path(kItemStoreFile);
     duty.Menu_Command("MnuFileImportItems");
     EXPECT_EQ(status.status, "Busy, Download In Progress....");
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(UserFilesTest, RestoreRefusesABackupWhoseItemFileIsNotWholeAndReplacesNothing) {

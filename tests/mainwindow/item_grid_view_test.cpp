@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <set>
 
 #include <QAction>
 #include <QApplication>
@@ -267,6 +268,42 @@ TEST_F(ItemGridViewTest, AClickShowsTheItemAndTheSelectionsFollowEachOther) {
     model.setCol(kColDescription);
     EXPECT_EQ(view->currentIndex().row(), 0);
     EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// The grid holds one range of rows: Ctrl+click adds the row just above or below it, and anywhere
+// else selects what a plain click would, never the rows between (Setup Bid would arm them all).
+TEST_F(ItemGridViewTest, ACtrlClickNeverSelectsRowsNotClicked) {
+    addAndLoad({"11", "12", "13", "14", "15", "16", "17"});
+    struct Step {
+        int row;
+        Qt::KeyboardModifiers mods;
+        int first, last;  // the rows the commands read as selected
+    };
+    const Step steps[] = {
+        {1, Qt::NoModifier, 1, 1},
+        {3, Qt::ControlModifier, 3, 3},  // two rows off: row 3 alone
+        {6, Qt::ControlModifier, 6, 6},
+        {5, Qt::ControlModifier, 5, 6},  // next to the range, above and below: added
+        {7, Qt::ControlModifier, 5, 7},
+        {4, Qt::ControlModifier, 4, 7},
+        {5, Qt::ControlModifier, 5, 5},  // inside the range: as a plain click
+        {7, Qt::ShiftModifier, 5, 7},    // Shift still selects the rows between
+        {2, Qt::ControlModifier, 2, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE("row " + std::to_string(s.row) + (s.mods == Qt::ControlModifier ? " with Ctrl" : ""));
+        click(Qt::LeftButton, s.row, kColDescription, s.mods);
+        Get_GridSelection();
+        EXPECT_EQ(SelectionFirstRow, s.first);
+        EXPECT_EQ(SelectionLastRow, s.last);
+        EXPECT_EQ(SelectionKind, s.first == s.last ? 1 : 2);
+        // The view shows the same rows.
+        std::set<int> shownRows;
+        for (const QModelIndex& i : view->selectionModel()->selectedIndexes()) shownRows.insert(i.row() + 1);
+        EXPECT_EQ(shownRows.size(), static_cast<size_t>(s.last - s.first + 1));
+        EXPECT_EQ(*shownRows.begin(), s.first);
+        EXPECT_EQ(box.itemNumber, std::to_string(10 + s.row)) << "the row clicked shows its item";
+    }
 }
 
 TEST_F(ItemGridViewTest, ARightPressOnARowOpensThePopupAtOnce) {

@@ -506,27 +506,59 @@ TEST_F(Commands, AKeyActsOnceWhenItsReleaseComesWhileItsCommandRuns) {
     }
 }
 
-// The Delete key, "Delete All Auction Items" and the sort menu wait for the work on the items.
-TEST_F(Commands, ItemCommandsWaitForWorkOnTheItems) {
+// The Delete key, "Delete All Auction Items" and the sort menu refuse while work runs on the
+// items: a download in the status line; a bid on its way in a box too, since the bid's own status
+// line follows at once. Delete All checks again once its question is answered: a bid that went on
+// its way meanwhile keeps the list.
+TEST_F(Commands, ItemCommandsRefuseWhileWorkRunsOnTheItems) {
     addItem("100", 3600);
     TLMainItems::Save_Auction_Items();
     TLMain& w = loadQuiet();
     const std::string store = data.read("Auction Items.dat");
+    struct Busy {
+        const char* what;
+        std::function<void(bool)> set;
+        bool boxed;
+    };
+    const Busy busy[] = {
+        {"a refresh of the selected rows", [](bool on) { TLMainState::SelectedUpdateBusy = on ? -1 : 0; }, false},
+        {"a bid being placed", [](bool on) { item(1).BidStatus = on ? "Placing Bid" : ""; }, true},
+    };
     struct C { const char* what; std::function<void()> run; };
     const C cases[] = {
         {"Delete key", [&] { key(w, Qt::Key_Delete, Qt::ShiftModifier); }},
         {"Delete All", [&] { w.clickMenu("MnuFileDelAllItems"); }},
         {"sort entry", [&] { w.Toolbar1_ButtonMenuClick("sort", 2); }},
     };
-    for (const C& c : cases) {
-        w.setStatus("");
+    const std::string told =
+        "Busy, Download In Progress....\r\n\r\nThe bid on item 100 is being placed. Nothing has "
+        "been changed: try again once it is done.";
+    for (const Busy& b : busy) {
+        for (const C& c : cases) {
+            SCOPED_TRACE(std::string(b.what) + " / " + c.what);
+            w.setStatus("");
+            boxes.clear();
+            b.set(true);
+            c.run();
+            b.set(false);
+            EXPECT_EQ(w.statusText(), "Busy, Download In Progress....");
+            EXPECT_EQ(boxes.texts(), b.boxed ? std::vector<std::string>{told} : std::vector<std::string>{});
+            EXPECT_EQ(data.read("Auction Items.dat"), store);
+        }
+        // Delete All answered OK while the work began.
+        SCOPED_TRACE(std::string(b.what) + " / Delete All answered meanwhile");
         boxes.clear();
-        TLMainState::SelectedUpdateBusy = -1;
-        c.run();
-        TLMainState::SelectedUpdateBusy = 0;
-        EXPECT_EQ(w.statusText(), "Busy, Download In Progress....") << c.what;
-        EXPECT_TRUE(boxes.shown().empty()) << c.what;
-        EXPECT_EQ(data.read("Auction Items.dat"), store) << c.what;
+        boxes.whileShown = [&](const std::string& text) {
+            if (text.rfind("Warning! You have requested", 0) == 0) b.set(true);
+        };
+        boxes.answer(platform::vbOK);
+        w.clickMenu("MnuFileDelAllItems");
+        boxes.whileShown = nullptr;
+        b.set(false);
+        EXPECT_EQ(w.statusText(), "Busy, Download In Progress....");
+        EXPECT_EQ(boxes.shown().size(), b.boxed ? 2u : 1u);
+        EXPECT_EQ(TLMainItems::ItemCount, 1);
+        EXPECT_EQ(data.read("Auction Items.dat"), store);
     }
 }
 
