@@ -244,7 +244,8 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     for (int k : membersOf(G, user))
         if (allowed(TLMainItems::BidMove::GroupRule, k))
             TLMainItems::Set_Group_Rule(k, C, needChanged ? std::optional<int32_t>(N) : std::nullopt);
-    for (const std::string& number : selected) TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), G, N, W, C);
+    for (const std::string& number : selected)
+        TLMainItems::Join_Group(TLMainItems::FindItemIndex(number), user, G, N, W, C);
     for (int k : membersOf(G, user))
         if (allowed(TLMainItems::BidMove::Hold, k)) TLMainItems::Hold_Bid(k, !C.empty());
     return true;
