@@ -221,6 +221,11 @@ int box(const char* text, int style = platform::vbSystemModal, const char* title
     return platform::MsgBox(text, style, title);
 }
 
+// The result options the dialog shows: 1 e-mail the result, 2 sleep after the bid.
+std::string resultOptions(const BidForm& f) {
+    return std::to_string((f.chkEmailOpt->isChecked() ? 1 : 0) + 2 * (f.chkShutDnOpt->isChecked() ? 1 : 0));
+}
+
 // A validation or placing runs for one of the items: their set-up stays as it is until it ends
 // (its answer would otherwise overwrite the new set-up). True when refused, after saying so.
 bool refusedWhileRequestRuns(const std::vector<std::string>& numbers) {
@@ -273,7 +278,7 @@ Refused sortOut(const std::vector<std::string>& numbers, TLMainItems::BidMove mo
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(index);
         if (!it || (skipFixedPrice && it->ListingType == "BIN")) continue;
         std::string why = placedBefore ? placedMeanwhile(index, *placedBefore) : std::string();
-        if (why.empty()) why = TLMainItems::Bid_Move_Refusal(index, move);
+        if (why.empty()) why = TLMainItems::Bid_Move_Refusal(index, move, UserState::CurrentUserID);
         if (why.empty())
             r.allowed.push_back(index);
         else
@@ -458,7 +463,7 @@ void BidForm::OKBid_Click() {
 
     // 9. Every item the dialog was opened for and may arm is armed (found again: the group's
     // question may have waited).
-    const std::string options = std::to_string((chkEmailOpt->isChecked() ? 1 : 0) + 2 * (chkShutDnOpt->isChecked() ? 1 : 0));
+    const std::string options = resultOptions(*this);
     const TLMainItems::ItemsByNumber now;
     for (const std::string& number : armable) {
         const int index = now.indexOf(number);
@@ -569,7 +574,8 @@ bool BidForm::ValidateBid() {
         return false;
     }
     if (const std::string why =
-            TLMainItems::Change_Bid(index, amount.canonical, std::to_string(*quantity), UserState::CurrentUserID);
+            TLMainItems::Change_Bid(index, amount.canonical, std::to_string(*quantity), UserState::CurrentUserID,
+                                    resultOptions(*this));
         !why.empty()) {
         tellLeft({why}, false);
         return false;
@@ -594,7 +600,8 @@ const TLMainItems::AuctionItem* BidForm::itemFreeForRequest() {
         return nullptr;
     }
     // A bid that is out is never placed again: the dialog says why.
-    if (const std::string why = TLMainItems::Bid_Move_Refusal(dialogIndex(), TLMainItems::BidMove::Change);
+    if (const std::string why =
+            TLMainItems::Bid_Move_Refusal(dialogIndex(), TLMainItems::BidMove::Change, UserState::CurrentUserID);
         !why.empty()) {
         tellLeft({why}, false);
         return nullptr;

@@ -257,7 +257,7 @@ bool Apply_Bid_Group(const std::string& groupText, const std::string& controlTex
     for (const auto& [number, placedBefore] : selected) {
         const int index = TLMainItems::FindItemIndex(number);
         if (!placedBefore && TLMainItems::Bid_State(index) == TLMainItems::BidState::Placed) continue;
-        TLMainItems::Join_Group(index, G, N, W, C);
+        TLMainItems::Join_Group(index, user, G, N, W, C);
     }
     for (int k : membersOf(G, user))
         if (allowed(TLMainItems::BidMove::Hold, k)) TLMainItems::Hold_Bid(k, !C.empty());

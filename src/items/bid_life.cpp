@@ -1,5 +1,6 @@
 #include "items/bid_life.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 #include <unordered_set>
@@ -106,7 +107,11 @@ std::string reasonOf(const AuctionItem& item, BidState state) {
     return "The bid on item " + n + " is " + Bid_State_Name(state);
 }
 
-std::string refusalOf(const AuctionItem& item, BidMove move, BidState state, std::optional<long> left) {
+std::string otherAccountsBid(const AuctionItem& item, BidState state, const std::string& user);
+
+// `user`: the program user a set-up move is made for (nothing for the engine's own moves).
+std::string refusalOf(const AuctionItem& item, BidMove move, BidState state, std::optional<long> left,
+                      const std::string* user) {
     if (!Bid_Move_Allowed(move, state)) {
         std::string why = reasonOf(item, state);
         if (state == S::None || state == S::Armed || state == S::Validated || state == S::Refused)
@@ -116,6 +121,7 @@ std::string refusalOf(const AuctionItem& item, BidMove move, BidState state, std
     if (needsRunningAuction(move)) {
         if (!left) return "The end time of item " + item.ItemNumber + " is unknown";
         if (*left <= 0) return "The auction of item " + item.ItemNumber + " has ended";
+        if (user) return otherAccountsBid(item, state, *user);
     }
     return {};
 }
@@ -127,7 +133,7 @@ struct Checked {
     std::string refusal;
 };
 
-Checked check(int index, BidMove move) {
+Checked check(int index, BidMove move, const std::string* user = nullptr) {
     Checked c;
     c.item = Item_At(index);
     if (!c.item) {
@@ -136,7 +142,7 @@ Checked check(int index, BidMove move) {
     }
     const std::optional<long> left = Remaining_Secs_Of(c.item->EndTime);
     c.state = Bid_State_Of(*c.item, left);
-    c.refusal = refusalOf(*c.item, move, c.state, left);
+    c.refusal = refusalOf(*c.item, move, c.state, left, user);
     if (!c.refusal.empty())
         modTLMain::Write_Op_Log("Bid Move Refused - Item " + c.item->ItemNumber + " - " + Bid_Move_Name(move) + " - " +
                                 c.refusal);
@@ -151,17 +157,26 @@ std::function<bool(std::string_view)> g_offerHandedOver;
 // ---- The bid that stands beside a new cycle --------------------------------------------------------
 
 // A bid placed while its auction ran, kept while the user's new bid on the item takes its cycle:
-// what reading and telling its result needs, and the group and result options it went out under.
-// Kept in the item's StandingBid as its texts, each ended by a tab; a record of the first four
-// alone (written before the group was kept) leaves the item's group and options as they are.
+// what reading and telling its result needs, and the group and result options it went out under,
+// with the group's wins when it was raised. Kept in the item's StandingBid as its texts, each ended
+// by a tab; a record of the first four alone (written before the group was kept) leaves the item's
+// group and options as they are, and one of the first eight its wins.
 struct Earlier {
     std::string amount, user, quantity, unconfirmed;
     std::optional<std::string> afterBidOptions, bidGroup, controlGroup;
     int32_t groupNeed = 0;
+    std::optional<int32_t> groupWins;
 };
 
-constexpr size_t kStandingParts = 8;
+constexpr size_t kStandingParts = 9;
+constexpr size_t kStandingPartsWithoutWins = 8;
 constexpr size_t kStandingPartsWithoutGroup = 4;
+
+std::optional<int32_t> numberIn(const std::string& text) {
+    bool ok = false;
+    const int32_t n = QString::fromStdString(text).toInt(&ok);
+    return ok ? std::optional<int32_t>(n) : std::nullopt;
+}
 
 std::optional<Earlier> standingOf(const AuctionItem& item) {
     const std::string text = item.StandingBid;
@@ -173,17 +188,20 @@ std::optional<Earlier> standingOf(const AuctionItem& item) {
         parts.push_back(text.substr(at, tab - at));
         at = tab + 1;
     }
-    if ((parts.size() != kStandingParts && parts.size() != kStandingPartsWithoutGroup) || parts[0].empty())
+    if ((parts.size() != kStandingParts && parts.size() != kStandingPartsWithoutWins &&
+         parts.size() != kStandingPartsWithoutGroup) ||
+        parts[0].empty())
         return std::nullopt;
-    Earlier e{parts[0], parts[1], parts[2], parts[3], {}, {}, {}, 0};
-    if (parts.size() == kStandingParts) {
-        bool ok = false;
-        e.groupNeed = QString::fromStdString(parts[7]).toInt(&ok);
-        if (!ok) return std::nullopt;
+    Earlier e{parts[0], parts[1], parts[2], parts[3], {}, {}, {}, 0, {}};
+    if (parts.size() >= kStandingPartsWithoutWins) {
+        const std::optional<int32_t> need = numberIn(parts[7]);
+        if (!need) return std::nullopt;
+        e.groupNeed = *need;
         e.afterBidOptions = parts[4];
         e.bidGroup = parts[5];
         e.controlGroup = parts[6];
     }
+    if (parts.size() == kStandingParts && !(e.groupWins = numberIn(parts[8]))) return std::nullopt;
     return e;
 }
 
@@ -195,7 +213,7 @@ void keepStanding(AuctionItem& it, BidState state) {
     std::string text;
     for (const std::string& part :
          {it.MaxBid.str(), it.UserID.str(), it.Quantity.str(), it.UnconfirmedBid.str(), it.AfterBidOptions.str(),
-          it.BidGroup.str(), it.ControlGroup.str(), std::to_string(it.GroupNeed)}) {
+          it.BidGroup.str(), it.ControlGroup.str(), std::to_string(it.GroupNeed), std::to_string(it.GroupWins)}) {
         std::string clean = part;
         for (char& ch : clean)
             if (ch == '\t') ch = ' ';
@@ -204,22 +222,41 @@ void keepStanding(AuctionItem& it, BidState state) {
     it.StandingBid = text;
 }
 
+// The wins of the group the bid that stands went out in, as the group has them now: a win counts
+// in every member, so those of its members (the item too, when its new bid stayed in the group).
+// The wins the item held while in another group are that group's. With no member left, the wins
+// the group had when the bid was raised.
+int32_t groupWinsNow(const AuctionItem& it, const Earlier& earlier) {
+    const std::string& group = *earlier.bidGroup;
+    std::optional<int32_t> wins;
+    if (!group.empty()) {
+        for (int k = 1; k <= ItemCount; ++k) {
+            const AuctionItem& m = Items[static_cast<size_t>(k)];
+            if (m.BidGroup == group && vb::EqualText(m.UserID, earlier.user))
+                wins = std::max(wins.value_or(0), m.GroupWins);
+        }
+    }
+    return wins ? *wins : earlier.groupWins.value_or(it.GroupWins);
+}
+
 // The bid placed before the new cycle is the item's bid again: placed, disarmed, with the amount,
-// user and quantity it went out with, its group and result options, and what its placing met; its
-// result is read after the end. False (nothing changed) when none stands.
+// user and quantity it went out with, its group (counting the group's wins as they are now) and
+// result options, and what its placing met; its result is read after the end. False (nothing
+// changed) when none stands.
 bool standAgain(AuctionItem& it) {
     const std::optional<Earlier> earlier = standingOf(it);
     if (!earlier) return false;
-    it.MaxBid = earlier->amount;
-    it.UserID = earlier->user;
-    it.Quantity = earlier->quantity;
-    it.UnconfirmedBid = earlier->unconfirmed;
     if (earlier->bidGroup) {
+        it.GroupWins = groupWinsNow(it, *earlier);
         it.AfterBidOptions = *earlier->afterBidOptions;
         it.BidGroup = *earlier->bidGroup;
         it.ControlGroup = *earlier->controlGroup;
         it.GroupNeed = earlier->groupNeed;
     }
+    it.MaxBid = earlier->amount;
+    it.UserID = earlier->user;
+    it.Quantity = earlier->quantity;
+    it.UnconfirmedBid = earlier->unconfirmed;
     it.BidStatus = "Bid Placed";
     it.BidTimeSecs = 0;
     it.GroupLock = 0;
@@ -229,6 +266,25 @@ bool standAgain(AuctionItem& it) {
     modTLMain::Write_Op_Log("Earlier Bid Stands - Item " + it.ItemNumber + " - Amt. " + it.MaxBid +
                             " - Its Result Is Read After The Auction Ends");
     return true;
+}
+
+// A bid at the service under another of the program's users (placed while its auction runs, or
+// standing beside a new cycle) is that user's: no bid of `user` is set up over it, since the service
+// would hold both and the end would tell only one. Why, in the user's words; "" when no such bid is.
+std::string otherAccountsBid(const AuctionItem& item, BidState state, const std::string& user) {
+    std::string amount, account;
+    if (const std::optional<Earlier> earlier = standingOf(item)) {
+        amount = earlier->amount;
+        account = earlier->user;
+    } else if (state == S::Placed) {
+        amount = item.MaxBid;
+        account = item.UserID;
+    } else {
+        return {};
+    }
+    if (vb::EqualText(account, user)) return {};
+    return "The bid of " + amount + " on item " + item.ItemNumber + " stands under the account " + account +
+           ": switch to that user to raise it";
 }
 
 // ---- Import and restore ----------------------------------------------------------------------------
@@ -424,17 +480,17 @@ bool Bid_Move_Allowed(BidMove move, BidState state) { return (kAllowed[static_ca
 
 std::string Check_Bid_Move(int index, BidMove move) { return check(index, move).refusal; }
 
-std::string Bid_Move_Refusal(int index, BidMove move) {
+std::string Bid_Move_Refusal(int index, BidMove move, const std::string& user) {
     const AuctionItem* item = Item_At(index);
     if (!item) return "Item Not Found In List";
     const std::optional<long> left = Remaining_Secs_Of(item->EndTime);
-    return refusalOf(*item, move, Bid_State_Of(*item, left), left);
+    return refusalOf(*item, move, Bid_State_Of(*item, left), left, &user);
 }
 
 // ---- The bid set-up dialog -------------------------------------------------------------------------
 
 std::string Arm_Bid(int index, const BidSetup& setup) {
-    const Checked c = check(index, M::Arm);
+    const Checked c = check(index, M::Arm, &setup.user);
     if (!c.refusal.empty()) return c.refusal;
     AuctionItem& it = *c.item;
     keepStanding(it, c.state);
@@ -452,8 +508,9 @@ std::string Arm_Bid(int index, const BidSetup& setup) {
     return {};
 }
 
-std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user) {
-    const Checked c = check(index, M::Change);
+std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user,
+                       const std::string& afterBidOptions) {
+    const Checked c = check(index, M::Change, &user);
     if (!c.refusal.empty()) return c.refusal;
     if (c.state == S::Placed) {
         // A new cycle for the new bid, the placed one standing beside it.
@@ -465,6 +522,7 @@ std::string Change_Bid(int index, const std::string& maxBid, const std::string& 
     c.item->MaxBid = maxBid;
     c.item->Quantity = quantity;
     c.item->UserID = user;
+    c.item->AfterBidOptions = afterBidOptions;
     Note_Bid_Work(index);
     return {};
 }
@@ -505,8 +563,9 @@ std::string Bid_Standing_At_Service(int index) {
 
 // ---- Bid groups ------------------------------------------------------------------------------------
 
-std::string Join_Group(int index, const std::string& group, int32_t need, int32_t wins, const std::string& control) {
-    const Checked c = check(index, M::GroupJoin);
+std::string Join_Group(int index, const std::string& user, const std::string& group, int32_t need, int32_t wins,
+                       const std::string& control) {
+    const Checked c = check(index, M::GroupJoin, &user);
     if (!c.refusal.empty()) return c.refusal;
     keepStanding(*c.item, c.state);
     c.item->BidGroup = group;

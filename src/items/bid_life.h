@@ -31,9 +31,11 @@
 // Bid or Bid Now starts a new cycle with the new bid, and the placed one is kept beside it as the
 // bid that stands (StandingBid). Whenever that new cycle ends without a bid of its own out (Cancel
 // Bid, a refused validation, a placing that never went, a missed second, its group's cancel, its
-// end), the standing bid is the item's bid again ("Bid Placed"), and its result is read and told
-// after the end. An import or restore keeps such an item's bid and result as the running list has
-// them (Keep_Running_Bids).
+// end), the standing bid is the item's bid again ("Bid Placed"), with the result options it went out
+// with, in its own group counting that group's wins as they are then; its result is read and told
+// after the end. Only the program user it was placed under raises it: another user's set-up of the
+// item is refused, naming the account. An import or restore keeps such an item's bid and result as
+// the running list has them (Keep_Running_Bids).
 #pragma once
 
 #include <QTimeZone>
@@ -129,8 +131,11 @@ bool Bid_Under_Way(BidState state);
 // also need the auction to be running, with an end that reads.
 bool Bid_Move_Allowed(BidMove move, BidState state);
 // Why `move` may not be made on item `index` now, in the user's words ("The bid on item 1 has been
-// placed: its result is read after the auction ends"); "" when it may.
-std::string Bid_Move_Refusal(int index, BidMove move);
+// placed: its result is read after the auction ends"); "" when it may. `user` is the program user
+// the move is made for: a set-up move (Arm, Change, GroupJoin) is refused on an item whose bid
+// stands at the service under another user ("The bid of 12.00 on item 1 stands under the account
+// bob: switch to that user to raise it"), the one rule every road of the set-up meets.
+std::string Bid_Move_Refusal(int index, BidMove move, const std::string& user);
 // The same, a refusal written to the log as every refused move is: for a road that must know
 // before it starts on the move.
 std::string Check_Bid_Move(int index, BidMove move);
@@ -151,8 +156,9 @@ struct BidSetup {
 
 // Set Bid: armed with the set-up, its status, result mark and confirmation cleared for a new cycle.
 std::string Arm_Bid(int index, const BidSetup& setup);
-// Validate and Bid Now: the amount, quantity and user of a validation made at once.
-std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user);
+// Validate and Bid Now: the amount, quantity, user and result options of a validation made at once.
+std::string Change_Bid(int index, const std::string& maxBid, const std::string& quantity, const std::string& user,
+                       const std::string& afterBidOptions);
 // Cancel Bid: no bid, no group; the quantity back to "1". A bid that stands at the service (placed
 // while its auction runs, or placed before the new cycle) is the item's bid still: it is left
 // placed, and its result is read after the end.
@@ -163,7 +169,9 @@ std::string Bid_Standing_At_Service(int index);
 
 // ---- Bid groups ------------------------------------------------------------------------------------
 
-std::string Join_Group(int index, const std::string& group, int32_t need, int32_t wins, const std::string& control);
+// `user`: the program user whose group it joins.
+std::string Join_Group(int index, const std::string& user, const std::string& group, int32_t need, int32_t wins,
+                       const std::string& control);
 std::string Leave_Group(int index);
 // The group's own rule, on a member whatever its state: its controlling group, and its wanted wins
 // when given.

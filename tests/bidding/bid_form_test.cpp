@@ -464,7 +464,7 @@ TEST_F(BidFormTest, SetBidArmsTheItemsItWasOpenedForAndSkipsFixedPriceOnes) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Auto Dial Is Not Set! Do You Wish It Set?");
     EXPECT_EQ(boxes.shown()[0].style, 4132);
-    EXPECT_EQ(byNumber("100").StandingBid, "12.00\tbob\t1\tNo Answer\t0\t\t\t0\t") << "the placed bid stands beside it";
+    EXPECT_EQ(byNumber("100").StandingBid, "12.00\tbob\t1\tNo Answer\t0\t\t\t0\t0\t") << "the placed bid stands beside it";
     EXPECT_EQ(byNumber("100").UnconfirmedBid, "");
     for (const char* number : {"100", "300"}) {
         const auto& it = byNumber(number);

@@ -3,6 +3,7 @@
 #include "bid_fixture.h"
 
 #include "bidding/bid_groups.h"
+#include "items/bid_life.h"
 
 namespace testsupport {
 namespace {
@@ -46,6 +47,65 @@ TEST_F(BidGroupsTest, AWinCountsOnlyForTheUserAndNeverWithTheReserveNotMet) {
         EXPECT_EQ(item(p).BidGroup, "Cups") << c.winner;
         if (*c.line) EXPECT_TRUE(logged(c.line)) << opLog();
         else EXPECT_EQ(opLog(), "") << c.winner;
+    }
+}
+
+// X, placed at 12.00 in Cups (wanting 2, with Y and Z armed), is raised by Set Bid 20 into Mugs
+// (wanting 1, with D armed), and stands again in Cups. It counts Cups's wins as they are then, and a
+// win is counted once, in the group the bid is in when it comes. Two orders: D wins, which cancels
+// the raise; or Y wins while X is away, and Cancel Bid ends the raise.
+TEST_F(BidGroupsTest, ABidThatStandsAgainCountsItsGroupsWinsAsTheyAreThen) {
+    struct Case {
+        const char* what;
+        bool ownGroupWinsMeanwhile;  // Y wins while X is in Mugs; else D wins
+        int winsBack;                // Cups's wins when X stands again
+        const char* lineAtItsWin;
+        const char* zGroup;          // Z after X's win: armed still, or cancelled at the wanted wins
+    };
+    const Case cases[] = {
+        {"the raise's group wins and cancels the raise", false, 0, "Wintally - Group Cups - Group Wins 1 - Need 2",
+         "Cups"},
+        {"its own group wins meanwhile; Cancel Bid", true, 1,
+         "Wintally(s) Won - Cancelling Remaining Wintallys For Group - Cups", "[Cancelled]-Cups"},
+    };
+    const auto win = [this](int k) {
+        item(k).BidTimeSecs = 0;
+        item(k).BidStatus = "Completed";
+        TLMainState::PendingRequestItem = static_cast<int16_t>(k);
+        modPageParser::PageHighBidder = kUser;
+        modBidGroups::Check_Group_Win();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLMainItems::ResetItemStoreForTests();
+        const int x = member("110000000001", "Cups", 2, 0);
+        item(x).BidStatus = "Bid Placed";
+        item(x).BidTimeSecs = 0;
+        item(x).MaxBid = "12.00";
+        const int y = member("110000000002", "Cups", 2, 0);
+        const int z = member("110000000003", "Cups", 2, 0);
+        const int d = member("110000000004", "Mugs", 1, 0);
+        // Set Bid as the dialog makes it: the group first, then the bid.
+        ASSERT_TRUE(modBidGroups::Apply_Bid_Group("Mugs", "", "1", {x}));
+        ASSERT_EQ(TLMainItems::Arm_Bid(x, {"20.00", "1", kUser, "0", 15, std::nullopt}), "");
+
+        win(c.ownGroupWinsMeanwhile ? y : d);
+        if (c.ownGroupWinsMeanwhile) {
+            EXPECT_EQ(item(x).GroupWins, 0) << "a win of Cups while X is in Mugs";
+            ASSERT_EQ(TLMainItems::Disarm_Bid(x), "");
+        }
+        EXPECT_EQ(item(x).BidStatus, "Bid Placed");
+        EXPECT_EQ(item(x).MaxBid, "12.00");
+        EXPECT_EQ(item(x).BidGroup, "Cups");
+        EXPECT_EQ(item(x).GroupNeed, 2);
+        EXPECT_EQ(item(x).GroupWins, c.winsBack);
+
+        data.write("OperationLog.txt", "");
+        win(x);
+        EXPECT_TRUE(logged(c.lineAtItsWin)) << opLog();
+        for (int k : {x, y, z}) EXPECT_EQ(item(k).GroupWins, c.winsBack + 1) << k;
+        EXPECT_EQ(item(z).BidGroup, c.zGroup);
+        EXPECT_EQ(item(d).GroupWins, c.ownGroupWinsMeanwhile ? 0 : 1);
     }
 }
 

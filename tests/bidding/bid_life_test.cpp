@@ -121,14 +121,18 @@ protected:
         grid.rowItems.push_back(i);
         return i;
     }
-    // Item kS with a bid of 12.00 placed while its auction runs (`secondsToEnd` left), its result to
-    // be mailed; the service confirms a new bid on it, and its history page shows it won at 11.00.
-    int placedToWin(long secondsToEnd) {
+    // Item kS with no bid, ending `secondsToEnd` from now; the service confirms a bid on it, and its
+    // history page shows it won at 11.00.
+    int toWin(long secondsToEnd) {
         serve();
         bidPages->setMakeBid(kS, MakeBidAnswer::Confirm);
         bidPages->setAcceptBid(kS, AcceptBidAnswer::HighBidder);
         ended(kS, kUser, "US 11.00");
-        const int s = plain(kS, secondsToEnd);
+        return plain(kS, secondsToEnd);
+    }
+    // The same with a bid of 12.00 placed while its auction runs, its result to be mailed.
+    int placedToWin(long secondsToEnd) {
+        const int s = toWin(secondsToEnd);
         setState(s, BidState::Placed, secondsToEnd);
         item(s).MaxBid = "12.00";
         item(s).AfterBidOptions = "1";
@@ -864,7 +868,7 @@ TEST_F(BidLifeTest, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
     closeDialog();
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().front();
     EXPECT_TRUE(armedWith(item(s), "20.00", 15));
-    EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t0\t\t\t0\t");  // amount, user, quantity, note, options, groups
+    EXPECT_EQ(item(s).StandingBid, "12.00\tbob\t1\t\t0\t\t\t0\t0\t");  // amount, user, quantity, note, options, groups, wins
 
     // An import of the list as it was before: the item keeps its new bid and the one that stands.
     const AuctionItem raised = item(s);
@@ -976,7 +980,7 @@ TEST_F(BidLifeTest, ABidThatStandsIsReadAndToldWhateverItsNewCycleCameTo) {
              ASSERT_TRUE(TLMainItems::Save_Auction_Items());
              TLMainBids::ResetBidEngineForTests();
              TLMainItems::Load_Auction_Items();
-             ASSERT_EQ(BidTest::byNumber(kS).StandingBid, "12.00\tbob\t1\t\t1\t\t\t0\t");
+             ASSERT_EQ(BidTest::byNumber(kS).StandingBid, "12.00\tbob\t1\t\t1\t\t\t0\t0\t");
              setBid({kS}, kS, "")->CancelBid_Click();
              closeDialog();
          }},
@@ -1035,6 +1039,133 @@ TEST_F(BidLifeTest, ACancelledRaiseLeavesTheBidThatStandsInItsOwnGroup) {
     EXPECT_GT(item(p).BidTimeSecs, 0) << "still armed";
     for (int k = 0; k < 4 * 60 && bidPages->acceptBids(kP) == 0; ++k) tick();
     EXPECT_EQ(bidPages->acceptBids(kP), 1u) << opLog();
+}
+
+// Bid Now places 12.00 with "Send eMail Notification" ticked: the dialog opened again shows it. A
+// raise on two rows with it ticked, then Cancel Bid on the raise: the bid that stands keeps its
+// result options (the row's mark with them), and its result is mailed after the end.
+TEST_F(BidLifeTest, TheBidThatStandsKeepsItsResultMail) {
+    const int s = toWin(60);
+    plain(kP);
+    BidForm* f = setBid({kS}, kS, "12");
+    f->chkEmailOpt->setChecked(true);
+    f->ManBid_Click();
+    runRequests(kS);
+    closeDialog();
+    ASSERT_EQ(item(s).BidStatus, "Bid Placed") << opLog();
+    EXPECT_EQ(item(s).AfterBidOptions, "1");
+    EXPECT_TRUE(setBid({kS}, kS, "")->chkEmailOpt->isChecked());
+    closeDialog();
+
+    f = setBid({kS, kP}, kS, "20");
+    f->chkEmailOpt->setChecked(true);
+    f->OKBid_Click();
+    closeDialog();
+    ASSERT_TRUE(armedWith(item(s), "20.00", 15));
+    setBid({kS}, kS, "")->CancelBid_Click();
+    closeDialog();
+    EXPECT_EQ(item(s).BidStatus, "Bid Placed");
+    EXPECT_EQ(item(s).MaxBid, "12.00");
+    EXPECT_EQ(item(s).AfterBidOptions, "1");
+
+    for (int k = 0; k < 4 * 80 && item(s).BidStatus != "Completed"; ++k) tick();
+    EXPECT_TRUE(logged("End of Auction Update - Item " + std::string(kS) + " - Bid Won")) << opLog();
+    EXPECT_EQ(links.mail.queue, std::vector<std::string>{kS});
+}
+
+// bob's bid of 12.00 placed while its auction runs; the program is now carol's (the tray's user
+// switch). Every road of the set-up refuses carol's bid over bob's, naming bob's account, and changes
+// nothing of it; another row selected with it is set. The end tells bob's win as a win.
+TEST_F(BidLifeTest, AnotherUsersBidNeverGoesOverOneThatStands) {
+    const std::string why =
+        "The bid of 12.00 on item 110000000001 stands under the account bob: switch to that user to raise it";
+    const std::string alone = "Error! " + why + ".\r\n\r\nThe item is left as it is.";
+    struct Case {
+        const char* what;
+        bool raisedByBob;  // bob raised it to 20.00 before: his raise and his bid that stands
+        std::function<void()> road;
+    };
+    const auto setBid11 = [this](std::vector<std::string> rows, const char* group) {
+        BidForm* f = setBid(rows, kS, "11");
+        f->WTGroups->setEditText(group);
+        f->OKBid_Click();
+        closeDialog();
+    };
+    const Case cases[] = {
+        {"Set Bid", false,
+         [&] {
+             setBid11({kS}, "");
+             EXPECT_EQ(boxes.texts(), std::vector<std::string>{alone});
+         }},
+        {"Set Bid over bob's raise", true,
+         [&] {
+             setBid11({kS}, "");
+             EXPECT_EQ(boxes.texts(), std::vector<std::string>{alone});
+         }},
+        {"Set Bid on two rows, in a group: the other row is set", false,
+         [&] {
+             setBid11({kS, kP}, "Cups");
+             EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Error! This item is left as it is:\r\n\r\n    " +
+                                                              why + ".\r\n\r\nThe others were changed."});
+             EXPECT_TRUE(armedWith(BidTest::byNumber(kP), "11.00", 15));
+             EXPECT_EQ(BidTest::byNumber(kP).UserID, "carol");
+             EXPECT_EQ(BidTest::byNumber(kP).BidGroup, "Cups");
+         }},
+        {"Bid Now: refused before its question", false,
+         [&] {
+             setBid({kS}, kS, "11")->ManBid_Click();
+             runRequests(kS);
+             closeDialog();
+             EXPECT_EQ(boxes.texts(), std::vector<std::string>{alone});
+         }},
+        {"Validate", false,
+         [&] {
+             EXPECT_FALSE(setBid({kS}, kS, "11")->ValidateBid());
+             closeDialog();
+             EXPECT_EQ(boxes.texts(), std::vector<std::string>{alone});
+         }},
+        {"The group join itself", false,
+         [&] { EXPECT_EQ(TLMainItems::Join_Group(TLMainItems::FindItemIndex(kS), "carol", "Cups", 1, 0, ""), why); }},
+        {"An import of a list with carol's bid armed on it", false,
+         [&] {
+             AuctionItem hers = BidTest::byNumber(kS);
+             hers.UserID = "carol";
+             hers.MaxBid = "11.00";
+             hers.BidTimeSecs = 15;
+             hers.BidStatus.clear();
+             data.write("import.dat", storeOf({hers}));
+             desktop.choice = data.path("import.dat");
+             Maintenance::MnuTitleImportItems_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshList();
+        const int s = placedToWin(60);
+        plain(kP);
+        TLMainItems::Item_List_Changed();
+        if (c.raisedByBob) {
+            setBid({kS}, kS, "20")->OKBid_Click();
+            closeDialog();
+            ASSERT_TRUE(armedWith(item(s), "20.00", 15));
+        }
+        const AuctionItem bobs = item(s);
+        const size_t validations = bidPages->makeBids(kS);
+        UserState::CurrentUserID = "carol";
+        boxes.clear();
+        c.road();
+        EXPECT_EQ(byNumber(kS), bobs);
+        EXPECT_EQ(bidPages->makeBids(kS), validations) << "nothing of carol's was validated";
+
+        for (int k = 0; k < 4 * 80 && byNumber(kS).BidStatus != "Completed"; ++k) tick();
+        const AuctionItem& it = byNumber(kS);
+        EXPECT_EQ(it.BidStatus, "Completed") << opLog();
+        EXPECT_EQ(it.UserID, kUser);
+        EXPECT_EQ(it.MaxBid, c.raisedByBob ? "20.00" : "12.00");
+        EXPECT_TRUE(logged("End of Auction Update - Item " + std::string(kS) + " - Bid Won")) << opLog();
+        EXPECT_EQ(opLog().find("Bid Lost"), std::string::npos) << opLog();
+        UserState::CurrentUserID = kUser;
+    }
 }
 
 // A group needing one win: a member placed early no longer freezes the group's wanted wins. Raised

@@ -256,7 +256,7 @@ TEST(BidLife, ABidPlacedEarlyIsRaisedBySetBidAndItsResultIsRead) {
         },
         15000))
         << e.operationLog();
-    EXPECT_EQ(stored(e, number)->StandingBid, "12.00\tbuyer1\t1\t\t0\t\t\t0\t");
+    EXPECT_EQ(stored(e, number)->StandingBid, "12.00\tbuyer1\t1\t\t0\t\t\t0\t0\t");
 
     // The new bid goes out in its second, at 20.00; the result is read after the end.
     ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 2; }, (secondsLeft + 10) * 1000))
