@@ -263,8 +263,6 @@ std::optional<qint64> Placing_Left_At(const std::string& itemNumber) {
     return found->second.request.leftAtTick();
 }
 
-bool Placing_Armed(const std::string& itemNumber) { return placings().count(itemNumber) > 0; }
-
 bool Placing_Under_Way(const std::string& itemNumber) {
     const auto found = placings().find(itemNumber);
     return found != placings().end() && found->second.ready && !found->second.begun;

@@ -70,9 +70,6 @@ bool Placing_Under_Way(const std::string& itemNumber);
 // bid's second), on platform::clock().tickMs(); nothing when it has not left.
 std::optional<qint64> Placing_Left_At(const std::string& itemNumber);
 
-// A request of this run is armed for the item (it was validated by this run).
-bool Placing_Armed(const std::string& itemNumber);
-
 // Takes back the armed request of the item with this number when it has not left: true when no
 // request of the item waits on the sender any longer, false when one has left.
 bool Disarm_Placing(const std::string& itemNumber);

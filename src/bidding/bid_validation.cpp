@@ -573,9 +573,8 @@ void Restore_Bid_Statuses() {
     bool changed = false;
     for (int i = 1; i <= TLMainItems::ItemCount; ++i) {
         const AuctionItem& item = TLMainItems::Items[static_cast<size_t>(i)];
-        if (Bid_Request_Running(item.ItemNumber) || Placing_Armed(item.ItemNumber)) continue;
-        if (item.BidStatus != "Validating Bid" && item.BidStatus != "Bid Validated" && item.BidStatus != "Placing Bid")
-            continue;
+        if (Bid_Request_Running(item.ItemNumber)) continue;
+        if (item.BidStatus != "Validating Bid" && item.BidStatus != "Placing Bid") continue;
         const std::string was = item.BidStatus;
         if (!TLMainItems::Restore_After_Start(i).empty()) continue;
         log("Bid Status Restored - Item " + item.ItemNumber + " - " + was + " > " + item.BidStatus);

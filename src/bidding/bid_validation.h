@@ -51,11 +51,10 @@ void Place_Bid(int index);
 // ready to leave at its second.
 bool Bid_Request_Running(const std::string& itemNumber);
 
-// After a start: an item left "Validating Bid", or "Bid Validated" with its offer never handed over
-// (no mark made it "Placing Bid"), is read back as "BidPending" (validated again, at once when its
-// second is near; closed as a missed bid when its end has passed); one left "Placing Bid" as "Bid
-// Placed" with BidTimeSecs 0 (its bid may have gone out, unconfirmed: "No Answer"); each change is
-// logged
+// After a start: an item left "Validating Bid" is read back as "BidPending", one left "Placing
+// Bid" as "Bid Placed" with BidTimeSecs 0 (its bid may have gone out, unconfirmed: "No
+// Answer"); each change is logged (the list's load does the same for a bid left "Bid Validated",
+// items/bids_in_flight.h)
 // "Bid Status Restored - Item <n> - <old> > <new>".
 void Restore_Bid_Statuses();
 

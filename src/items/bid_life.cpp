@@ -313,22 +313,7 @@ bool resultAwaited(const AuctionItem& running, BidState state) {
 
 // The bid and its result, as the running list keeps them (its end is taken apart: see endIn).
 void takeBidAndResult(AuctionItem& to, const AuctionItem& from) {
-    to.UserID = from.UserID;
-    to.MaxBid = from.MaxBid;
-    to.BidTimeSecs = from.BidTimeSecs;
-    to.Quantity = from.Quantity;
-    to.DialBeforeBid = from.DialBeforeBid;
-    to.BidStatus = from.BidStatus;
-    to.UnconfirmedBid = from.UnconfirmedBid;
-    to.ResultDone = from.ResultDone;
-    to.ConfirmRequest = from.ConfirmRequest;
-    to.StandingBid = from.StandingBid;
-    to.AfterBidOptions = from.AfterBidOptions;
-    to.ControlGroup = from.ControlGroup;
-    to.BidGroup = from.BidGroup;
-    to.GroupLock = from.GroupLock;
-    to.GroupNeed = from.GroupNeed;
-    to.GroupWins = from.GroupWins;
+    Copy_Bid_Fields(to, from);
     to.CurrentPrice = from.CurrentPrice;
     to.BidCount = from.BidCount;
     to.HighBidder = from.HighBidder;
@@ -428,6 +413,25 @@ std::vector<KeptBid> keepRunningBids(std::vector<AuctionItem>& incoming, bool ap
 }
 
 }  // namespace
+
+void Copy_Bid_Fields(AuctionItem& to, const AuctionItem& from) {
+    to.UserID = from.UserID;
+    to.MaxBid = from.MaxBid;
+    to.BidTimeSecs = from.BidTimeSecs;
+    to.Quantity = from.Quantity;
+    to.DialBeforeBid = from.DialBeforeBid;
+    to.BidStatus = from.BidStatus;
+    to.UnconfirmedBid = from.UnconfirmedBid;
+    to.ResultDone = from.ResultDone;
+    to.ConfirmRequest = from.ConfirmRequest;
+    to.StandingBid = from.StandingBid;
+    to.AfterBidOptions = from.AfterBidOptions;
+    to.ControlGroup = from.ControlGroup;
+    to.BidGroup = from.BidGroup;
+    to.GroupLock = from.GroupLock;
+    to.GroupNeed = from.GroupNeed;
+    to.GroupWins = from.GroupWins;
+}
 
 const char* Bid_State_Name(BidState state) { return kStateNames[static_cast<size_t>(state)]; }
 const char* Bid_Move_Name(BidMove move) { return kMoveNames[static_cast<size_t>(move)]; }

@@ -105,6 +105,11 @@ enum class BidMove {
 };
 inline constexpr int kBidMoveCount = static_cast<int>(BidMove::DebugResult) + 1;
 
+// Copies the fields of an item's bid (those above, with the set-up's user, quantity, result options
+// and dial mark) from one record to another: for the item store's own readers and writers of a
+// bid kept elsewhere (an import's running list, a bid's mark).
+void Copy_Bid_Fields(AuctionItem& to, const AuctionItem& from);
+
 const char* Bid_State_Name(BidState state);
 const char* Bid_Move_Name(BidMove move);
 

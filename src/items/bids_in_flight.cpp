@@ -99,31 +99,11 @@ Mark markOf(const AuctionItem& item, qint64 secondMs) {
     return m;
 }
 
-// The fields of an item's bid (bid_life.h), from one item to another.
-void copyBid(AuctionItem& to, const AuctionItem& from) {
-    to.UserID = from.UserID;
-    to.MaxBid = from.MaxBid;
-    to.BidTimeSecs = from.BidTimeSecs;
-    to.Quantity = from.Quantity;
-    to.DialBeforeBid = from.DialBeforeBid;
-    to.BidStatus = from.BidStatus;
-    to.UnconfirmedBid = from.UnconfirmedBid;
-    to.ResultDone = from.ResultDone;
-    to.ConfirmRequest = from.ConfirmRequest;
-    to.AfterBidOptions = from.AfterBidOptions;
-    to.ControlGroup = from.ControlGroup;
-    to.BidGroup = from.BidGroup;
-    to.GroupLock = from.GroupLock;
-    to.GroupNeed = from.GroupNeed;
-    to.GroupWins = from.GroupWins;
-    to.StandingBid = from.StandingBid;
-}
-
 // The item's bid alone: its number and the fields of its bid, nothing of its page.
 AuctionItem bidOf(const AuctionItem& item) {
     AuctionItem b;
     b.ItemNumber = item.ItemNumber;
-    copyBid(b, item);
+    Copy_Bid_Fields(b, item);
     return b;
 }
 
@@ -475,6 +455,10 @@ bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs)
     return true;
 }
 
+namespace {
+void applyMarks(std::vector<Mark>& marks);
+}  // namespace
+
 void Apply_Bids_In_Flight() {
     {
         std::lock_guard<std::mutex> lock(g_marksMutex);
@@ -487,7 +471,22 @@ void Apply_Bids_In_Flight() {
         std::lock_guard<std::mutex> lock(g_marksMutex);
         g_filesHoldMore = modTLMain::File_Length(data) > 0 || (!runtime.empty() && modTLMain::File_Exists(runtime));
     }
-    if (marks.empty()) return;
+    if (!marks.empty()) applyMarks(marks);
+    // A bid the last run left validated whose offer was never handed over (no mark made it "Placing
+    // Bid") never went out: it is armed again.
+    for (int i = 1; i <= ItemCount; ++i) {
+        const AuctionItem& item = Items[static_cast<size_t>(i)];
+        if (item.BidStatus != "Bid Validated") continue;
+        const std::string number = item.ItemNumber;
+        if (Restore_After_Start(i).empty())
+            modTLMain::Write_Op_Log("Bid Status Restored - Item " + number + " - Bid Validated > " +
+                                    Items[static_cast<size_t>(i)].BidStatus.str());
+    }
+}
+
+namespace {
+
+void applyMarks(std::vector<Mark>& marks) {
     const ItemsByNumber index;
     std::vector<std::string> ignored;
     long ignoredCount = 0;
@@ -512,7 +511,7 @@ void Apply_Bids_In_Flight() {
                                                          : item->MaxBid.str() + (item->BidStatus.empty()
                                                                                      ? std::string()
                                                                                      : " " + item->BidStatus.str());
-            copyBid(*item, *m.bid);  // the item's bid becomes the mark's, on its way out
+            Copy_Bid_Fields(*item, *m.bid);  // the item's bid becomes the mark's, on its way out
             item->BidStatus = secondHasCome(m) ? "Placing Bid" : "Bid Validated";
             modTLMain::Write_Op_Log("Bid In Flight At Program End - Item " + m.number + " - Bid Of " + m.amount +
                                     " Taken From Its Mark (Was " + was + ") > " + item->BidStatus);
@@ -534,6 +533,8 @@ void Apply_Bids_In_Flight() {
         g_marks.push_back(std::move(m));
     }
 }
+
+}  // namespace
 
 MarksTakenOver Marks_Made_Needless(bool all) {
     MarksTakenOver out;

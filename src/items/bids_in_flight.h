@@ -67,8 +67,10 @@ std::string Runtime_Bids_In_Flight_Path();
 // for this very bid and second). False when no place took it: the offer must not leave.
 bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs = std::nullopt);
 
-// Applies the marks the last run left to the loaded list, as above. Run by the list's load at the
-// program's start.
+// Applies the marks the last run left to the loaded list, as above; then a bid left "Bid Validated"
+// (its offer never handed over) is armed again ("BidPending": validated again, at once when its
+// second is near, or closed as a missed bid once its end has passed), logged "Bid Status Restored".
+// Run by the list's load at the program's start.
 void Apply_Bids_In_Flight();
 
 // The marks a whole save of the list as it stands makes needless (all of them at the program's end).

@@ -46,7 +46,7 @@ std::string bidUnderWayWords(int index) {
 
 bool Items_Busy() { return downloadBusy() || itemWithBidUnderWay() != 0; }
 
-bool Refuse_When_Items_Busy() {
+bool Refuse_When_Items_Busy(BusyTold told) {
     if (downloadBusy()) {
         TLMainLink::statusLine().setStatus(kBusyDownload);
         return true;
@@ -55,6 +55,7 @@ bool Refuse_When_Items_Busy() {
     if (!bidding) return false;
     // The bid's own status line follows within a second: the box stays until it is read.
     TLMainLink::statusLine().setStatus(kBusyDownload);
+    if (told == BusyTold::StatusLine) return true;
     platform::MsgBox(std::string(kBusyDownload) + "\r\n\r\n" + bidUnderWayWords(bidding),
                      platform::vbOKOnly | platform::vbExclamation | platform::vbSystemModal);
     return true;

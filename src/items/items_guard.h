@@ -20,8 +20,12 @@ inline constexpr const char* kBusyDownload = "Busy, Download In Progress....";
 // True while DownloadBusy, UpdateBusy or SelectedUpdateBusy is set, or an item's bid is on its way.
 bool Items_Busy();
 
+// How a refusal is told: a command that changes items or bids says so in a box as well when a bid
+// is on its way (the bid's own status overwrites the status line within a second); a refresh, which
+// changes no bid and is simply asked again, in the status line alone.
+enum class BusyTold { Box, StatusLine };
 // Items_Busy(), telling the user when it is: true when the command must not run.
-bool Refuse_When_Items_Busy();
+bool Refuse_When_Items_Busy(BusyTold told = BusyTold::Box);
 
 // An armed bid not yet sent: BidTimeSecs above 0 and the status "", "OutBid", "BidPending",
 // "Validating Bid" or "Bid Validated". One whose placing is out ("Placing Bid") or through has gone.

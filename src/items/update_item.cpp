@@ -104,7 +104,7 @@ void refreshItems(const std::vector<std::string>& numbers) {
 }  // namespace
 
 void Update_Selected_Item() {
-    if (Refuse_When_Items_Busy()) return;
+    if (Refuse_When_Items_Busy(BusyTold::StatusLine)) return;
     if (itemGrid().gridRowCount() == 0) return;
     const GridSelection selection = itemGrid().gridSelection();
     if (selection.kind == 0) return;
@@ -112,7 +112,7 @@ void Update_Selected_Item() {
 }
 
 void Update_Items_By_Number(const std::vector<std::string>& itemNumbers) {
-    if (Refuse_When_Items_Busy()) return;
+    if (Refuse_When_Items_Busy(BusyTold::StatusLine)) return;
     refreshItems(itemNumbers);
 }
 

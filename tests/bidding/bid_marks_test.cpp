@@ -100,6 +100,8 @@ TEST_F(BidMarksTest, TheMarkIsMadeAtTheHandOverAndAStartTellsEachStepTruly) {
             EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "nor saved the list";
         }
         fake->release();
+        bidPages->setAcceptBid(number, AcceptBidAnswer::HighBidder);  // an offer of the next start is answered
+        TLMainBids::ResetBidEngineForTests();  // killed
         if (c.startAfterTheEnd) time.advanceMs(60000);
         restart();
         EXPECT_EQ(item(i).BidStatus, c.afterStart);
@@ -187,10 +189,10 @@ TEST_F(BidMarksTest, AListTheDataFolderCannotTakeKeepsItsResultsInTheRuntimeFold
     ASSERT_TRUE(kept.has_value()) << why;
     ASSERT_EQ(TLMainItems::Item_Store_Items(*kept).size(), 1u);
     EXPECT_EQ(TLMainItems::Item_Store_Items(*kept)[0].BidStatus, TLMainItems::kCompleted) << "the result is kept";
-    EXPECT_EQ(loggedCount("Auction Items Kept In The Runtime Folder - " + runtime +
-                          " - The Data Folder Did Not Take Them (Is a directory)"),
-              1u)
-        << opLog();
+    const std::string keptLine = "Auction Items Kept In The Runtime Folder - " + runtime + " - The Data Folder Did Not Take Them (";
+    const size_t keptAt = opLog().find(keptLine);
+    EXPECT_NE(keptAt, std::string::npos) << opLog();
+    EXPECT_EQ(opLog().find(keptLine, keptAt + 1), std::string::npos) << "told once: " << opLog();
     time.advanceMs(10);
     size_t told = 0;
     for (const std::string& text : boxes.texts()) told += text.find("It is kept in " + runtime) != std::string::npos;

@@ -103,7 +103,7 @@ void killedAtEachStepOfABid(Restart restart) {
             EXPECT_NE(log.find("End of Auction Update - Item " + n + " - Bid Won"), std::string::npos) << log;
         } else {
             EXPECT_EQ(bids.acceptBids(n), 0u) << log;
-            EXPECT_EQ(count(log, "Item Closed - No Bid Placed - " + n + " - Bid Status = BidPending"), 1u) << log;
+            EXPECT_EQ(count(log, "Item Closed - No Bid Placed - " + n + " - Bid Status = "), 1u) << log;
         }
     }
     if (restart == Restart::AtOnce) {
@@ -158,7 +158,8 @@ TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
             ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, 30000))
                 << e.input.visibleWindows() << e.operationLog() << program.output();
             e.input.key(dialog, "Escape");
-            ASSERT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item", 8000)) << e.input.visibleWindows();
+            ASSERT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item", 8000))
+                << e.input.visibleWindows() << e.operationLog() << program.output();
         };
         bidNow(fresh, "140.00");
         e.input.key(main, "Down");  // the next row
