@@ -125,10 +125,38 @@ private:
     int m_fd;
 };
 
+// The data folder as the start found it the user's own (Make_Data_Folder_Private), held open: its
+// files are opened below this folder, wherever its path leads later, so a folder on the way renamed
+// and another put in its place takes nothing of the program's. Read on the disk thread too.
+std::mutex g_heldMutex;
+std::string g_heldPath;  // without its closing slash
+int g_heldFd = -1;
+
+void holdDataFolder(const std::string& path, int fd) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    if (g_heldFd >= 0) ::close(g_heldFd);
+    g_heldPath = path;
+    g_heldFd = fd;
+}
+
+// The folder a route starts from: the data folder held open, else the folder its path names.
+Fd openBase(const std::string& base) {
+    {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        if (g_heldFd >= 0 && base == g_heldPath) {
+            Fd held(::openat(g_heldFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            struct stat st {};
+            // One taken away since (not moved) holds nothing more: its path is followed again.
+            if (held.get() >= 0 && ::fstat(held.get(), &st) == 0 && st.st_nlink > 0) return held;
+        }
+    }
+    return Fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // The folder that holds the file, opened without following a link below the route's base. A folder
 // on the way that is anything else is refused (its path in `refusedPath`, what it is in `refusal`).
 Fd openFolderOf(const Route& r, std::string& refusedPath, std::string& refusal) {
-    Fd dir(::open(r.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir = openBase(r.base);
     if (dir.get() < 0) return Fd();
     std::string at = r.base;
     for (const std::string& folder : r.folders) {
@@ -490,7 +518,12 @@ std::string Make_Data_Folder_Private(const std::string& folder) {
     }
     // An older folder that others may reach becomes the user's alone; one of another user's is left.
     if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(dir.get(), st.st_mode & 0700);
-    return platform::ownFolderRefusal(f);
+    const std::string why = platform::ownFolderRefusal(f);
+    // The folder found the user's own is the one held open, if its path still leads to it.
+    struct stat there {};
+    if (why.empty() && ::stat(f.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino)
+        holdDataFolder(f, dir.release());
+    return why;
 }
 
 std::string Runtime_Folder() {
@@ -523,6 +556,7 @@ std::string Runtime_Folder() {
 }
 
 void ResetDataFilesForTests() {
+    holdDataFolder({}, -1);
     std::lock_guard<std::mutex> lock(g_toldMutex);
     g_told.clear();
     g_refusedLines.clear();

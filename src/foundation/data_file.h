@@ -15,7 +15,8 @@
 // first given a file of its own with what it held, so the other names keep their bytes. Files made
 // in the data folder and the runtime folder are the user's alone (0600), and an older file there
 // that others may read is made so when it is written. Both folders are used only when they are the
-// user's own (platform/own_folder.h).
+// user's own (platform/own_folder.h); the data folder found so at the start is held open, and its
+// files are opened below it, wherever its path leads later.
 #pragma once
 
 #include <cstddef>
@@ -94,8 +95,9 @@ void Remove_Partial_Files(const std::string& folder);
 void Tell_Data_File_Refused(const std::string& path, const std::string& why);
 
 // The data folder is the user's alone: made (with its parents) when missing, and given 0700 when
-// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal); else
-// why it is not, or can't be made, as a sentence for the user: the program does not use it.
+// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal), which
+// is then held open for the files below it; else why it is not, or can't be made, as a sentence for
+// the user: the program does not use it.
 std::string Make_Data_Folder_Private(const std::string& folder);
 
 // The folder in the user's runtime folder that takes the program's files when the data folder can't

@@ -1,8 +1,8 @@
 // The one door to the program's files: a link, a FIFO, a socket or a folder where a file of the data
 // folder should be is refused by every reader and writer, never followed, never waited on, left as it
 // is, and named once in both logs and the message window; a file with another name too is the user's
-// own, read, and never written through; the data folder is made the user's alone at start and the
-// files made in it are 0600; and every log has a size cap.
+// own, read, and never written through; the data folder is made the user's alone at start, held open,
+// and the files made in it are 0600; and every log has a size cap.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -201,6 +201,38 @@ TEST_F(DataFileTest, AFileWithAnotherNameIsReadAsTheUsersOwnAndNeverWrittenThrou
     EXPECT_EQ(ops.rfind("old\r\n", 0), 0u) << ops;
     EXPECT_NE(ops.find(" - Program Started\r\n"), std::string::npos) << ops;
     EXPECT_EQ(ops.find("Log Damaged"), std::string::npos) << ops;
+}
+
+// The data folder found the user's own at start is the one the program's files go to, held open: a
+// folder another user puts in its place later (with a FIFO where the bid marks go) takes nothing.
+TEST_F(DataFileTest, TheDataFolderFoundAtStartKeepsTheFilesWhenAnotherTakesItsPlace) {
+    modTLMain::ResetStartupForTests();
+    modTLMain::GetAppDataPaths();
+    ASSERT_EQ(modTLMain::DataFolder, data.dataFolder());
+    const std::string folder = data.dataFolder().substr(0, data.dataFolder().size() - 1);
+    const std::string moved = data.home() + "/moved";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(data.path("Bids In Flight.dat").c_str(), 0600), 0);
+
+    auto writes = std::async(std::launch::async, [] {
+        EXPECT_TRUE(modTLMain::Append_File_Synced(modTLMain::DataFolder + "Bids In Flight.dat", "mark"));
+        modTLMain::Write_Op_Log("Program Started");
+    });
+    ASSERT_EQ(writes.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "held by the FIFO";
+    writes.get();
+    QFile marks(QString::fromStdString(moved + "/Bids In Flight.dat"));
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll().toStdString(), "mark");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(moved + "/OperationLog.txt")));
+    EXPECT_FALSE(data.exists("OperationLog.txt")) << "nothing written in the other folder";
+
+    // A data folder taken away is followed by its path again.
+    ASSERT_EQ(::rename(folder.c_str(), (data.home() + "/other").c_str()), 0);
+    QDir(QString::fromStdString(moved)).removeRecursively();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(modTLMain::Save_Whole_File(modTLMain::DataFolder + "Auction Items.dat", "list"));
+    EXPECT_EQ(data.read("Auction Items.dat"), "list");
 }
 
 // The runtime folder takes the bid marks only when it is the user's own, by the rule the data folder
