@@ -10,6 +10,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev qt6-mu
   qt6-gtk-platformtheme adwaita-icon-theme)  # the desktop theme's look (dark and light) checked by hand
 PACKAGES+=(libasan8 libubsan1)  # the sanitized test build's runtimes (g++ brings them too)
 PACKAGES+=(libtsan2)  # the thread-sanitized test build's runtime (g++ brings it too)
+PACKAGES+=(libacl1-dev)  # folders' access lists, read by the rule for the folders the program keeps files in
 
 missing=()
 for p in "${PACKAGES[@]}"; do

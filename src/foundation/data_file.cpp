@@ -10,12 +10,14 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
@@ -87,12 +89,6 @@ Route routeOf(const std::string& path) {
     return r;
 }
 
-// A regular file that has other names too (hard links) is another file's as much as the program's:
-// what is written to it lands in the file of every name, wherever that is.
-constexpr const char* kLinkedFile = "a file with ";
-
-std::string linkedKind(nlink_t links) { return kLinkedFile + std::to_string(links) + " names (hard links)"; }
-
 std::string kindOf(mode_t mode) {
     if (S_ISLNK(mode)) return "a symbolic link";
     if (S_ISFIFO(mode)) return "a FIFO";
@@ -129,10 +125,38 @@ private:
     int m_fd;
 };
 
+// The data folder as the start found it the user's own (Make_Data_Folder_Private), held open: its
+// files are opened below this folder, wherever its path leads later, so a folder on the way renamed
+// and another put in its place takes nothing of the program's. Read on the disk thread too.
+std::mutex g_heldMutex;
+std::string g_heldPath;  // without its closing slash
+int g_heldFd = -1;
+
+void holdDataFolder(const std::string& path, int fd) {
+    std::lock_guard<std::mutex> lock(g_heldMutex);
+    if (g_heldFd >= 0) ::close(g_heldFd);
+    g_heldPath = path;
+    g_heldFd = fd;
+}
+
+// The folder a route starts from: the data folder held open, else the folder its path names.
+Fd openBase(const std::string& base) {
+    {
+        std::lock_guard<std::mutex> lock(g_heldMutex);
+        if (g_heldFd >= 0 && base == g_heldPath) {
+            Fd held(::openat(g_heldFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            struct stat st {};
+            // One taken away since (not moved) holds nothing more: its path is followed again.
+            if (held.get() >= 0 && ::fstat(held.get(), &st) == 0 && st.st_nlink > 0) return held;
+        }
+    }
+    return Fd(::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
 // The folder that holds the file, opened without following a link below the route's base. A folder
 // on the way that is anything else is refused (its path in `refusedPath`, what it is in `refusal`).
 Fd openFolderOf(const Route& r, std::string& refusedPath, std::string& refusal) {
-    Fd dir(::open(r.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir = openBase(r.base);
     if (dir.get() < 0) return Fd();
     std::string at = r.base;
     for (const std::string& folder : r.folders) {
@@ -162,22 +186,73 @@ bool refuse(const std::string& path, const std::string& why, std::string* refusa
     return false;
 }
 
-// What the file is when it is none of the program's own: no regular file, or in the data folder (or
-// the runtime folder) one with other names too; "" for the program's own file.
-std::string refusalOf(const struct stat& st, bool privateArea) {
-    std::string kind = kindOf(st.st_mode);
-    if (kind.empty() && privateArea && st.st_nlink > 1) kind = linkedKind(st.st_nlink);
-    return kind;
-}
-
-// What is at the name in the folder when it is none of the program's own files ("" its own file);
-// `exists` false when nothing is there.
-std::string whatIsAt(int dir, const std::string& name, bool privateArea, bool& exists, struct stat& st) {
+// What is at the name in the folder when it is no regular file ("" a regular file); `exists` false
+// when nothing is there. A regular file with other names too (hard links, as space-saving tools and
+// backups made with `cp -al` leave) is the user's own: in a folder that is the user's alone, only
+// the user (or root) can have given it another name.
+std::string whatIsAt(int dir, const std::string& name, bool& exists, struct stat& st) {
     exists = ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-    return exists ? refusalOf(st, privateArea) : std::string();
+    return exists ? kindOf(st.st_mode) : std::string();
 }
 
 std::atomic<unsigned> g_tempCounter{0};
+
+// Writes `bytes` to a new file beside `name` in `dir` and puts it in the name's place (`path` names it
+// in a refusal). `mode` is the new file's; `keepMode`: it is given that mode whatever the umask.
+bool putInPlace(int dir, const std::string& name, const std::string& path, const std::string& bytes, mode_t mode,
+                bool keepMode, bool synced) {
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
+        temp = name + kPartialMark + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
+        fd = Fd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0 && errno != EEXIST) return false;
+    }
+    if (fd.get() < 0) return false;
+    if (keepMode) ::fchmod(fd.get(), mode);
+    bool ok = Write_All(fd.get(), bytes.data(), bytes.size()) && (!synced || ::fdatasync(fd.get()) == 0);
+    ok = ::close(fd.release()) == 0 && ok;
+    if (ok) {
+        // Looked at again just before: a link put there meanwhile is refused, not replaced.
+        struct stat now {};
+        bool exists = false;
+        const std::string why = whatIsAt(dir, name, exists, now);
+        if (!why.empty()) {
+            ::unlinkat(dir, temp.c_str(), 0);
+            return refuse(path, why, nullptr);
+        }
+        ok = ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+    }
+    if (!ok) {
+        const int err = errno;
+        ::unlinkat(dir, temp.c_str(), 0);
+        errno = err;
+        return false;
+    }
+    if (synced) ::fsync(dir);
+    return true;
+}
+
+bool readOpenFile(int fd, long long offset, long long maxBytes, std::string& out);
+
+// A file the program appends to (a log, the bid marks) that has other names too is given a file of
+// its own before the append, which would otherwise land in the file of every name: a copy of what it
+// holds takes its name, as a whole write puts its new file, and the other names keep the file as it
+// was. The copy reaches the disk first on the disk thread (the bid marks' appends, which are synced);
+// a log on the event loop's thread is not held up by a sync. False when that could not be done
+// (errno says why; EAGAIN: the file was replaced meanwhile).
+bool giveOwnFile(int dir, const std::string& name, const std::string& path, const struct stat& st) {
+    Fd from(::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (from.get() < 0 || ::fstat(from.get(), &opened) != 0) return false;
+    if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) {
+        errno = EAGAIN;
+        return false;
+    }
+    std::string bytes;
+    return readOpenFile(from.get(), 0, std::numeric_limits<long long>::max(), bytes) &&
+           putInPlace(dir, name, path, bytes, 0600, false, On_Disk_Thread());
+}
 
 // ---- Telling the user ----------------------------------------------------------------------------
 
@@ -198,17 +273,16 @@ void tellNow(const std::string& path, const std::string& why) {
         if (!g_told.insert(path).second) return;
     }
     // Named in both logs, except in the log that is itself refused (its own recovery tells it).
-    const bool linked = why.rfind(kLinkedFile, 0) == 0;
-    const std::string line =
-        "File Not Opened - " + path + " Is " + why + (linked ? ", Not A File Of Its Own" : ", Not A Regular File");
+    const std::string line = "File Not Opened - " + path + " Is " + why + ", Not A Regular File";
     if (path != DataFolder + "OperationLog.txt") Write_Op_Log(line);
     if (path != DataFolder + "ErrorLog.txt") Write_Error_Log(line);
     g_refusedLines += path + " (" + why + ")\r\n";
     if (!QCoreApplication::instance()) return;
     Messages::Args a;
-    a.Text = "These files of the program are not its own regular files, so the program does not open them:\r\n\r\n" +
+    a.Text = "These files of the program are not regular files, so the program does not open them:\r\n\r\n" +
              g_refusedLines +
-             "\r\nThe program goes on without them. Remove them, and it makes its own files in their place.";
+             "\r\nThe program goes on without them and leaves them as they are. Move them out of their folder, and "
+             "it makes its own files in their place.";
     a.Btn1Caption = "OK";
     a.Modeless = true;
     Messages::DisplayMsg(a);
@@ -248,10 +322,12 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
         return DataFile();
     }
     const mode_t made = r.privateArea ? 0600 : 0666;
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    // A file of the program's that is appended to, with other names too, gets a file of its own first.
+    const bool ownFileFirst = access == DataFileAccess::Append && r.privateArea;
+    for (int attempt = 0; attempt < 3; ++attempt) {
         struct stat st {};
         bool exists = false;
-        why = whatIsAt(dir.get(), r.name, r.privateArea, exists, st);
+        why = whatIsAt(dir.get(), r.name, exists, st);
         if (!why.empty()) {
             refuse(path, why, refusal);
             return DataFile();
@@ -272,6 +348,10 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
             errno = EEXIST;
             return DataFile();
         }
+        if (ownFileFirst && st.st_nlink > 1) {
+            if (giveOwnFile(dir.get(), r.name, path, st) || errno == EAGAIN) continue;  // then opened as any
+            return DataFile();
+        }
         const int flags = (access == DataFileAccess::Read ? O_RDONLY : O_WRONLY | O_APPEND) | O_NOFOLLOW | O_NONBLOCK |
                           O_CLOEXEC;
         Fd fd(::openat(dir.get(), r.name.c_str(), flags));
@@ -282,10 +362,7 @@ DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::str
         struct stat opened {};
         if (::fstat(fd.get(), &opened) != 0) return DataFile();
         if (!S_ISREG(opened.st_mode) || opened.st_ino != st.st_ino || opened.st_dev != st.st_dev) continue;
-        if (why = refusalOf(opened, r.privateArea); !why.empty()) {  // a name given to it meanwhile
-            refuse(path, why, refusal);
-            return DataFile();
-        }
+        if (ownFileFirst && opened.st_nlink > 1) continue;  // a name given to it meanwhile
         ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
         if (access != DataFileAccess::Read && r.privateArea && (opened.st_mode & 077) != 0 &&
             opened.st_uid == ::geteuid())
@@ -308,7 +385,7 @@ std::string Data_File_Refusal(const std::string& path) {
     if (dir.get() < 0) return why;
     struct stat st {};
     bool exists = false;
-    return whatIsAt(dir.get(), r.name, r.privateArea, exists, st);
+    return whatIsAt(dir.get(), r.name, exists, st);
 }
 
 bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bool synced) {
@@ -322,38 +399,12 @@ bool Write_Data_File_Whole(const std::string& path, const std::string& bytes, bo
     }
     struct stat old {};
     bool exists = false;
-    why = whatIsAt(dir.get(), r.name, r.privateArea, exists, old);
+    why = whatIsAt(dir.get(), r.name, exists, old);
     if (!why.empty()) return refuse(path, why, nullptr);
-    mode_t mode = r.privateArea ? 0600 : exists ? (old.st_mode & 07777) : 0666;
-    std::string temp;
-    Fd fd;
-    for (int attempt = 0; attempt < 100 && fd.get() < 0; ++attempt) {
-        temp = r.name + kPartialMark + std::to_string(::getpid()) + "-" + std::to_string(g_tempCounter++);
-        fd = Fd(::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-        if (fd.get() < 0 && errno != EEXIST) return false;
-    }
-    if (fd.get() < 0) return false;
-    if (exists && !r.privateArea) ::fchmod(fd.get(), mode);  // the umask does not narrow a kept mode
-    bool ok = Write_All(fd.get(), bytes.data(), bytes.size()) && (!synced || ::fdatasync(fd.get()) == 0);
-    ok = ::close(fd.release()) == 0 && ok;
-    if (ok) {
-        // Looked at again just before: a link put there meanwhile is refused, not replaced.
-        struct stat now {};
-        why = whatIsAt(dir.get(), r.name, r.privateArea, exists, now);
-        if (!why.empty()) {
-            ::unlinkat(dir.get(), temp.c_str(), 0);
-            return refuse(path, why, nullptr);
-        }
-        ok = ::renameat(dir.get(), temp.c_str(), dir.get(), r.name.c_str()) == 0;
-    }
-    if (!ok) {
-        const int err = errno;
-        ::unlinkat(dir.get(), temp.c_str(), 0);
-        errno = err;
-        return false;
-    }
-    if (synced) ::fsync(dir.get());
-    return true;
+    // A file with other names too is replaced by the new one under this name: the others keep the old.
+    const mode_t mode = r.privateArea ? 0600 : exists ? (old.st_mode & 07777) : 0666;
+    // The umask does not narrow a kept mode.
+    return putInPlace(dir.get(), r.name, path, bytes, mode, exists && !r.privateArea, synced);
 }
 
 bool Write_All(int fd, const char* p, size_t n) {
@@ -369,18 +420,19 @@ bool Write_All(int fd, const char* p, size_t n) {
     return true;
 }
 
-bool Read_Data_File(const std::string& path, long long offset, long long maxBytes, std::string& out) {
+namespace {
+
+// The open file's bytes from `offset` on, at most `maxBytes` of them.
+bool readOpenFile(int fd, long long offset, long long maxBytes, std::string& out) {
     out.clear();
-    DataFile f = Open_Data_File(path, DataFileAccess::Read);
-    if (!f) return false;
     struct stat st {};
-    if (::fstat(f.fd(), &st) != 0) return false;
+    if (::fstat(fd, &st) != 0) return false;
     const long long size = static_cast<long long>(st.st_size);
     long long want = std::max(0LL, std::min(maxBytes, size - offset));
     out.resize(static_cast<size_t>(want));
     size_t got = 0;
     while (got < out.size()) {
-        const ssize_t n = ::pread(f.fd(), out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+        const ssize_t n = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -395,7 +447,7 @@ bool Read_Data_File(const std::string& path, long long offset, long long maxByte
         for (;;) {
             const long long room = maxBytes - static_cast<long long>(out.size());
             if (room <= 0) break;
-            const ssize_t n = ::pread(f.fd(), buf, static_cast<size_t>(std::min<long long>(room, sizeof buf)),
+            const ssize_t n = ::pread(fd, buf, static_cast<size_t>(std::min<long long>(room, sizeof buf)),
                                       static_cast<off_t>(offset + static_cast<long long>(out.size())));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
@@ -403,6 +455,14 @@ bool Read_Data_File(const std::string& path, long long offset, long long maxByte
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool Read_Data_File(const std::string& path, long long offset, long long maxBytes, std::string& out) {
+    out.clear();
+    DataFile f = Open_Data_File(path, DataFileAccess::Read);
+    return f && readOpenFile(f.fd(), offset, maxBytes, out);
 }
 
 bool Remove_Data_File(const std::string& path) {
@@ -415,7 +475,7 @@ bool Remove_Data_File(const std::string& path) {
     }
     struct stat st {};
     bool exists = false;
-    why = whatIsAt(dir.get(), r.name, false, exists, st);  // one name of a linked file goes, the file stays
+    why = whatIsAt(dir.get(), r.name, exists, st);  // one name of a linked file goes, the file stays
     if (!exists) return true;
     if (!why.empty()) return refuse(path, why, nullptr);
     return ::unlinkat(dir.get(), r.name.c_str(), 0) == 0 || errno == ENOENT;
@@ -458,7 +518,12 @@ std::string Make_Data_Folder_Private(const std::string& folder) {
     }
     // An older folder that others may reach becomes the user's alone; one of another user's is left.
     if ((st.st_mode & 077) != 0 && st.st_uid == ::geteuid()) ::fchmod(dir.get(), st.st_mode & 0700);
-    return platform::ownFolderRefusal(f);
+    const std::string why = platform::ownFolderRefusal(f);
+    // The folder found the user's own is the one held open, if its path still leads to it.
+    struct stat there {};
+    if (why.empty() && ::stat(f.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino)
+        holdDataFolder(f, dir.release());
+    return why;
 }
 
 std::string Runtime_Folder() {
@@ -491,6 +556,7 @@ std::string Runtime_Folder() {
 }
 
 void ResetDataFilesForTests() {
+    holdDataFolder({}, -1);
     std::lock_guard<std::mutex> lock(g_toldMutex);
     g_told.clear();
     g_refusedLines.clear();

@@ -7,13 +7,16 @@
 // without following a symbolic link: neither its own name nor, below the data folder (or the
 // runtime folder), any folder on the way to it. Only a regular file is taken: a link, a FIFO, a
 // socket, a device or a folder in a file's place is refused before anything opens it (a FIFO never
-// holds the program), and so is a file of the data folder or the runtime folder that has other names
-// too (hard links: what is written to it lands in a file elsewhere, and what it holds is another
-// file's). What is refused is named once in the operation log and the error log and told to the user
-// once in the program's message window; the caller goes on as with a file it cannot open, and the
-// thing in the file's place is left as it is. Files made in the data folder and the runtime folder
-// are the user's alone (0600), and an older file there that others may read is made so when it is
-// written. Both folders are used only when they are the user's own (platform/own_folder.h).
+// holds the program). What is refused is named once in the operation log and the error log and told
+// to the user once in the program's message window; the caller goes on as with a file it cannot
+// open, and the thing in the file's place is left as it is. A regular file with other names too
+// (hard links, as space-saving tools and `cp -al` backups leave) is the user's own and is read; a
+// whole write puts a new file in its name's place, and a file appended to (a log, the bid marks) is
+// first given a file of its own with what it held, so the other names keep their bytes. Files made
+// in the data folder and the runtime folder are the user's alone (0600), and an older file there
+// that others may read is made so when it is written. Both folders are used only when they are the
+// user's own (platform/own_folder.h); the data folder found so at the start is held open, and its
+// files are opened below it, wherever its path leads later.
 #pragma once
 
 #include <cstddef>
@@ -54,13 +57,11 @@ private:
 };
 
 // The file at `path`, open for `access`; an empty DataFile when it could not be opened (errno says
-// why) or was refused (`refusal`, when given, then says what is there, e.g. "a symbolic link", "a
-// file with 2 names").
+// why) or was refused (`refusal`, when given, then says what is there, e.g. "a symbolic link").
 DataFile Open_Data_File(const std::string& path, DataFileAccess access, std::string* refusal = nullptr);
 
 // What is at `path` when it is none of the program's own files ("a symbolic link", "a FIFO", "a
-// folder", "a file with 2 names", ...), with nothing opened or followed; "" for its own regular file
-// or nothing at all.
+// folder", ...), with nothing opened or followed; "" for a regular file or nothing at all.
 std::string Data_File_Refusal(const std::string& path);
 
 // True when `path` holds a file of the program's own that opens for reading: what is asked before the
@@ -94,8 +95,9 @@ void Remove_Partial_Files(const std::string& folder);
 void Tell_Data_File_Refused(const std::string& path, const std::string& why);
 
 // The data folder is the user's alone: made (with its parents) when missing, and given 0700 when
-// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal); else
-// why it is not, or can't be made, as a sentence for the user: the program does not use it.
+// others may reach it. "" when it is then the user's own folder (platform::ownFolderRefusal), which
+// is then held open for the files below it; else why it is not, or can't be made, as a sentence for
+// the user: the program does not use it.
 std::string Make_Data_Folder_Private(const std::string& folder);
 
 // The folder in the user's runtime folder that takes the program's files when the data folder can't

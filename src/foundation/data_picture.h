@@ -1,6 +1,6 @@
 // data_picture.h — a picture the program keeps in its data folder (an item's photo, the splash
-// picture), read through the one door of data_file.h: a link, a FIFO or a file with other names in
-// its place shows no picture and never holds the window.
+// picture), read through the one door of data_file.h: a link, a FIFO or a device in its place shows
+// no picture and never holds the window.
 #pragma once
 
 #include <QPixmap>

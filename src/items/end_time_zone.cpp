@@ -1,5 +1,6 @@
 #include "items/end_time_zone.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
@@ -14,6 +15,7 @@
 #include "foundation/locale_dates.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
+#include "foundation/message_dialog.h"
 #include "foundation/whole_file.h"
 #include "items/auction_item.h"
 #include "items/item_store.h"
@@ -174,10 +176,22 @@ QTimeZone zoneNamed(const std::string& name) {
 }
 
 // A record that names no zone of this system is no record: the list beside it is read in the
-// program's zone, as a list without one.
-void tellNotAZone(const std::string& name) {
+// program's zone, as a list without one. Every end may then be hours off, so where that list becomes
+// the one in use (`onScreen`: a load, an import, a restore) the user is told too, without a wait.
+void tellNotAZone(const std::string& name, bool onScreen) {
+    const std::string readIn = List_Time_Zone();
     modTLMain::Write_Op_Log("Auction Items Written In Time Zone " + name +
-                            ", Which This System Does Not Know - End Times Read In " + List_Time_Zone());
+                            ", Which This System Does Not Know - End Times Read In " + readIn);
+    if (!onScreen || !QCoreApplication::instance()) return;
+    Messages::Args a;
+    a.Text = "The auction item list was written in the time zone " + name +
+             ", which this system does not know.\r\n\r\nIts end times are read in the time zone " + readIn +
+             ", so each may be hours off. \"Update All Auction Items\" on the toolbar reads them from eBay "
+             "again; until then, check the end of every item whose bid is set.";
+    a.Title = kZoneNotKnownTitle;
+    a.Btn1Caption = "OK";
+    a.Modeless = true;
+    Messages::DisplayMsg(a);
 }
 
 bool removeRecord(const std::string& path) { return modTLMain::Remove_File(path); }
@@ -234,7 +248,10 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     const Found found = readRecord(path, record, &notAZone);
     if (found == Found::None) return;
     if (found == Found::NotAZone) {
-        tellNotAZone(notAZone);
+        // The record names another zone than the one the program is in: the last run's, which the
+        // heartbeat's daylight-saving check must not go on from.
+        if (atStart) modTLMain::Remember_Time_Zone_State();
+        tellNotAZone(notAZone, true);
         return;
     }
     if (found == Found::Damaged) {
@@ -247,7 +264,8 @@ void Take_Up_Recorded_Time_Zone(std::string_view listBytes) {
     if (written.empty()) return;
     const QTimeZone from = zoneNamed(written);
     if (!from.isValid()) {
-        tellNotAZone(written);
+        if (atStart) modTLMain::Remember_Time_Zone_State();
+        tellNotAZone(written, true);
         return;
     }
     s.onDisk = written;
@@ -311,7 +329,7 @@ void Copy_Time_Zone_Record(const std::string& fromList, const std::string& toLis
         return;
     }
     removeRecord(to);
-    if (found == Found::NotAZone) tellNotAZone(notAZone);
+    if (found == Found::NotAZone) tellNotAZone(notAZone, toList == Item_Store_Path());
 }
 
 void ResetEndTimeZoneForTests() {

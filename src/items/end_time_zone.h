@@ -8,12 +8,17 @@
 // Detected - <A> To <B> - End Times Shown In The New Zone.". A list with no record (an older list)
 // is read in the program's zone, as it always was. Only the name counts: a zone whose rules
 // changed under the same name is left alone. The name is taken only when it is one of the
-// system's zone names (platform::isSystemTimeZoneName), asked before any zone is made from it: a
-// record naming anything else ("../../../dev/ptmx") is no record, logged, and never copied.
+// system's zone names (platform::isSystemTimeZoneName: every zone and link of the system's
+// time-zone database, "Etc/UTC" and "US/Pacific" among them), asked before any zone is made from
+// it: a record naming anything else ("../../../dev/ptmx") is no record, logged, never copied, and
+// where its list becomes the one in use (a load, an import, a restore) told in the message window,
+// with the zone the ends are read in instead.
 //
 // A load that takes up a move writes the list again in the program's zone at the event loop's next
 // turn, so the move is told once; the start's take-up also gives the heartbeat's daylight-saving
-// check the new zone's state (modTLMain::Remember_Time_Zone_State), which then tells no change.
+// check the new zone's state (modTLMain::Remember_Time_Zone_State), which then tells no change. A
+// start whose record names a zone the system does not know does the same: that was the last run's
+// zone, not this one, and no change of daylight saving.
 //
 // The record goes wherever its list file goes: a backup, a restore, an export and an import copy it
 // with the file (or take away the record beside the file they replace, when the list they bring has
@@ -32,6 +37,9 @@
 #include <string_view>
 
 namespace TLMainItems {
+
+// The title of the message that tells of a record naming a zone the system does not know.
+inline constexpr const char* kZoneNotKnownTitle = "Time Zone Not Known";
 
 // The record of a list file: its path followed by ".zone".
 std::string Time_Zone_Record_Path(const std::string& listFile);

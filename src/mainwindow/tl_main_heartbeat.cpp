@@ -52,6 +52,7 @@
 #include "platform/clock.h"
 #include "platform/file_version.h"
 #include "platform/message_box.h"
+#include "platform/time_zone_info.h"
 #include "platform/timers.h"
 #include "service/national_sites.h"
 #include "service/sign_in.h"
@@ -642,6 +643,18 @@ void TLMain::Check_TZI() {
         return;
     }
     if (last == std::to_string(code)) return;
+    // A zone without daylight saving never changes between standard and daylight time: a step to or
+    // from such a zone is a move to another zone (or new rules of its own), which the end times'
+    // zone record takes up. Its state is taken, and nothing told.
+    const std::string now = std::to_string(code), none = std::to_string(platform::kTimeZoneIdUnknown);
+    const auto hasDaylightSaving = [](const std::string& state) {
+        return state == std::to_string(platform::kTimeZoneIdStandard) ||
+               state == std::to_string(platform::kTimeZoneIdDaylight);
+    };
+    if ((last == none && hasDaylightSaving(now)) || (now == none && hasDaylightSaving(last))) {
+        modTLC::Set_Config_Value("Locale", "LastTZI", now);
+        return;
+    }
 
     const std::string text =
         last != "2" ? "Warning! A time zone change from Standard to \r\nDaylight Saving time has occurred.\r\n\r\n"

@@ -1,8 +1,10 @@
 #include "platform/locale_info.h"
 
+#include <QFile>
 #include <cstdlib>
 #include <optional>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/test_resets.h"
@@ -86,16 +88,60 @@ QTimeZone userTimeZone() {
 
 void takeUpTimeZone(const QTimeZone& zone) { programZone() = zone; }
 
+namespace {
+
+// A zone's name as the time-zone database writes it: parts of letters, digits and "_+-" joined by
+// "/" ("America/Argentina/Buenos_Aires", "Etc/GMT+5"), never a path that leads out of the zone
+// folder or anywhere else.
+bool plainZoneName(std::string_view id) {
+    if (id.empty() || id.size() > 200 || id.front() == '/' || id.back() == '/') return false;
+    char before = '/';
+    for (char c : id) {
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (!letter && c != '_' && c != '+' && c != '-' && c != '/') return false;
+        if (c == '/' && before == '/') return false;
+        before = c;
+    }
+    return true;
+}
+
+// The names of every zone and every link of the system's time-zone database, as its own index
+// (tzdata.zi) lists them: "Z <name> ..." for a zone, "L <target> <name>" for a link ("US/Pacific",
+// "Asia/Calcutta", "Etc/UTC" beside "UTC"). The library's list holds only one name of each zone.
+void addDatabaseNames(std::unordered_set<std::string>& names) {
+    std::vector<QString> folders;
+    if (const char* dir = std::getenv("TZDIR"); dir && dir[0] == '/') folders.push_back(QString::fromLocal8Bit(dir));
+    folders.push_back(QStringLiteral("/usr/share/zoneinfo"));
+    folders.push_back(QStringLiteral("/usr/lib/zoneinfo"));
+    for (const QString& folder : folders) {
+        QFile index(folder + QStringLiteral("/tzdata.zi"));
+        if (!index.open(QIODevice::ReadOnly)) continue;
+        while (!index.atEnd()) {
+            const QList<QByteArray> words = index.readLine().simplified().split(' ');
+            if (words.size() < 2) continue;
+            QByteArray name;
+            if (words[0] == "Z") name = words[1];
+            else if (words[0] == "L" && words.size() >= 3) name = words[2];
+            else continue;
+            if (plainZoneName(std::string_view(name.constData(), static_cast<size_t>(name.size()))))
+                names.insert(name.toStdString());
+        }
+        return;
+    }
+}
+
+}  // namespace
+
 bool isSystemTimeZoneName(std::string_view id) {
     static const std::unordered_set<std::string> names = [] {
         std::unordered_set<std::string> all;
         for (const QByteArray& name : QTimeZone::availableTimeZoneIds()) all.insert(name.toStdString());
+        addDatabaseNames(all);
         return all;
     }();
     if (id.empty()) return false;
     if (names.count(std::string(id)) > 0) return true;
-    // The library lists each zone by one name; the system may be set to another of its names
-    // (e.g. "Etc/UTC"), and a list written there names it so.
+    // The zone the program or the system is in now, by the name it was made from.
     const QByteArray name = QByteArray::fromRawData(id.data(), static_cast<qsizetype>(id.size()));
     return name == userTimeZone().id() || name == systemTimeZone().id();
 }

@@ -29,10 +29,11 @@ QTimeZone systemTimeZone();
 // the local times it keeps as the same moments in the new zone), never behind its back.
 QTimeZone userTimeZone();
 void takeUpTimeZone(const QTimeZone& zone);
-// Whether `id` is the name of one of the system's zones: one the time-zone library lists (the list
-// is read once), or the zone the program or the system is in now. A name read from a file is
-// asked here before a zone is made from it, since making a zone opens the zone folder's file of
-// that name: a name such as "../../../dev/ptmx" never reaches a path.
+// Whether `id` is the name of one of the system's zones: a zone or a link of the system's
+// time-zone database ("Europe/London", "US/Pacific", "Etc/UTC"), or one the time-zone library
+// lists (both lists are read once), or the zone the program or the system is in now. A name read
+// from a file is asked here before a zone is made from it, since making a zone opens the zone
+// folder's file of that name: a name such as "../../../dev/ptmx" or "/dev/ptmx" never reaches a path.
 bool isSystemTimeZoneName(std::string_view id);
 // The same zone: its name, and its offset and standard offset at `at`.
 bool sameTimeZone(const QTimeZone& a, const QTimeZone& b, const QDateTime& at);

@@ -183,8 +183,9 @@ TEST_F(BidFormTest, OneItemShowsItsFactsAndTheMainWindowWaitsWhileTheDialogIsOpe
     EXPECT_TRUE(mainWindow.isEnabled());
 }
 
-// The dialog shows the item's photo only from the program's own file in its photo folder: a link
-// to a file outside, or another name of one, is not shown (the outside file is a good picture).
+// The dialog shows the item's photo only from a regular file in its photo folder: a link to a file
+// outside is not shown (the outside file is a good picture); another name of one, which only the
+// user can have given it, is the user's own and shown.
 TEST_F(BidFormTest, TheDialogShowsOnlyThePhotoThatIsTheProgramsOwnFile) {
     const std::string picture = testsupport::Tiny_Gif();
     const std::string outside = data.path("theirs.gif");  // outside the photo folder, a file of its own
@@ -203,8 +204,8 @@ TEST_F(BidFormTest, TheDialogShowsOnlyThePhotoThatIsTheProgramsOwnFile) {
          true},
         {"a link to a file outside",
          [&](const std::string& photo) { return ::symlink(outside.c_str(), photo.c_str()) == 0; }, false},
-        {"another name of a file outside",
-         [&](const std::string& photo) { return ::link(outside.c_str(), photo.c_str()) == 0; }, false},
+        {"another name of a file outside, the user's own",
+         [&](const std::string& photo) { return ::link(outside.c_str(), photo.c_str()) == 0; }, true},
     };
     addItem("100");
     const std::string photo = data.path("Item Photos/100.jpg");

@@ -17,6 +17,7 @@
 #include "e2e_program.h"
 #include "fake_bid_pages.h"
 #include "fake_signin.h"
+#include "items/end_time_zone.h"
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/locale_info.h"
@@ -269,8 +270,9 @@ TEST(TimeZone, AStartInSydneyAfterARunInNewYorkTellsTheMoveOnceAndNoChangeOfDayl
 }
 
 // A list the user is handed, and beside it a zone record naming a device. File -> Import Auction
-// Items takes the list and not the record: nothing waits on the device, the record is logged once
-// and never copied, the armed bid goes out in its second, and the next start shows the main window.
+// Items takes the list and not the record: nothing waits on the device, the record is logged once,
+// told in a message that waits for nothing, and never copied, the armed bid goes out in its second,
+// and the next start shows the main window.
 TEST(TimeZone, AnImportedZoneRecordNamingADeviceOpensNothingAndTheArmedBidGoesOutInItsSecond) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
@@ -304,6 +306,9 @@ TEST(TimeZone, AnImportedZoneRecordNamingADeviceOpensNothingAndTheArmedBidGoesOu
             timesLogged(e, "Auction Items Written In Time Zone ../../../dev/ptmx, Which This System Does Not Know"), 1)
             << opLog(e);
         EXPECT_TRUE(!e.data.exists(kZoneRecord) || e.data.read(kZoneRecord) != hostile) << "the record was copied";
+        const qulonglong told = e.input.waitForWindow(QString("^%1$").arg(TLMainItems::kZoneNotKnownTitle), 15000);
+        EXPECT_NE(told, 0u) << "the record is not told: " << e.input.visibleWindows();
+        if (told) e.input.key(told, "Return");
 
         // The bid goes out once, in the second 15 s before the end.
         expectBidInItsSecond(*bids, armed, endMs - 15000,

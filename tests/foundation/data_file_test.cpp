@@ -1,7 +1,8 @@
 // The one door to the program's files: a link, a FIFO, a socket or a folder where a file of the data
 // folder should be is refused by every reader and writer, never followed, never waited on, left as it
-// is, and named once in both logs and the message window; the data folder is made the user's alone at
-// start and the files made in it are 0600; and every log has a size cap.
+// is, and named once in both logs and the message window; a file with another name too is the user's
+// own, read, and never written through; the data folder is made the user's alone at start, held open,
+// and the files made in it are 0600; and every log has a size cap.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -129,53 +130,109 @@ TEST_F(DataFileTest, WhatIsNoRegularFileIsRefusedByEveryReaderAndWriterAndLeftAs
     }
 }
 
-// A file of the data folder that has another name too (a hard link to a file outside) is the outside
-// file as much as the program's: no reader takes what it holds and no writer writes to it nor
-// changes its mode. It is named once; a log in its place gives way to a new log, and a removal
-// takes away only the data folder's name.
-TEST_F(DataFileTest, AFileWithAnotherNameOutsideIsNeitherReadNorWrittenThrough) {
-    const std::string target = outside.filePath("outside.txt").toStdString();
-    ::chmod(target.c_str(), 0644);
-    for (const char* name : {"Bids In Flight.dat", "Auction Items.dat", "ItemHistory.txt"}) {
-        SCOPED_TRACE(name);
-        const std::string path = data.path(name);
-        ASSERT_EQ(::link(target.c_str(), path.c_str()), 0);
-        EXPECT_FALSE(modTLMain::Read_Whole_File(path).has_value());
-        EXPECT_FALSE(modTLMain::Read_File_Start(path, 10).has_value());
-        EXPECT_FALSE(modTLMain::Copy_Whole_File(path, data.path("copy.dat")));
-        EXPECT_FALSE(modTLMain::Append_File(path, "more"));
-        EXPECT_FALSE(modTLMain::Append_File_Synced(path, "more"));
-        EXPECT_FALSE(modTLMain::Append_Log_Text(path, "more\r\n", modTLMain::kItemHistoryCap));
-        EXPECT_FALSE(modTLMain::Empty_File_Synced(path));
-        EXPECT_FALSE(modTLMain::Save_Whole_File(path, "new"));
-        EXPECT_FALSE(modTLMain::Save_Whole_File_Synced(path, "new"));
-        EXPECT_FALSE(modTLMain::Data_File_Opens(path));
+// A file of the data folder with another name too (a hard link, as space-saving tools and `cp -al`
+// backups leave) is the user's own: every reader takes what it holds, and nothing is refused or told.
+// A writer never writes through it: a whole write puts a new file in its place, and an append first
+// gives it a file of its own with what it held, so the other name keeps its bytes and its mode.
+TEST_F(DataFileTest, AFileWithAnotherNameIsReadAsTheUsersOwnAndNeverWrittenThrough) {
+    struct Road {
+        const char* what;
+        const char* name;                                  // in the data folder
+        std::function<bool(const std::string& path)> run;  // the reader or writer, true when it worked
+        std::optional<std::string> after;                  // what the data folder's name then holds
+    };
+    const std::string copy = data.path("copy.dat");
+    const auto holds = [](const std::optional<std::string>& bytes, const std::string& want) {
+        return bytes && *bytes == want;
+    };
+    const Road roads[] = {
+        {"read whole", "Auction Items.dat",
+         [&](const std::string& p) { return holds(modTLMain::Read_Whole_File(p), "old\r\n"); }, "old\r\n"},
+        {"read from its start", "tl2cf.dat",
+         [&](const std::string& p) { return holds(modTLMain::Read_File_Start(p, 3), "old"); }, "old\r\n"},
+        {"copied", "Auction Items.dat",
+         [&](const std::string& p) {
+             return modTLMain::Copy_Whole_File(p, copy) && holds(modTLMain::Read_Whole_File(copy), "old\r\n");
+         },
+         "old\r\n"},
+        {"handed to a viewer", "UpdateInfo.txt", [](const std::string& p) { return modTLMain::Data_File_Opens(p); },
+         "old\r\n"},
+        {"replaced", "tl2cf.dat", [](const std::string& p) { return modTLMain::Save_Whole_File(p, "new"); }, "new"},
+        {"replaced and synced", "Auction Items.dat",
+         [](const std::string& p) { return modTLMain::Save_Whole_File_Synced(p, "new"); }, "new"},
+        {"appended to", "Bids In Flight.dat", [](const std::string& p) { return modTLMain::Append_File(p, "more"); },
+         "old\r\nmore"},
+        {"appended to and synced", "Bids In Flight.dat",
+         [](const std::string& p) { return modTLMain::Append_File_Synced(p, "more"); }, "old\r\nmore"},
+        {"a log's line", "ItemHistory.txt",
+         [](const std::string& p) { return modTLMain::Append_Log_Text(p, "more", modTLMain::kItemHistoryCap); },
+         "old\r\nmore"},
+        {"emptied", "Bids In Flight.dat", [](const std::string& p) { return modTLMain::Empty_File_Synced(p); }, ""},
+        {"removed", "Auction Items.dat", [](const std::string& p) { return modTLMain::Remove_File(p); }, std::nullopt},
+    };
+    QDir().mkpath(QString::fromStdString(data.path("Backup")));
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        const std::string path = data.path(road.name), other = data.path(std::string("Backup/") + road.name);
+        data.write(road.name, "old\r\n");
+        ::chmod(path.c_str(), 0640);
+        ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+        EXPECT_TRUE(road.run(path));
         QCoreApplication::processEvents();
-        EXPECT_EQ(outsideText(), "the user's own file");
-        EXPECT_EQ(modeOf(target) & 0777, 0644u) << "the outside file's mode";
-        EXPECT_FALSE(data.exists("copy.dat"));
-        const std::string line =
-            "File Not Opened - " + path + " Is a file with 2 names (hard links), Not A File Of Its Own";
-        EXPECT_EQ(count(log("OperationLog.txt"), line), 1u) << "named once: " << log("OperationLog.txt");
-        EXPECT_EQ(count(log("ErrorLog.txt"), line), 1u);
-        ASSERT_NE(Messages::Shared(), nullptr);
-        EXPECT_NE(Messages::Shared()->messageText().find(path + " (a file with 2 names (hard links))"),
-                  std::string::npos)
-            << Messages::Shared()->messageText();
-        EXPECT_TRUE(modTLMain::Remove_File(path));
-        EXPECT_FALSE(data.exists(name));
-        EXPECT_EQ(outsideText(), "the user's own file") << "only the data folder's name went";
+        EXPECT_EQ(data.read(std::string("Backup/") + road.name), "old\r\n") << "the other name keeps its bytes";
+        EXPECT_EQ(modeOf(other) & 0777, 0640u) << "and its mode";
+        if (road.after) {
+            EXPECT_EQ(data.read(road.name), *road.after);
+        } else {
+            EXPECT_FALSE(data.exists(road.name));
+        }
+        EXPECT_EQ(log("OperationLog.txt").find("File Not Opened"), std::string::npos) << log("OperationLog.txt");
+        EXPECT_EQ(Messages::Shared(), nullptr) << "nothing is told";
+        ::unlink(path.c_str());
+        ::unlink(other.c_str());
+        ::unlink(copy.c_str());
     }
-    // The operation log: a new one takes its place, and the outside file keeps what it held.
-    ::unlink(data.path("OperationLog.txt").c_str());
-    ASSERT_EQ(::link(target.c_str(), data.path("OperationLog.txt").c_str()), 0);
+    // The operation log with another name: its lines go on in a file of its own, after what it held.
+    data.write("OperationLog.txt", "old\r\n");
+    ASSERT_EQ(::link(data.path("OperationLog.txt").c_str(), data.path("Backup/OperationLog.txt").c_str()), 0);
     modTLMain::Write_Op_Log("Program Started");
-    EXPECT_EQ(outsideText(), "the user's own file");
-    EXPECT_EQ(modeOf(target) & 0777, 0644u);
-    EXPECT_NE(log("OperationLog.txt").find(" - Program Started\r\n"), std::string::npos);
-    struct stat st {};
-    ASSERT_EQ(::stat(data.path("OperationLog.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(data.read("Backup/OperationLog.txt"), "old\r\n");
+    const std::string ops = log("OperationLog.txt");
+    EXPECT_EQ(ops.rfind("old\r\n", 0), 0u) << ops;
+    EXPECT_NE(ops.find(" - Program Started\r\n"), std::string::npos) << ops;
+    EXPECT_EQ(ops.find("Log Damaged"), std::string::npos) << ops;
+}
+
+// The data folder found the user's own at start is the one the program's files go to, held open: a
+// folder another user puts in its place later (with a FIFO where the bid marks go) takes nothing.
+TEST_F(DataFileTest, TheDataFolderFoundAtStartKeepsTheFilesWhenAnotherTakesItsPlace) {
+    modTLMain::ResetStartupForTests();
+    modTLMain::GetAppDataPaths();
+    ASSERT_EQ(modTLMain::DataFolder, data.dataFolder());
+    const std::string folder = data.dataFolder().substr(0, data.dataFolder().size() - 1);
+    const std::string moved = data.home() + "/moved";
+    ASSERT_EQ(::rename(folder.c_str(), moved.c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(data.path("Bids In Flight.dat").c_str(), 0600), 0);
+
+    auto writes = std::async(std::launch::async, [] {
+        EXPECT_TRUE(modTLMain::Append_File_Synced(modTLMain::DataFolder + "Bids In Flight.dat", "mark"));
+        modTLMain::Write_Op_Log("Program Started");
+    });
+    ASSERT_EQ(writes.wait_for(std::chrono::seconds(20)), std::future_status::ready) << "held by the FIFO";
+    writes.get();
+    QFile marks(QString::fromStdString(moved + "/Bids In Flight.dat"));
+    ASSERT_TRUE(marks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marks.readAll().toStdString(), "mark");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(moved + "/OperationLog.txt")));
+    EXPECT_FALSE(data.exists("OperationLog.txt")) << "nothing written in the other folder";
+
+    // A data folder taken away is followed by its path again.
+    ASSERT_EQ(::rename(folder.c_str(), (data.home() + "/other").c_str()), 0);
+    QDir(QString::fromStdString(moved)).removeRecursively();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(modTLMain::Save_Whole_File(modTLMain::DataFolder + "Auction Items.dat", "list"));
+    EXPECT_EQ(data.read("Auction Items.dat"), "list");
 }
 
 // The runtime folder takes the bid marks only when it is the user's own, by the rule the data folder

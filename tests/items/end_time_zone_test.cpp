@@ -17,9 +17,11 @@
 
 #include "foundation/config_store.h"
 #include "foundation/disk_writes.h"
+#include "foundation/message_dialog.h"
 #include "foundation/whole_file.h"
 #include "items/end_time_zone.h"
 #include "items_fixture.h"
+#include "platform/time_zone_info.h"
 
 namespace {
 
@@ -292,61 +294,86 @@ TEST_F(EndTimeZoneTest, AMoveTakenUpAtAStartIsToldOnceAndTheDaylightSavingStateF
 }
 
 // A record names its zone by a name read from a file. A zone is made from the name only when it is
-// one of the system's zone names: a device, a FIFO or a file of the zone folder named by its path
-// is no record, logged once, never copied, and the list beside it is read in the program's zone.
-// Each case runs the start's load and an import's steps in a child process that an alarm ends, so
-// a read that would wait for ever fails the case instead of holding the tests.
-TEST_F(EndTimeZoneTest, ARecordTakesOnlyAZoneNameOfTheSystemAndNeverOpensAFileByIt) {
+// one of the system's zone names, canonical or a link of the time-zone database (a system with TZ
+// unset names its zone "Etc/UTC"): the ends of such a list are read as written. A device, a FIFO or
+// a file of the zone folder named by its path is no record, logged once on each road, never copied,
+// and told in the message window where the list becomes the one in use; the list beside it is read
+// in the program's zone, and the start tells no change of daylight saving for it. Each case runs the
+// start's load and an import's steps in a child process that an alarm ends, so a read that would
+// wait for ever fails the case instead of holding the tests.
+TEST_F(EndTimeZoneTest, ARecordTakesEveryZoneNameOfTheSystemAndNeverOpensAFileByIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr unsigned kReadLimitSecs = 20;  // a read takes milliseconds, on a loaded machine too
     const QDateTime end = time.clock.now().addSecs(59 * 60);
     const std::string fifo = data.path("zone-fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string handed = data.home() + "/handed.dat";  // a list a user is handed, with its record
+    const char* const readIn = "America/New_York";
     struct Case {
         const char* what;
-        std::string zone;
+        const char* writtenIn;  // the zone of the run that saved the list
+        std::string zone;       // what its record names instead ("" the run's own record)
         bool taken;
     };
     const Case cases[] = {
-        {"a device", "../../../dev/ptmx", false},
-        {"a FIFO", "../../.." + fifo, false},
-        {"a path into the zone folder", "../../../../usr/share/zoneinfo/Asia/Tokyo", false},
-        {"a good name", "Asia/Tokyo", true},
+        {"a canonical name", "Asia/Tokyo", "", true},
+        {"a link of the database", "Asia/Calcutta", "", true},
+        {"the system's zone with TZ unset", "Etc/UTC", "", true},
+        {"a device", "Asia/Tokyo", "../../../dev/ptmx", false},
+        {"a device by its full path", "Asia/Tokyo", "/dev/ptmx", false},
+        {"a FIFO", "Asia/Tokyo", "../../.." + fifo, false},
+        {"a path into the zone folder", "Asia/Tokyo", "../../../../usr/share/zoneinfo/Asia/Tokyo", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        saveIn("Asia/Tokyo", end);  // ends at 21:59 in Tokyo, 08:59 in New York
+        saveIn(c.writtenIn, end);
+        const std::string written = TLMainItems::Items[1].EndTime.str();
+        const std::string zone = c.zone.empty() ? std::string(c.writtenIn) : c.zone;
+        const std::string recordText = "zone=" + zone + "\n";
+        if (c.zone.empty()) ASSERT_EQ(record(), recordText) << "the run's own record";
         ASSERT_TRUE(modTLMain::Save_Whole_File(handed, data.read(kItemStoreFile)));
-        const std::string recordText = "zone=" + c.zone + "\n";
         ASSERT_TRUE(modTLMain::Save_Whole_File(handed + ".zone", recordText));
         data.write(kRecord, recordText);
-        runIn("America/New_York");
+        modTLC::Set_Config_Value("Locale", "LastTZI", "9");  // the last run's daylight-saving state
+        runIn(readIn);
+        platform::TimeZoneInformation info;
+        const std::string stateHere = std::to_string(platform::getTimeZoneInformation(info));
+        const std::string shownHere = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
         QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
-        const std::string refused =
-            "Auction Items Written In Time Zone " + c.zone + ", Which This System Does Not Know";
+        const std::string refused = "Auction Items Written In Time Zone " + zone + ", Which This System Does Not Know";
 
         const auto roads = [&]() -> std::string {
             std::string wrong;
             const auto expect = [&](bool ok, const std::string& what) {
                 if (!ok) wrong += what + "\n";
             };
+            const auto told = [&] {
+                const Messages* box = Messages::Shared();
+                const std::string text = box ? box->messageText() : std::string();
+                return text.find("time zone " + zone + ", which") != std::string::npos &&
+                       text.find(std::string("read in the time zone ") + readIn) != std::string::npos;
+            };
             // The start: the list in the data folder with the record beside it.
             TLMainItems::Load_Auction_Items();
             expect(TLMainItems::ItemCount == 2, "the list holds its two items");
             if (TLMainItems::ItemCount >= 1)
-                expect(TLMainItems::Items[1].EndTime == (c.taken ? "Jun-01-26  08:59:00" : "Jun-01-26  21:59:00"),
+                expect(TLMainItems::Items[1].EndTime == (c.taken ? shownHere : written),
                        "the start read the end " + TLMainItems::Items[1].EndTime.str());
             expect(timesLogged(refused) == (c.taken ? 0 : 1),
                    "the start logged the record " + std::to_string(timesLogged(refused)) + " times");
+            expect(told() != c.taken, "the start told the record on screen: " + std::to_string(told()));
+            expect(modTLC::Get_Config_Value("Locale", "LastTZI") == stateHere,
+                   "the daylight-saving state of the start's zone: " + modTLC::Get_Config_Value("Locale", "LastTZI"));
+            Messages::UnloadShared();
             // An import: the zone the handed list is read in, and its record copied beside the store.
             const std::string bytes = data.read(kItemStoreFile);
-            expect(TLMainItems::Written_Time_Zone(handed, bytes).id() == (c.taken ? "Asia/Tokyo" : "America/New_York"),
-                   "the handed list is read in " + TLMainItems::Written_Time_Zone(handed, bytes).id().toStdString());
+            const std::string handedIn = TLMainItems::Written_Time_Zone(handed, bytes).id().toStdString();
+            expect(handedIn == (c.taken ? c.writtenIn : readIn), "the handed list is read in " + handedIn);
             TLMainItems::Copy_Time_Zone_Record(handed, TLMainItems::Item_Store_Path());
             expect(record() == (c.taken ? recordText : "(none)"), "the data folder's record: " + record());
             expect(timesLogged(refused) == (c.taken ? 0 : 2),
                    "the start and the import logged the record " + std::to_string(timesLogged(refused)) + " times");
+            expect(told() != c.taken, "the import told the record on screen: " + std::to_string(told()));
             return wrong;
         };
         const auto bounded = [&] {

@@ -1,7 +1,7 @@
 // The roads that hand a file of the data folder to what opens it by itself (Qt's picture reader,
 // the sound player, the web engine with the help page) take only what the data files' one door
-// takes: a FIFO in the file's place holds nothing, and a link or a file with another name outside
-// shows, plays and opens nothing of the file outside.
+// takes: a FIFO in the file's place holds nothing, and a link shows, plays and opens nothing of the
+// file outside. A file with another name too is the user's own, and is taken.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -125,7 +125,8 @@ TEST_F(DataFileRoads, WhatOpensADataFileByItselfIsHandedOnlyTheProgramsOwnFile) 
             done = true;
             watchdog.join();
             EXPECT_FALSE(held) << "the road waited on a FIFO";
-            EXPECT_EQ(taken, std::string(thing.what) == "the program's own file");
+            EXPECT_EQ(taken, std::string(thing.what) == "the program's own file" ||
+                                 std::string(thing.what) == "a file with another name outside");
             ::unlink(path.c_str());
         }
     }

@@ -347,10 +347,14 @@ TEST_F(Heartbeat, TheTimeZoneCheck) {
         {"1", 2, "2", true, "Warning! A time zone change from Standard to \r\nDaylight Saving time has occurred."},
         {"2", 1, "1", true, "Warning! A time zone change from Daylight Saving to \r\nStandard time has occurred."},
         {"0", -1, "-1", true, "Warning! A time zone change from Standard to \r\nDaylight Saving time has occurred."},
+        // A zone without daylight saving has no change of its own: to or from it is a move of zone.
+        {"0", 1, "1", false, ""},
+        {"2", 0, "0", false, ""},
     };
     for (const C& c : cases) {
         reset();
         modTLMain::DataFolder = data.dataFolder();
+        QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
         TLMain& w = load({{"Locale", "LastTZI", c.last}});
         w.DisplayTime.setEnabled(false);
         zoneCode = c.code;
@@ -444,56 +448,77 @@ TEST_F(Heartbeat, AMoveToAnotherZoneIsTakenUpAtTheNextTickAndNoEndMoves) {
     }
 }
 
-// A run in New York, then a start in Sydney (in June, summer time there and winter here): the start
-// takes up the move, every end the same moment and the move told once, and the first tick's
-// time-zone check finds the state of the zone the program is in: no box of a change between
-// standard and daylight saving time, no reading of every item again. The next start tells nothing.
+// A run in one zone, then a start in another: the start takes up the move, every end the same
+// moment and the move told once, and the first tick's time-zone check finds the state of the zone
+// the program is in: no box of a change between standard and daylight saving time, no reading of
+// every item again. The next start tells nothing. A system with TZ unset ("Etc/UTC", no daylight
+// saving), then New York in winter; New York, then Sydney in June (summer time there, winter here).
 TEST_F(Heartbeat, AStartInAnotherZoneIsToldOnceAndTheZoneCheckTellsNoChangeOfDaylightSaving) {
-    TLMainServices::setTimeZoneQueryForTests({});  // each zone's own daylight-saving state
-    const QDateTime noon(QDate(2026, 6, 1), QTime(12, 0), QTimeZone::utc());
-    const QDateTime end = noon.addSecs(59 * 60);
-    time.clock.setNow(noon);
-    const std::string moved = "Time Zone Change Detected - America/New_York To Australia/Sydney";
-    const auto timesMoved = [&] {
-        const std::string log = opLog();
-        int n = 0;
-        for (size_t at = log.find(moved); at != std::string::npos; at = log.find(moved, at + 1)) ++n;
-        return n;
+    struct Move {
+        const char* from;
+        const char* to;
+        QDate day;
+        const char* fromState;  // the daylight-saving state the run in `from` keeps
+        const char* toState;
     };
-    // A start of the program in `zone`, over the settings and the list the last run left.
-    const auto startIn = [&](const char* zone) -> TLMain& {
-        TLMain::unloadForTests();
-        Messages::UnloadShared();
-        platform::setTimeZoneForTests(zone);
-        TLMainItems::ResetItemStoreForTests();
-        TLMain& w = load({{"Categories", "Default", "1"}});
-        tick();  // the first tick, which looks at the time zone
-        return w;
+    const Move moves[] = {
+        {"Etc/UTC", "America/New_York", QDate(2026, 1, 15), "0", "1"},
+        {"America/New_York", "Australia/Sydney", QDate(2026, 6, 1), "2", "1"},
     };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(std::string(m.from) + " -> " + m.to);
+        reset();
+        modTLMain::DataFolder = data.dataFolder();
+        for (const char* name : {"Auction Items.dat", "Auction Items.dat.zone", "OperationLog.txt"})
+            QFile::remove(QString::fromStdString(data.path(name)));
+        messages.clear();
+        TLMainServices::setTimeZoneQueryForTests({});  // each zone's own daylight-saving state
+        const QDateTime noon(m.day, QTime(12, 0), QTimeZone::utc());
+        const QDateTime end = noon.addSecs(59 * 60);
+        time.clock.setNow(noon);
+        const std::string moved = std::string("Time Zone Change Detected - ") + m.from + " To " + m.to;
+        const auto timesMoved = [&] {
+            const std::string log = opLog();
+            int n = 0;
+            for (size_t at = log.find(moved); at != std::string::npos; at = log.find(moved, at + 1)) ++n;
+            return n;
+        };
+        // A start of the program in `zone`, over the settings and the list the last run left.
+        const auto startIn = [&](const char* zone) -> TLMain& {
+            TLMain::unloadForTests();
+            Messages::UnloadShared();
+            platform::setTimeZoneForTests(zone);
+            TLMainItems::ResetItemStoreForTests();
+            TLMain& w = load({{"Categories", "Default", "1"}});
+            tick();  // the first tick, which looks at the time zone
+            return w;
+        };
 
-    // The run in New York keeps its list and the state its time-zone check found.
-    startIn("America/New_York");
-    ASSERT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "2");
-    const int i = addItem("100", 59 * 60);
-    item(i).EndTime = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
-    ASSERT_TRUE(TLMainItems::Save_Auction_Items());
+        // The run in the first zone keeps its list and the state its time-zone check found.
+        startIn(m.from);
+        ASSERT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), m.fromState);
+        const int i = addItem("100", 59 * 60);
+        item(i).EndTime = TLMainItems::End_Time_Text(end.toTimeZone(platform::userTimeZone()), false);
+        ASSERT_TRUE(TLMainItems::Save_Auction_Items());
 
-    startIn("Australia/Sydney");
-    tick(10);  // past the five seconds a warning would stay
-    EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_FALSE(logged("Time Zone Change Detected - Updating All Items.")) << opLog();
-    EXPECT_FALSE(logged("Time Zone Change Item Update Completed")) << "every item read again";
-    EXPECT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), "1");
-    ASSERT_EQ(TLMainItems::ItemCount, 1);
-    EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
-    EXPECT_EQ(cell(1, 6), " 58 Mins") << "the countdown runs on";
-    EXPECT_EQ(timesMoved(), 1) << opLog();
+        startIn(m.to);
+        tick(10);  // past the five seconds a warning would stay
+        EXPECT_TRUE(messages.empty()) << messages.front();
+        EXPECT_EQ(Messages::Shared(), nullptr) << Messages::Shared()->messageText();
+        EXPECT_FALSE(logged("Time Zone Change Detected - Updating All Items.")) << opLog();
+        EXPECT_FALSE(logged("Time Zone Change Item Update Completed")) << "every item read again";
+        EXPECT_EQ(modTLC::Get_Config_Value("Locale", "LastTZI"), m.toState);
+        ASSERT_EQ(TLMainItems::ItemCount, 1);
+        EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
+        EXPECT_EQ(cell(1, 6), " 58 Mins") << "the countdown runs on";
+        EXPECT_EQ(timesMoved(), 1) << opLog();
 
-    startIn("Australia/Sydney");
-    tick(10);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
-    EXPECT_EQ(timesMoved(), 1) << "told again at the next start:\n" << opLog();
+        startIn(m.to);
+        tick(10);
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(TLMainItems::End_Moment_Ms(item(1).EndTime), end.toMSecsSinceEpoch());
+        EXPECT_EQ(timesMoved(), 1) << "told again at the next start:\n" << opLog();
+    }
 }
 
 TEST_F(Heartbeat, TheSleepRequestWaitsForResultsAndAsksAfterTheTick) {

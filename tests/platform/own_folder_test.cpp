@@ -1,5 +1,6 @@
 // The one rule for the folders the program keeps its files in: the user's own, no one else may
-// write in it, and no other user can put another folder in its place on the way to it.
+// write in it (by its mode or its access list), and no other user can put another folder in its
+// place on the way to it.
 //
 // Run as root, the folders of another user are given to another user id for real (chown); run as
 // a user, who can't, the ownership check is told so through its test seam.
@@ -9,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +20,9 @@
 #include "platform/own_folder.h"
 
 namespace {
+
+// The system's users, by user id and primary group id.
+using Users = std::vector<std::pair<uid_t, gid_t>>;
 
 // A user id that is not the one running the tests.
 uid_t anotherUid() { return ::geteuid() == 65534 ? 65533 : 65534; }
@@ -26,6 +33,24 @@ void giveToAnotherUser(const std::string& path) {
     else platform::setFolderOwnerForTests(path, anotherUid());
 }
 
+// Gives the folder at `path` the access list `text` ("u::rwx,u:65534:rwx,g::---,m::rwx,o::---");
+// false where the file system keeps none.
+bool setAccessList(const std::string& path, const std::string& text) {
+    acl_t acl = ::acl_from_text(text.c_str());
+    if (!acl) return false;
+    const bool set = ::acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+    ::acl_free(acl);
+    return set;
+}
+
+// Whether the folder's group is the user's own group by name (the group many systems give each user).
+bool groupOfUsersName(gid_t gid) {
+    const passwd* pw = ::getpwuid(::geteuid());
+    const group* gr = ::getgrgid(gid);
+    return pw && gr && pw->pw_gid == gid && std::string(pw->pw_name) == gr->gr_name &&
+           (!gr->gr_mem || !gr->gr_mem[0] || (std::string(gr->gr_mem[0]) == pw->pw_name && !gr->gr_mem[1]));
+}
+
 class OwnFolderTest : public testsupport::Guarded_Test {
 protected:
     std::string make(const std::string& name, mode_t mode) {
@@ -34,11 +59,33 @@ protected:
         ::chmod(path.c_str(), mode);
         return path;
     }
+    // A folder "own" (0700) in the folder `way`, which is given the access list `text`; "" where
+    // the file system keeps none.
+    std::string belowAccessList(const std::string& way, const std::string& text) {
+        const std::string f = make(way + "/own", 0700);
+        return setAccessList(root.path().toStdString() + "/" + way, text) ? f : std::string();
+    }
+    // A folder "own" (0700) in the folder `way`, which its group may write in (0775), with the system's
+    // users `users`; "" when the user's folders have no group of the user's own.
+    std::string belowGroupWritable(const std::string& way, const Users& users) {
+        const std::string f = make(way + "/own", 0700);
+        make(way, 0775);
+        if (!groupOfUsersName(ownGroup)) return {};
+        platform::setPrimaryGroupsForTests(users);
+        return f;
+    }
+    // Why the folder `f` is refused when others may write in the folder it is in (`how`).
+    static std::string wayWritable(const std::string& f, const std::string& how) {
+        return "Other users may write in the folder " + f.substr(0, f.rfind('/')) + " on the way to it (" + how +
+               "), so they could put another folder in its place.";
+    }
     QTemporaryDir root;  // the user's own, in the system's sticky folder for temporary files
+    const gid_t ownGroup = ::getegid();  // the group of the folders the user makes
 };
 
 TEST_F(OwnFolderTest, AFolderIsUsedOnlyWhenNoOtherUserCanChangeItOrWhatLeadsToIt) {
     const std::string other = "another user (user id " + std::to_string(anotherUid()) + ")";
+    const std::string otherId = std::to_string(anotherUid());
     struct Case {
         const char* what;
         std::function<std::string()> make;  // the folder asked about
@@ -87,6 +134,29 @@ TEST_F(OwnFolderTest, AFolderIsUsedOnlyWhenNoOtherUserCanChangeItOrWhatLeadsToIt
              return "Other users may write in the folder " + f.substr(0, f.rfind('/')) +
                     " on the way to it (mode 0775), so they could put another folder in its place.";
          }},
+        // Under an umask of 002 the user's folders let the user's own group write in them.
+        {"one in a folder the user's own group may write in",
+         [&] {
+             return belowGroupWritable("mine", Users{{::geteuid(), ownGroup}});
+         },
+         none},
+        {"one in a folder of a group that is another user's primary group",
+         [&] {
+             return belowGroupWritable("shared", Users{{::geteuid(), ownGroup}, {anotherUid(), ownGroup}});
+         },
+         [&](const std::string& f) { return wayWritable(f, "mode 0775"); }},
+        {"one in a folder whose access list lets another user write",
+         [&] { return belowAccessList("listed", "u::rwx,u:" + otherId + ":rwx,g::---,m::rwx,o::---"); },
+         [&](const std::string& f) {
+             return wayWritable(f, "its access list lets user id " + otherId + " write in it");
+         }},
+        {"one in a folder whose access list lets another group write",
+         [&] { return belowAccessList("grouplisted", "u::rwx,g::---,g:" + otherId + ":rwx,m::rwx,o::---"); },
+         [&](const std::string& f) {
+             return wayWritable(f, "its access list lets group id " + otherId + " write in it");
+         }},
+        {"one in a folder whose access list names another user, but its mask lets no one write",
+         [&] { return belowAccessList("masked", "u::rwx,u:" + otherId + ":rwx,g::---,m::r-x,o::---"); }, none},
         {"one in a folder of another user",
          [&] {
              const std::string f = make("lent/own", 0700);
