@@ -303,21 +303,11 @@ std::vector<Mark> readFile(const std::string& path, Where where) {
     return std::move(r.marks);
 }
 
-std::string checksumName(const std::string& text) {
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "%08x", crcOf(text));
-    return sum;
-}
-
 }  // namespace
 
 std::string Bids_In_Flight_Path() { return modTLMain::DataFolder + kBidsInFlightFile; }
 
-std::string Runtime_Bids_In_Flight_Path() {
-    if (modTLMain::DataFolder.empty()) return {};
-    const std::string folder = modTLMain::Runtime_Folder();
-    return folder.empty() ? std::string() : folder + "Bids In Flight " + checksumName(modTLMain::DataFolder) + ".dat";
-}
+std::string Runtime_Bids_In_Flight_Path() { return modTLMain::Runtime_File_For_Data_Folder("Bids In Flight"); }
 
 void Mark_Bid_Second(const AuctionItem& item, qint64 secondMs) {
     Mark m = markOf(item, secondMs - secondMs % 1000);
