@@ -1,11 +1,14 @@
 #include "bidding/bid_email.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <unordered_set>
 #include <optional>
@@ -15,6 +18,7 @@
 #include "bidding/bid_engine_links.h"
 #include "foundation/clock_state.h"
 #include "foundation/config_store.h"
+#include "foundation/data_file.h"
 #include "foundation/logs.h"
 #include "foundation/main_window_link.h"
 #include "foundation/message_dialog.h"
@@ -96,16 +100,18 @@ bool Usable_Email_Address(const std::string& address) {
 
 std::shared_ptr<modMail::MailSend> Start_Send_Email(const std::string& address, const std::string& subject,
                                                     const std::string& body,
-                                                    std::function<void(const modMail::MailResult&)> done) {
+                                                    std::function<void(const modMail::MailResult&)> done,
+                                                    const std::string& messageUnique) {
     const modMail::SmtpAccount account = Email_Account();
-    return modMail::Start_Mail_Send(account, {account.userName, vb::Trim(address), subject, body}, std::move(done));
+    const std::string id = messageUnique.empty() ? std::string() : modMail::Message_Id(account.userName, messageUnique);
+    return modMail::Start_Mail_Send(account, {account.userName, vb::Trim(address), subject, body, id}, std::move(done));
 }
 
 modMail::MailResult Send_Email(const std::string& address, const std::string& subject, const std::string& body) {
     const EmailPlan plan = Email_Plan();
     if (!plan.accountProblem.empty()) return {modMail::kBadSetting, plan.accountProblem};
     const modMail::SmtpAccount& account = plan.account;
-    return modMail::Send_Mail_Wait(account, {account.userName, vb::Trim(address), subject, body});
+    return modMail::Send_Mail_Wait(account, {account.userName, vb::Trim(address), subject, body, {}});
 }
 
 bool Email_Settings_OK() { return Email_Plan().Can_Send(); }
@@ -181,8 +187,15 @@ struct MailRun {
     std::string item;                        // "" = take the next one from the queue
     std::map<std::string, Pending> pending;  // every item of the queue and of `waiting`
     std::deque<std::string> waiting;         // the mails whose server could not be reached
+    // Mails taken up at the start whose item's bid is under way again or waits for its result: each
+    // goes once that result is read (the update queues it again), never with a result to come.
+    std::deque<std::string> held;
     int failedTries = 0;                     // tries in a row that could not reach the server
+    qint64 nextTryAt = 0;                    // when the waiting mails are tried next (seconds since the epoch)
     std::string kept;                        // what the queue's file holds, as this run last wrote or read it
+    std::string aside;       // the queue's file in the runtime folder, "" while the data folder holds it
+    std::string asideWhy;    // what the data folder met then
+    bool asideTold = false;  // the log says the queue is kept there
     std::shared_ptr<modMail::MailSend> send;
     platform::Timer pause;
     platform::Timer retry;
@@ -230,6 +243,8 @@ void logFailure(const std::string& item, const std::string& error) {
 }
 
 std::string queueFile() { return modTLMain::DataFolder + kBidResultsMailFile; }
+// Where the queue is kept when the data folder can't take it.
+std::string asideFile() { return modTLMain::Runtime_File_For_Data_Folder(kBidResultsMailRuntimeName); }
 
 qint64 nowSecs() { return platform::clock().now().toSecsSinceEpoch(); }
 
@@ -239,33 +254,62 @@ QDateTime programNow() { return platform::clock().now().addMSecs(modClock::Progr
 bool queued(const std::string& item) {
     const MailRun& r = run();
     const auto has = [&](const std::deque<std::string>& q) { return std::find(q.begin(), q.end(), item) != q.end(); };
-    return has(BidResultsMailQueue) || has(r.waiting);
+    return has(BidResultsMailQueue) || has(r.waiting) || has(r.held);
 }
 
-// Writes the queue and the waiting mails to the file as they stand, each with the first slot still
-// to be tried and, when it waits, since when. Nothing is written when the file already says it.
-void keepQueue() {
+// Writes the queue, the waiting and the held mails to the file as they stand, each with the first
+// slot still to be tried and, when it waits, since when. Nothing is written when the file already
+// says it (unless `always`).
+//
+// When the data folder can't take it (a full disk), the queue goes to the runtime folder, an empty
+// queue too: that file is then the newer, and says which mails went since the data folder's was
+// written. Once the data folder takes the queue again, the runtime folder's file goes (or, when it
+// can't go, says the same), so it is never older than the data folder's.
+void keepQueue(bool always = false) {
     MailRun& r = run();
     std::string text;
-    for (const auto* list : {&BidResultsMailQueue, &r.waiting})
+    for (const auto* list : {&BidResultsMailQueue, &r.waiting, &r.held})
         for (const std::string& item : *list) {
             const Pending& p = r.pending[item];
             text += item + "\t" + std::to_string(p.fromSlot);
             if (p.waitingSince > 0) text += "\t" + std::to_string(p.waitingSince);
             text += "\n";
         }
-    if (text == r.kept) return;
+    if (text == r.kept && !always) return;
     const std::string path = queueFile();
+    errno = 0;
+    bool written = false;
     if (text.empty()) {
-        if (QFile::remove(QString::fromStdString(path)) || !modTLMain::File_Exists(path)) r.kept.clear();
+        written = modTLMain::Remove_File(path) || !modTLMain::File_Exists(path);
+    } else {
+        const QFileInfo there(QString::fromStdString(path));
+        if (there.isSymLink()) QFile::remove(QString::fromStdString(path));  // never written through a link
+        written = modTLMain::Save_Whole_File(path, text, true);
+    }
+    const std::string why = errno ? std::strerror(errno) : "Not Written";
+    if (written) {
+        r.kept = text;
+        if (!r.aside.empty()) {
+            if (!modTLMain::Remove_File(r.aside)) modTLMain::Save_Whole_File(r.aside, text, true);
+            modTLMain::Write_Op_Log("Bid Results Mail Queue Saved - " + path);
+        }
+        r.aside.clear();
+        r.asideWhy.clear();
+        r.asideTold = false;
         return;
     }
-    const QFileInfo there(QString::fromStdString(path));
-    if (there.isSymLink()) QFile::remove(QString::fromStdString(path));  // never written through a link
-    if (modTLMain::Save_Whole_File(path, text, true))
+    const std::string aside = asideFile();
+    if (!aside.empty() && modTLMain::Save_Whole_File(aside, text, true)) {
         r.kept = text;
-    else
-        modTLMain::Write_Error_Log("Bid Results Mail Queue Not Saved - " + path);
+        if (!r.asideTold)
+            modTLMain::Write_Op_Log("Bid Results Mail Queue Kept In The Runtime Folder - " + aside +
+                                    " - The Data Folder Did Not Take It (" + why + ")");
+        r.asideTold = true;
+        r.aside = aside;
+        r.asideWhy = why;
+        return;
+    }
+    modTLMain::Write_Error_Log("Bid Results Mail Queue Not Saved - " + path + " (" + why + ")");
 }
 
 // The first slot from `from` on that is on (kEmailSlots when none is).
@@ -309,16 +353,26 @@ void takeBackWaiting() {
 }
 
 // The wait before the next try: two minutes, doubled at each try that fails again, at most an hour,
-// and never past the moment the first waiting mail's day is over.
+// and never past the moment the first waiting mail's day is over. A try made before its time (a new
+// result tries the waiting mails along) that fails keeps the try already set: it neither counts as
+// one more failure nor puts the next try later.
 qint64 retryWaitSecs() {
     MailRun& r = run();
-    qint64 wait = std::min<qint64>(kFirstMailRetrySecs << std::min(r.failedTries, 10), kLongestMailRetrySecs);
     const qint64 now = nowSecs();
+    qint64 wait = 0;
+    if (r.nextTryAt > now) {
+        wait = r.nextTryAt - now;
+    } else {
+        wait = std::min<qint64>(kFirstMailRetrySecs << std::min(r.failedTries, 10), kLongestMailRetrySecs);
+        ++r.failedTries;
+    }
     for (const std::string& item : r.waiting) {
         const Pending& p = r.pending[item];
         wait = std::min(wait, p.waitingSince + kMailWaitsSecs - now);
     }
-    return std::max<qint64>(wait, 1);
+    wait = std::max<qint64>(wait, 1);
+    r.nextTryAt = now + wait;
+    return wait;
 }
 
 // The send of `item` could not reach the server: it and every other mail of the queue wait for the
@@ -336,13 +390,17 @@ void waitForServer(const std::string& item, const std::string& error) {
     r.item.clear();
     r.running = false;
     const qint64 wait = retryWaitSecs();
-    ++r.failedTries;
     r.retry.setInterval(static_cast<int>(wait * 1000));
     r.retry.setEnabled(true);
     keepQueue();
     const std::string when = programNow().addSecs(wait).toString("hh:mm:ss").toStdString();
-    modTLMain::Write_Op_Log("Bid Results Email Waiting - Item " + item + " - " + error + " - Next Try At " + when);
+    // Every mail that waits is named, the one tried first.
+    std::string items = item;
+    for (const std::string& w : r.waiting)
+        if (w != item) items += ", " + w;
     const size_t n = r.waiting.size();
+    modTLMain::Write_Op_Log(std::string("Bid Results Email Waiting - ") + (n > 1 ? "Items " : "Item ") + items + " - " +
+                            error + " - Next Try At " + when);
     TLMainLink::statusLine().setStatus("Bid Results Mail Waiting For The Mail Server (" + std::to_string(n) +
                                        (n == 1 ? " Item" : " Items") + ") - Next Try At " + when);
 }
@@ -370,6 +428,7 @@ void afterSend(const std::string& item, int slot, const modMail::MailResult& res
         p.fromSlot = slot + 1;
         p.waitingSince = 0;
         r.failedTries = 0;  // the server takes mail again: the next wait starts short
+        r.nextTryAt = 0;
     } else if (result.refused()) {
         logFailure(item, result.error);
         p.fromSlot = slot + 1;
@@ -429,7 +488,8 @@ void nextMessage() {
         keepQueue();
         r.send = modTLMain::Start_Send_Email(
             address, modTLMain::kBidResultsSubject, Bid_Result_Body(*it, address),
-            [item, slot](const modMail::MailResult& result) { afterSend(item, slot, result); });
+            [item, slot](const modMail::MailResult& result) { afterSend(item, slot, result); },
+            Bid_Result_Message_Unique(*it, address));
         return;
     }
 }
@@ -538,47 +598,94 @@ std::string Bid_Result_Body(const TLMainItems::AuctionItem& item, const std::str
 }
 
 void Queue_Bid_Result_Email(const std::string& itemNumber) {
+    MailRun& r = run();
+    // A mail held for this result goes now, as it stood (the slots it had told stay told).
+    if (const auto held = std::find(r.held.begin(), r.held.end(), itemNumber); held != r.held.end()) {
+        r.held.erase(held);
+        BidResultsMailQueue.push_back(itemNumber);
+        keepQueue();
+        return;
+    }
     // An item already queued, or waiting for its server, is mailed once.
     if (itemNumber.empty() || queued(itemNumber)) return;
     BidResultsMailQueue.push_back(itemNumber);
-    run().pending[itemNumber] = Pending{};
+    r.pending[itemNumber] = Pending{};
     keepQueue();
 }
 
-void Resume_Bid_Results_Mail() {
-    MailRun& r = run();
-    const std::string path = queueFile();
+namespace {
+
+// The text of a kept queue's file, or nothing when there is no such file. A file that can't be read
+// as one (a link, no regular file, over a megabyte) is refused whole and kept aside, told.
+std::optional<std::string> readQueueFile(const std::string& path, bool& refused) {
+    refused = false;
+    if (path.empty()) return std::nullopt;
     const QFileInfo file(QString::fromStdString(path));
-    if (!file.exists() && !file.isSymLink()) return;
+    if (!file.exists() && !file.isSymLink()) return std::nullopt;
     // A queue as long as the list is a few hundred kilobytes.
     constexpr qint64 kMostBytes = 1 << 20;
     std::optional<std::string> text;
     if (!file.isSymLink() && file.isFile() && file.size() <= kMostBytes) text = modTLMain::Read_Whole_File(path);
     if (!text) {
+        refused = true;
         modTLMain::Write_Op_Log("Bid Results Mail Not Resumed - The Queue File Is Damaged - Kept As " + path +
                                 ".damaged");
         QFile::remove(QString::fromStdString(path + ".damaged"));
         QFile::rename(QString::fromStdString(path), QString::fromStdString(path + ".damaged"));
-        r.kept.clear();
-        return;
     }
+    return text;
+}
+
+// The numbers of items, as a log line names them: the first ten, and how many more.
+std::string namedItems(const std::vector<std::string>& items) {
+    constexpr size_t kNamed = 10;
+    std::string out;
+    for (size_t k = 0; k < items.size() && k < kNamed; ++k) out += (k ? ", " : "") + items[k];
+    if (items.size() > kNamed) out += " And " + std::to_string(items.size() - kNamed) + " More";
+    return out;
+}
+
+}  // namespace
+
+void Resume_Bid_Results_Mail() {
+    MailRun& r = run();
+    // The runtime folder's file, when there is one, is the newer: the data folder did not take the
+    // queue when it was last written (and what the data folder's file holds beyond it went since).
+    const std::string aside = asideFile();
+    bool refused = false;
+    std::optional<std::string> text = readQueueFile(aside, refused);
+    std::string path = aside;
+    if (text) {
+        r.aside = aside;
+        r.asideWhy = "Taken Up At The Start";
+        modTLMain::Write_Op_Log("Bid Results Mail Queue Taken From The Runtime Folder - " + aside);
+    } else {
+        path = queueFile();
+        text = readQueueFile(path, refused);
+    }
+    if (refused) r.kept.clear();
+    if (!text) return;
     const std::vector<KeptMail> kept = readKept(*text, path);
     r.kept = *text;
 
-    // Only a result the list holds can be mailed: an ended item whose bid asked for it, once. A
-    // mail whose slots are all told went, whatever the pause after it was cut by; one whose day
-    // of waiting for its server is over is dropped, told.
+    // A mail stays queued until it goes, is refused or its day of waiting for its server is over,
+    // whatever its result came to: only a mail whose item the list no longer holds is dropped, told.
+    // One whose item's bid is under way again, or waits for its result, is held until that result is
+    // read. A mail whose slots are all told went, whatever the pause after it was cut by.
     const TLMainItems::ItemsByNumber list;
     const qint64 now = nowSecs();
-    size_t resumed = 0, passedOver = 0;
+    size_t resumed = 0;
+    std::vector<std::string> dropped;
     // The mails queued already, found in one look each (the file may hold many lines).
     std::unordered_set<std::string> taken(BidResultsMailQueue.begin(), BidResultsMailQueue.end());
     taken.insert(r.waiting.begin(), r.waiting.end());
+    taken.insert(r.held.begin(), r.held.end());
     for (const KeptMail& mail : kept) {
+        if (taken.count(mail.item) != 0) continue;
         const TLMainItems::AuctionItem* it = TLMainItems::Item_At(list.indexOf(mail.item));
-        const bool asked = it && it->ResultDone == "1" && (static_cast<int>(vb::Val(it->AfterBidOptions)) & 1) != 0;
-        if (!asked || taken.count(mail.item) != 0) {
-            ++passedOver;
+        if (!it) {
+            dropped.push_back(mail.item);
+            taken.insert(mail.item);
             continue;
         }
         if (slotOnFrom(mail.fromSlot) >= modTLMain::kEmailSlots) continue;
@@ -589,19 +696,44 @@ void Resume_Bid_Results_Mail() {
             logFailure(mail.item, "Not Sent Within A Day - The Mail Server Was Not Reached");
             continue;
         }
-        BidResultsMailQueue.push_back(mail.item);
+        if (TLMainItems::Bid_Outcome(*it) == TLMainItems::BidOutcome::Open) r.held.push_back(mail.item);
+        else BidResultsMailQueue.push_back(mail.item);
         taken.insert(mail.item);
         r.pending[mail.item] = p;
         ++resumed;
     }
-    if (passedOver > 0)
-        modTLMain::Write_Op_Log("Bid Results Mail - " + std::to_string(passedOver) +
-                                " Queued Lines Passed Over: No Ended Item Of The List Asked For Them");
+    if (!dropped.empty())
+        modTLMain::Write_Op_Log(
+            "Bid Results Mail - " + std::to_string(dropped.size()) +
+            (dropped.size() == 1 ? " Queued Mail Dropped: Its Item Is" : " Queued Mails Dropped: Their Items Are") +
+            " No Longer In The List - " + (dropped.size() == 1 ? "Item " : "Items ") + namedItems(dropped));
     if (resumed > 0)
         modTLMain::Write_Op_Log("Bid Results Mail Resumed - " + std::to_string(resumed) +
                                 (resumed == 1 ? " Item" : " Items") + " Not Mailed Before The Program Ended");
-    keepQueue();
+    if (!r.held.empty())
+        modTLMain::Write_Op_Log("Bid Results Mail Held Until The Result Is Read - " +
+                                std::string(r.held.size() == 1 ? "Item " : "Items ") +
+                                namedItems({r.held.begin(), r.held.end()}));
+    keepQueue(!r.aside.empty());
     if (!BidResultsMailQueue.empty()) Start_Bid_Results_Timer();
+}
+
+MailQueueInRuntimeFolder Bid_Results_Mail_In_Runtime_Folder() {
+    const MailRun& r = run();
+    MailQueueInRuntimeFolder out;
+    if (r.aside.empty()) return out;
+    out.path = r.aside;
+    out.why = r.asideWhy;
+    out.dataFolderFile = queueFile();
+    out.mails = BidResultsMailQueue.size() + r.waiting.size() + r.held.size();
+    return out;
+}
+
+std::string Bid_Result_Message_Unique(const TLMainItems::AuctionItem& item, const std::string& address) {
+    const std::string what = item.ItemNumber.str() + "\n" + vb::LCase(vb::Trim(item.UserID.str())) + "\n" +
+                             item.MaxBid.str() + "\n" + vb::LCase(vb::Trim(address));
+    const QByteArray sum = QCryptographicHash::hash(QByteArray::fromStdString(what), QCryptographicHash::Sha256);
+    return "bid-results." + item.ItemNumber.str() + "." + sum.left(10).toHex().toStdString();
 }
 
 void Start_Bid_Results_Timer() { run().sendTimer->setEnabled(true); }
@@ -648,8 +780,13 @@ void ResetBidEmailForTests() {
     r.item.clear();
     r.pending.clear();
     r.waiting.clear();
+    r.held.clear();
     r.failedTries = 0;
+    r.nextTryAt = 0;
     r.kept.clear();
+    r.aside.clear();
+    r.asideWhy.clear();
+    r.asideTold = false;
     r.ownTimer.setEnabled(false);
     r.sendTimer = &r.ownTimer;
     BidResultsMailQueue.clear();

@@ -84,9 +84,11 @@ inline constexpr const char* kNoAddressEnabled = "No Email Address Enabled";
 
 // Sends one message through the plan's account; `done` runs on the UI thread with the result. The
 // caller has asked the plan whether the account can send.
+// `messageUnique`: what makes its Message-ID (modMail::Message_Id), "" one of its own.
 std::shared_ptr<modMail::MailSend> Start_Send_Email(const std::string& address, const std::string& subject,
                                                     const std::string& body,
-                                                    std::function<void(const modMail::MailResult&)> done);
+                                                    std::function<void(const modMail::MailResult&)> done,
+                                                    const std::string& messageUnique = {});
 // The blocking form: waits (yielding) for the result; 0 = sent. An account that can't send is
 // refused at once (modMail::kBadSetting, with the plan's reason).
 modMail::MailResult Send_Email(const std::string& address, const std::string& subject, const std::string& body);
@@ -114,16 +116,45 @@ inline std::deque<std::string> BidResultsMailQueue;
 // answer, and gone once the queue is empty. A message that was going out when the program ended is
 // tried again at the next start; one the server refused is told and never tried again, as at any
 // other time; an item whose every slot is told leaves the file at once.
+//
+// When the data folder can't take the file (a full disk), it is kept in the runtime folder as
+// "Bid Results Mail <the data folder's checksum>.dat" (modTLMain::Runtime_File_For_Data_Folder),
+// logged once "Bid Results Mail Queue Kept In The Runtime Folder - <path> - The Data Folder Did Not
+// Take It (<why>)": an empty queue too, for it says that the mails the data folder's file still
+// names went. It leaves the runtime folder once the data folder takes the queue again.
 inline constexpr const char* kBidResultsMailFile = "Bid Results Mail.dat";
+inline constexpr const char* kBidResultsMailRuntimeName = "Bid Results Mail";
 // At start, once the item list is loaded: the mails the last run queued and did not send are
-// queued again and go out one second later. Only ended items of the list whose bid asked for the
-// mail are taken, each once; other lines are passed over and counted in the log; a mail whose day
-// of waiting is over is dropped, told. A line that does not read (not a number, a tab and a slot,
-// with perhaps a tab and a time; or without its line end) is set aside alone: kept as it was in
-// "Bid Results Mail.dat.damaged" and named in the log by its place and text; the other lines are
-// taken. A file that can't be read at all (a link, no regular file, over a megabyte) is refused
-// whole and kept aside under that name.
+// queued again and go out one second later. The runtime folder's file, when there is one, is the
+// newer and is taken instead of the data folder's (whose other mails went since); the queue then
+// goes back to the data folder. A mail stays queued, start after start, until it goes, is refused or
+// its day of waiting for its server is over, whatever its result came to; only a mail whose item the
+// list no longer holds is dropped, its item named in the log. A mail whose item's bid is under way
+// again or waits for its result is held until that result is read (the update queues it again) and
+// goes then, as it stood. Each item is taken once. A line that does not read (not a number, a tab
+// and a slot, with perhaps a tab and a time; or without its line end) is set aside alone: kept as
+// it was in "<file>.damaged" and named in the log by its place and text; the other lines are taken.
+// A file that can't be read at all (a link, no regular file, over a megabyte) is refused whole and
+// kept aside under that name.
 void Resume_Bid_Results_Mail();
+
+// What the result mail keeps in the runtime folder because the data folder did not take it: the
+// queue's file there (`path`, "" when the data folder holds the queue as it stands), the data
+// folder's file it stands for, what the data folder met, and how many mails are still to go (0: the
+// file says that every mail the data folder's file names went). For the program's end to tell.
+struct MailQueueInRuntimeFolder {
+    std::string path;
+    std::string dataFolderFile;
+    std::string why;
+    size_t mails = 0;
+};
+MailQueueInRuntimeFolder Bid_Results_Mail_In_Runtime_Folder();
+
+// What makes the Message-ID of the result mail for `item` to `address` (modMail::Message_Id): the
+// same for every try of that mail, in this run or after a start, so the server and the reader can
+// tell a copy (a try whose answer was lost went). From the item, its bid's user and amount, and
+// the address.
+std::string Bid_Result_Message_Unique(const TLMainItems::AuctionItem& item, const std::string& address);
 
 // A mail that can't reach its server is tried again after two minutes, then after a wait twice as
 // long each time, at most an hour, until a day has passed since its first try that failed.
@@ -157,8 +188,10 @@ void SendBidResultsTimer_Timer();
 // then taken out of the queue. A message refused is logged (and shown in the status line) "Bid
 // Results Email Failed - Item <n> - <error>" and not retried. One that could not reach its server
 // ends the run: it and the rest of the queue wait, logged "Bid Results Email Waiting - Item <n> -
-// <error> - Next Try At <hh:mm:ss>"; a day after their first try that failed they are dropped,
-// "Bid Results Email Failed - Item <n> - Not Sent Within A Day - <error>".
+// <error> - Next Try At <hh:mm:ss>" ("Items <n>, <m>, ..." naming every mail that waits, the one
+// tried first); a day after their first try that failed they are dropped, "Bid Results Email
+// Failed - Item <n> - Not Sent Within A Day - <error>". A run that a new result starts before the
+// waiting mails' next try takes them along; when it fails too, that try stays where it was.
 void SendBidResults();
 // True while a run is sending. Mails waiting for their server's next try are not in
 // BidResultsMailQueue, so they hold back no sleep: they are kept on the disk.

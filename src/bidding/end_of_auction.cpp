@@ -21,12 +21,14 @@
 #include "items/item_store.h"
 #include "items/remaining_time.h"
 #include "platform/test_resets.h"
+#include "service/cookie_jar.h"
 #include "service/http_request.h"
 #include "service/national_sites.h"
 #include "service/page_globals.h"
 #include "service/page_parser.h"
 #include "service/page_text.h"
 #include "service/service_query.h"
+#include "service/sign_in.h"
 #include "service/wininet.h"
 
 namespace TLMainBids {
@@ -93,6 +95,18 @@ modWinInet::HttpRequestSpec pageSpec(const char* host, const std::string& path, 
     return spec;
 }
 
+// The history shows the high bidder's ID masked ("s***1") so that it may be the user's own: the
+// service hides every bidder's ID, the user's own too, from a visitor it does not know as signed
+// in. Such a page gives no verdict.
+bool maskedAsUser(const std::string& user, const std::string& shown) {
+    const std::string u = vb::LCase(vb::Trim(user)), b = vb::LCase(vb::Trim(shown));
+    const size_t first = b.find('*');
+    if (u.empty() || first == std::string::npos) return false;
+    const std::string head = b.substr(0, first), tail = b.substr(b.find_last_of('*') + 1);
+    return u.size() >= head.size() + tail.size() && u.compare(0, head.size(), head) == 0 &&
+           u.compare(u.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 // The number of the item at `index`, for the high bidder's log line.
 std::string itemNumberAt(int index) {
     const AuctionItem* item = Item_At(index);
@@ -113,6 +127,7 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
     std::string highBidder;
     bool neverPlaced = false;  // the item's validation failed: its bid was never sent
     std::string unconfirmed;   // what the bid's placing met when the service did not confirm it
+    bool signedIn = false;     // this update signed the user in
     bool abandoned = false;
     modWinInet::HttpRequest request;
 
@@ -149,6 +164,25 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         unconfirmed = item->BidStatus == "Bid Placed" ? item->UnconfirmedBid : std::string();
         status("Updating Final Bid Results for Item " + number);
         if (!hold.held()) hold = TLMainState::BusyHold(TLMainState::DownloadBusy);
+        // The pages are read as the user signed in: without a session the service hides the
+        // user's own ID among the bidders. So the update signs in first when the jar holds none,
+        // as a validation does.
+        if (!modWinInet::Holds_Session(user)) return signIn();
+        readHistory();
+    }
+
+    // Signs the user in, then reads the history; the sign-in's result is not examined (the pages
+    // tell). Once per update.
+    void signIn() {
+        signedIn = true;
+        modTLMain::SignInOptions options;
+        options.item = number;
+        modTLMain::Start_Sign_In(
+            user, options, modWinInet::Deadline::inMs(kResultPageBoundMs),
+            [self = shared_from_this()](modTLMain::SignInResult) { self->guarded([&] { self->readHistory(); }); });
+    }
+
+    void readHistory() {
         request = modWinInet::Start_Http_Request(
             pageSpec(modTLMain::kBidHost, "/ws/eBayISAPI.dll?" + modTLMain::Service_Query("ViewBids", {{"item", number}}), user, kHistoryFlags),
             modWinInet::Deadline::inMs(kResultPageBoundMs), [self = shared_from_this()](modWinInet::HttpResult r) {
@@ -173,6 +207,18 @@ struct UpdateRun : std::enable_shared_from_this<UpdateRun> {
         modPageParser::Set_Item_Number_Lookup(itemNumberAt);
         highBidder = modPageParser::Get_High_Bidder();
         modPageParser::PageHighBidder = highBidder;
+        // A page that hides who the high bidder is gives no verdict: read again signed in, else the
+        // results are not read.
+        if (maskedAsUser(user, highBidder)) {
+            const std::string told =
+                "Bid History Hides The Bidders' IDs - Item " + number + " - High Bidder Shown As " + highBidder + " - ";
+            if (!signedIn) {
+                log(told + "Signing In As " + user);
+                return signIn();
+            }
+            log(told + "Still Hidden After Signing In As " + user);
+            return failed();
+        }
         modWinInet::HttpRequestSpec spec =
             pageSpec(modTLMain::kBidItemHost, "/" + modTLMain::View_Item_Path(number), user, kItemPageFlags);
         // An answer that is no item page (an error or sign-in page served as one) is no page either.

@@ -1,6 +1,7 @@
 // end_of_auction.h — the result update after an auction with a bid has ended.
 //
-// UpdateBid fetches the item's bid history and item page (over HTTPS, each a started request),
+// UpdateBid fetches the item's bid history and item page (over HTTPS, each a started request,
+// signed in first when the jar holds no session of the item's user, as a validation signs in),
 // records the final price, bid count and high bidder, decides won or lost for the bidding user,
 // counts a win in the item's bid group, queues the result for e-mail and starts the e-mail once no
 // other ended auction's result is still to be read (a bid placed early on an auction that runs on
@@ -20,7 +21,10 @@
 // one that went out is told as not confirmed (logged "... - Bid Not Confirmed - <what the placing
 // met>", or "Final Results Not Read" when the service had confirmed the placing, which the item
 // keeps in UnconfirmedBid), each with its result e-mail queued; only a bid that went out cancels
-// its group's other bids. The outcome is
+// its group's other bids. A history that shows the high bidder's ID masked as the user's own could
+// be ("b***b", as the service shows it to a visitor not signed in) gives no verdict: the update
+// signs in and reads it again, and when it is still masked the results are not read (logged "Bid
+// History Hides The Bidders' IDs - Item <n> - ..."), never a win told as a loss. The outcome is
 // the rule of bid_outcome.h, which the grid and the result e-mail read too.
 #pragma once
 

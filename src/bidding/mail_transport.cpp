@@ -10,11 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,10 +87,16 @@ int progress(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 std::string angled(const std::string& address) { return "<" + address + ">"; }
 
+// How a session that failed got on: whether the server said anything in SMTP at all, and whether
+// a connection to it was made.
+struct Heard {
+    bool answered = false;
+    bool connected = false;
+};
+
 // One SMTP session. `tls`: CURLUSESSL_* for a plain smtp:// start; `withLogin`: send the
-// account's name and password (only ever over an encrypted connection, see below). `answered`
-// tells whether the server said anything in SMTP at all.
-MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, bool* answered = nullptr) {
+// account's name and password (only ever over an encrypted connection, see below).
+MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, Heard* heard = nullptr) {
     MailResult r;
     CURL* easy = curl_easy_init();
     if (!easy) return {CURLE_FAILED_INIT, curl_easy_strerror(CURLE_FAILED_INIT)};
@@ -127,13 +135,19 @@ MailResult transfer(Job& job, bool implicitTls, long tls, bool withLogin, bool* 
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &job);
 
     const CURLcode code = curl_easy_perform(easy);
-    long lastReply = 0;
+    long lastReply = 0, osErrno = 0, localPort = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &lastReply);
-    if (answered) *answered = lastReply != 0;
+    curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+    // A port of our own end is known once the TCP connection stood (before any TLS on it).
+    curl_easy_getinfo(easy, CURLINFO_LOCAL_PORT, &localPort);
+    const bool connected = localPort > 0;
+    if (heard) *heard = {lastReply != 0, connected};
     r.reply = lastReply;
     if (code != CURLE_OK) {
         r.number = code;
-        r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+        r.error =
+            Mail_Error_Words(code, errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code)),
+                             osErrno, connected, job.account.server + ":" + std::to_string(job.account.port));
         // The server's own answer, which says whether it refused the message or only put it off.
         const std::string reply = std::to_string(lastReply);
         if (lastReply >= 400 && r.error.find(reply) == std::string::npos) r.error += " - The Server Answered " + reply;
@@ -151,8 +165,9 @@ bool endedUnheard(CURLcode code) {
            code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_SSL_CONNECT_ERROR;
 }
 
-MailResult withAdvice(MailResult r, bool implicitTls, bool answered) {
-    if (r.sent() || answered || !endedUnheard(static_cast<CURLcode>(r.number))) return r;
+MailResult withAdvice(MailResult r, bool implicitTls, const Heard& heard) {
+    // Only a server that took the connection and then said nothing may expect the other kind.
+    if (r.sent() || heard.answered || !heard.connected || !endedUnheard(static_cast<CURLcode>(r.number))) return r;
     if (implicitTls)
         r.error += " - The server did not start TLS on port 465. Try port 587 (STARTTLS) or the port your mail "
                    "provider gives for it.";
@@ -171,17 +186,17 @@ MailResult sendOnThisThread(Job& job) {
     if (job.message.to.empty() || holdsLineBreak(job.message.to))
         return {kBadAddress, "Invalid Recipient Address"};
     const bool login = !job.account.userName.empty();
-    bool answered = false;
+    Heard heard;
     if (job.account.security == SmtpSecurity::ImplicitTls)
-        return withAdvice(transfer(job, true, CURLUSESSL_ALL, login, &answered), true, answered);
-    MailResult r = transfer(job, false, CURLUSESSL_ALL, login, &answered);
+        return withAdvice(transfer(job, true, CURLUSESSL_ALL, login, &heard), true, heard);
+    MailResult r = transfer(job, false, CURLUSESSL_ALL, login, &heard);
     // STARTTLS when offered. libcurl's own "try" mode would go on to log in over a plain
     // connection, so the plain send is a second session of its own, without the account; the
     // first one ends before any AUTH or MAIL when the server offers no STARTTLS.
     if (job.account.security == SmtpSecurity::StartTlsWhenOffered && r.number == CURLE_USE_SSL_FAILED &&
         !job.cancelled.load())
-        r = transfer(job, false, CURLUSESSL_NONE, false, &answered);
-    return withAdvice(r, false, answered);
+        r = transfer(job, false, CURLUSESSL_NONE, false, &heard);
+    return withAdvice(r, false, heard);
 }
 
 // The sends still running, so the program's end (or a test) can stop them and wait for their
@@ -264,24 +279,47 @@ std::string Mail_Date(const QDateTime& when) {
     return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss ")).toStdString() + zone;
 }
 
-std::string Message_Id(const std::string& from) {
+std::string Message_Id(const std::string& from, const std::string& unique) {
     static std::atomic<unsigned long long> sequence{0};
     std::string domain = from.substr(from.rfind('@') == std::string::npos ? from.size() : from.rfind('@') + 1);
-    const bool usable = !domain.empty() && domain.find_first_not_of(
-                                               "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
-                                               std::string::npos;
-    if (!usable) domain = "localhost";
-    char unique[64];
-    std::snprintf(unique, sizeof unique, "%llx.%llx.%016llx",
+    const auto only = [](const std::string& text, const char* allowed) {
+        return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+    };
+    constexpr const char* kDomainCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-";
+    if (!only(domain, kDomainCharacters)) domain = "localhost";
+    if (only(unique, kDomainCharacters)) return "<" + unique + "@" + domain + ">";
+    char made[64];
+    std::snprintf(made, sizeof made, "%llx.%llx.%016llx",
                   static_cast<unsigned long long>(QDateTime::currentMSecsSinceEpoch()), ++sequence,
                   static_cast<unsigned long long>(QRandomGenerator::global()->generate64()));
-    return "<" + std::string(unique) + "@" + domain + ">";
+    return "<" + std::string(made) + "@" + domain + ">";
+}
+
+std::string Mail_Error_Words(long curlCode, const std::string& curlWords, long osErrno, bool connected,
+                             const std::string& hostPort) {
+    if (curlCode == CURLE_COULDNT_CONNECT)
+        return "Can't Connect To " + hostPort + " - " +
+               (osErrno > 0 ? std::string(std::strerror(static_cast<int>(osErrno))) : std::string("Connection Failed"));
+    if (curlCode == CURLE_OPERATION_TIMEDOUT && !connected) return "Timed Out Connecting To " + hostPort;
+    // A system error that curl names only by its number ("errno: 115") is named in the system's words.
+    std::string words = curlWords;
+    constexpr std::string_view kRaw = "errno: ";
+    for (size_t at = words.find(kRaw); at != std::string::npos; at = words.find(kRaw, at + 1)) {
+        size_t end = at + kRaw.size();
+        while (end < words.size() && end - at - kRaw.size() < 5 && std::isdigit(static_cast<unsigned char>(words[end])))
+            ++end;
+        if (end == at + kRaw.size()) continue;
+        const std::string system =
+            std::strerror(std::atoi(words.substr(at + kRaw.size(), end - at - kRaw.size()).c_str()));
+        words.replace(at, end - at, system);
+    }
+    return words;
 }
 
 std::string Mail_Text(const MailMessage& m) {
     std::string text;
     text += "Date: " + Mail_Date(platform::clock().now()) + vbCrLf;
-    text += "Message-ID: " + Message_Id(m.from) + vbCrLf;
+    text += "Message-ID: " + (m.messageId.empty() ? Message_Id(m.from) : m.messageId) + vbCrLf;
     text += "From: " + m.from + vbCrLf;
     text += "To: " + m.to + vbCrLf;
     text += "Subject: " + subjectField(m.subject.substr(0, m.subject.find_first_of("\r\n"))) + vbCrLf;

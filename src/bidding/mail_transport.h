@@ -49,6 +49,7 @@ struct MailMessage {
     std::string to;
     std::string subject;
     std::string textBody;
+    std::string messageId;  // "<...@...>"; "" gives the message one of its own
 };
 
 // A sender or recipient that cannot go into an SMTP envelope (empty, or with a line break).
@@ -102,9 +103,18 @@ MailResult Send_Mail_Wait(const SmtpAccount& account, const MailMessage& message
 std::string Mail_Text(const MailMessage& message);
 // The Date header's value: "Sat, 12 Dec 2026 11:30:33 +0100" (English names, the zone's offset).
 std::string Mail_Date(const QDateTime& when);
-// A Message-ID no other message has, on the sender address's domain ("localhost" when the
-// sender has none): "<unique@example.com>".
-std::string Message_Id(const std::string& from);
+// A Message-ID on the sender address's domain ("localhost" when the sender has none):
+// "<unique@example.com>". `unique` (letters, digits, "." and "-") is the part before the "@": a
+// message tried again carries the same one, so the server and the reader can tell its copies.
+// Without it the message gets a part no other message has.
+std::string Message_Id(const std::string& from, const std::string& unique = {});
+
+// What a failed send met, in words that say what failed and where: "Can't Connect To
+// smtp.example.com:587 - Connection refused", "Timed Out Connecting To smtp.example.com:587";
+// otherwise curl's words, a system error they give only by its number ("errno: 115") named in the
+// system's words.
+std::string Mail_Error_Words(long curlCode, const std::string& curlWords, long osErrno, bool connected,
+                             const std::string& hostPort);
 
 // Stops every send still running and waits for its thread (program end, tests).
 void Stop_All_Mail_Sends();

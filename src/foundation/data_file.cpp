@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <zlib.h>
 
 #include "foundation/disk_writes.h"
 #include "foundation/logs.h"
@@ -553,6 +555,17 @@ std::string Runtime_Folder() {
         });
     }
     return {};
+}
+
+std::string Runtime_File_For_Data_Folder(const std::string& name) {
+    if (DataFolder.empty()) return {};
+    const std::string folder = Runtime_Folder();
+    if (folder.empty()) return {};
+    const auto sum = static_cast<unsigned long>(
+        ::crc32(0L, reinterpret_cast<const Bytef*>(DataFolder.data()), static_cast<uInt>(DataFolder.size())));
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%08lx", sum);
+    return folder + name + " " + hex + ".dat";
 }
 
 void ResetDataFilesForTests() {

@@ -104,6 +104,10 @@ std::string Make_Data_Folder_Private(const std::string& folder);
 // ("$XDG_RUNTIME_DIR/TolvaneRerodeII/", made 0700), or "" when there is none. Neither is used when
 // it is not the user's own: that is named once in both logs.
 std::string Runtime_Folder();
+// The file `name` keeps in the runtime folder for this data folder, when the data folder can't take
+// it: Runtime_Folder() + name + " <the data folder's checksum>.dat" ("Bids In Flight 1a2b3c4d.dat"),
+// so two data folders never share one. "" when there is no runtime folder or no data folder.
+std::string Runtime_File_For_Data_Folder(const std::string& name);
 
 void ResetDataFilesForTests();
 

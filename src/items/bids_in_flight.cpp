@@ -388,23 +388,12 @@ std::vector<Mark> readFile(const std::string& path, Where where) {
     return std::move(r.marks);
 }
 
-std::string checksumName(const std::string& text) {
-    char sum[16];
-    std::snprintf(sum, sizeof sum, "%08x", crcOf(text));
-    return sum;
-}
-
 }  // namespace
 
 std::string Bids_In_Flight_Path() { return modTLMain::DataFolder + kBidsInFlightFile; }
 
-std::string Runtime_Copy_Path(const std::string& stem) {
-    if (modTLMain::DataFolder.empty()) return {};
-    const std::string folder = modTLMain::Runtime_Folder();
-    return folder.empty() ? std::string() : folder + stem + " " + checksumName(modTLMain::DataFolder) + ".dat";
-}
 
-std::string Runtime_Bids_In_Flight_Path() { return Runtime_Copy_Path("Bids In Flight"); }
+std::string Runtime_Bids_In_Flight_Path() { return modTLMain::Runtime_File_For_Data_Folder("Bids In Flight"); }
 
 bool Mark_Bid_In_Flight(const AuctionItem& item, std::optional<qint64> secondMs) {
     const qint64 nowMs = programNowMs();

@@ -56,9 +56,6 @@ inline constexpr const char* kBidsInFlightFile = "Bids In Flight.dat";
 
 // DataFolder + "Bids In Flight.dat".
 std::string Bids_In_Flight_Path();
-// The runtime folder's file that keeps, for this data folder, what the data folder could not take:
-// "<stem> <data folder's checksum>.dat"; "" when there is no runtime folder.
-std::string Runtime_Copy_Path(const std::string& stem);
 // The marks' file in the runtime folder for this data folder, or "" when there is no runtime folder.
 std::string Runtime_Bids_In_Flight_Path();
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+#include "foundation/data_file.h"
 #include "foundation/disk_writes.h"
 #include "foundation/logs.h"
 #include "foundation/program_end.h"
@@ -162,7 +163,7 @@ std::string g_lastSaveWhy;
 std::string g_lastRuntimeCopy;
 bool g_runtimeToldThisRun = false;
 
-std::string runtimeItemStorePath() { return Runtime_Copy_Path("Auction Items"); }
+std::string runtimeItemStorePath() { return modTLMain::Runtime_File_For_Data_Folder("Auction Items"); }
 
 // Modified at, in nanoseconds; nothing when missing.
 std::optional<long long> modifiedNs(const std::string& path) {

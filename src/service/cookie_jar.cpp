@@ -72,6 +72,8 @@ struct Jar {
     long writes = 0;
     // The user has heard that the file could not take the jar, and no write has gone through since.
     bool told = false;
+    std::string fileBytes;  // what the file holds, as the jar writes it
+    bool unsaved = false;   // the jar holds what the file does not
 };
 
 Jar& jar() {
@@ -90,6 +92,8 @@ Profile& current() {
         j.told = false;
         const auto bytes = now.exists ? modTLMain::Read_Whole_File(path) : std::nullopt;
         j.profile = bytes ? Profile::Parse(*bytes) : Profile();
+        j.fileBytes = j.profile.Bytes();
+        j.unsaved = false;
         j.path = std::move(path);
         j.stamp = now;
         j.loaded = true;
@@ -103,15 +107,24 @@ Profile& current() {
 // and again only after a write has gone through.
 void save() {
     Jar& j = jar();
+    std::string bytes = j.profile.Bytes();
+    // Put back as the file holds it (a sign-in that never answered): nothing to write.
+    if (bytes == j.fileBytes) {
+        j.unsaved = false;
+        return;
+    }
     ++j.writes;
     errno = 0;
-    if (modTLMain::Save_Whole_File(j.path, j.profile.Bytes(), true)) {
+    if (modTLMain::Save_Whole_File(j.path, bytes, true)) {
         j.stamp = stampOf(j.path);
+        j.fileBytes = std::move(bytes);
+        j.unsaved = false;
         if (j.told) modTLMain::Write_Op_Log("Cookies Saved - " + j.path);
         j.told = false;
         return;
     }
     const std::string why = errno ? std::strerror(errno) : "Not Written";
+    j.unsaved = true;
     if (j.told) return;
     j.told = true;
     const std::string line = "Cookies Not Saved - " + j.path + " (" + why +
@@ -245,6 +258,19 @@ std::string Cookie_Header_For(const std::string& CookieUser) {
 
 void Clear_Cookies(const std::string& CookieUser) {
     if (deleteUser(current(), CookieUser)) save();
+}
+
+void Clear_Cookies_Before_Sign_In(const std::string& CookieUser) {
+    if (deleteUser(current(), CookieUser)) jar().unsaved = true;
+}
+
+void Save_Cookies_If_Changed() {
+    current();
+    if (jar().unsaved) save();
+}
+
+bool Holds_Session(const std::string& CookieUser) {
+    return !CookieUser.empty() && !cookieLines(current(), sessionSection(CookieUser)).empty();
 }
 
 SavedCookies Save_User_Cookies(const std::string& user) {

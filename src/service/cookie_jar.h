@@ -7,7 +7,8 @@
 // The jar is held in memory and every routine here works on that copy. The file is read at the
 // first use, again when the data folder changes and when the file changed on disk (another size,
 // modification time or file; a deleted file is an empty jar), and written whole, user-only, once
-// for each call that changed the jar, never when nothing changed. A jar the file can't take (a full
+// for each call that changed the jar, never when nothing changed (nor when a change was undone: a
+// sign-in's cookies put back as they were). A jar the file can't take (a full
 // disk) stays in memory for the run, newer than the file, and is written at the next change; the
 // user is told once.
 #pragma once
@@ -32,6 +33,15 @@ std::string Get_Cookie_Header(const std::string& CookieUser);
 std::string Cookie_Header_For(const std::string& CookieUser);
 // Removes the user's two sections.
 void Clear_Cookies(const std::string& CookieUser);
+// Removes them ahead of a sign-in, in the jar held in memory only: the file keeps them until the
+// jar is next written, with the cookies the sign-in brings (or at its end), so a sign-in whose new
+// session the disk can't take never leaves the file emptied of the one before.
+void Clear_Cookies_Before_Sign_In(const std::string& CookieUser);
+// Writes the jar when it holds what the file does not; nothing otherwise.
+void Save_Cookies_If_Changed();
+// The jar holds a session cookie of the user (one that came without an expiry date): as far as
+// the program knows, the user is signed in.
+bool Holds_Session(const std::string& CookieUser);
 // Whole days from today to the cookie's Expires date; negative when expired; 0 when unreadable.
 int32_t Cookie_Days_Left(const std::string& CookieText);
 // The jar's file name: modTLMain::DataFolder + "tl2upsc.dat".

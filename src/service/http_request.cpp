@@ -133,7 +133,7 @@ struct HttpRequest::Call : std::enable_shared_from_this<HttpRequest::Call> {
     void nextHop();
     void onSendFailed(long error);
     bool mayResend() const;
-    void resendAfterPause();
+    void resendAfterPause(const std::string& why);
     void onNoPage();
     void onResponse();
     void readMore();
@@ -402,6 +402,7 @@ void HttpRequest::Call::onSendFailed(long error) {
         modTLMain::Write_Op_Log(proxy);
         TLMainLink::statusLine().setStatus(proxy);
     }
+    const std::string words = transport::failureWords(*transfer);
     transfer.reset();
     result.lastError = std::to_string(error);
     if (error == kErrInvalidCA) {
@@ -419,7 +420,7 @@ void HttpRequest::Call::onSendFailed(long error) {
         fail(error, "Http Send Request Failed - " + result.lastError);
         return;
     }
-    resendAfterPause();
+    resendAfterPause("Http Send Request Not Answered - " + result.lastError + " (" + words + ")");
 }
 
 // A POST of which a byte may have left is never sent again (a bid goes once); nor is a request
@@ -429,7 +430,10 @@ bool HttpRequest::Call::mayResend() const {
     return failures < 2 && !(firstHop.post && result.sent) && !runsOut(deadline) && !runsOut(spec.resendBefore);
 }
 
-void HttpRequest::Call::resendAfterPause() {
+// Every resend is told, with what the send before it met and where it went.
+void HttpRequest::Call::resendAfterPause(const std::string& why) {
+    modTLMain::Write_Op_Log(why + " - " + transport::hostOnly(hop.hostPort) + " - Sending Again In " +
+                            std::to_string(kResendPauseMs / 1000) + " Seconds");
     phase = Phase::Pausing;
     pause.setInterval(static_cast<int>(kResendPauseMs));
     pause.setEnabled(true);
@@ -439,10 +443,12 @@ void HttpRequest::Call::resendAfterPause() {
 // the one asked for) counts as a send that got no answer; nothing of its body is kept.
 void HttpRequest::Call::onNoPage() {
     transport::abandon(*transfer);
+    const std::string status = transfer->status ? std::to_string(transfer->status) : std::string();
     transfer.reset();
     ++failures;
     if (mayResend()) {
-        resendAfterPause();
+        resendAfterPause(status.empty() || status == "200" ? std::string("Http Answer Is Not The Page Asked For")
+                                                           : "Http Answer Is No Page - Http Status " + status);
         return;
     }
     result.ok = false;

@@ -379,6 +379,13 @@ std::string withProxiesShown(std::string words, const std::string& used) {
 }
 }  // namespace
 
+std::string failureWords(const Transfer& t) {
+    if (t.timedOut) return "Timed Out";
+    if (t.abandoned) return "Cancelled";
+    return withProxiesShown(t.errorText[0] ? std::string(t.errorText) : std::string(curl_easy_strerror(t.result)),
+                            t.proxyVariable);
+}
+
 std::string proxyFailure(const Transfer& t) {
     if (t.proxy.empty() || t.abandoned || t.timedOut) return {};
     const std::string words = withProxiesShown(

@@ -103,6 +103,9 @@ std::string proxyShown(const std::string& address, const std::string& variable);
 // What the proxy did to a transfer that ended without an answer, in a line that names it: ""
 // when it went through no proxy or the proxy was not at fault.
 std::string proxyFailure(const Transfer& t);
+// What a transfer that ended without an answer met, in curl's words (a proxy named as it is shown):
+// "Proxy CONNECT aborted", "Connection refused"... "Timed Out" when a bound of ours ended it.
+std::string failureWords(const Transfer& t);
 // Whether a body read ended early (not whole and not ended by us).
 bool bodyBrokeOff(const Transfer& t);
 

@@ -187,6 +187,10 @@ private:
                 ++m_turns;
             }
             m_turned.notify_all();
+            // Stopping, with nothing left to see out: the thread ends now. The stop's one wake-up
+            // may have been spent by the round that abandoned the last transfer, so no sleep
+            // follows it.
+            if (stopping && m_running.empty()) return;
             curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(sleepMs()), nullptr);
         }
     }

@@ -188,7 +188,8 @@ void SignInRun::request(const std::string& url, const std::string& method, long 
 void SignInRun::start() {
     busy = TLMainState::BusyHold(TLMainState::DownloadBusy);
     before = modWinInet::Save_User_Cookies(user);
-    modWinInet::Clear_Cookies(user);
+    // The file keeps the session before until the new one is written over it.
+    modWinInet::Clear_Cookies_Before_Sign_In(user);
     // The sign-in page: its session cookies stay in the jar for the form.
     signInURL = Sign_In_Host(CurrentSiteIndex) + kSignInPath;
     request(signInURL, "GET", kFlagsSignInPage, {}, &SignInRun::afterPage);
@@ -281,6 +282,8 @@ void SignInRun::end(SignInResult result) {
     if (ended) return;
     ended = true;
     busy.release();
+    // Whatever the sign-in left in the jar (no cookie came, say) reaches the file now.
+    modWinInet::Save_Cookies_If_Changed();
     result.last = last;
     auto it = running().find(vb::LCase(user));
     if (it != running().end() && it->second.get() == this) running().erase(it);

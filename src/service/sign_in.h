@@ -2,7 +2,7 @@
 //
 // Sign_In empties the user's cookies, fetches the sign-in page and posts the sign-in form over
 // HTTPS; the cookies that the service then sets are the ones every later request of that user
-// sends. Success is told from where the service redirects the form: the member pages or the home
+// sends. The jar's file keeps the cookies before until the sign-in's own are written over them. Success is told from where the service redirects the form: the member pages or the home
 // site mean success, the sign-in host again means the user ID or password was refused. The hosts
 // are those of the national site in use (CurrentSiteIndex).
 #pragma once

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimeZone>
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,11 +24,14 @@
 #include "fake_service.h"
 #include "fake_smtp.h"
 #include "foundation/config_store.h"
+#include "foundation/data_file.h"
 #include "foundation/message_dialog.h"
 #include "foundation/startup.h"
 #include "foundation/stored_text.h"
+#include "foundation/whole_file.h"
 #include "global_state_guard.h"
 #include "items/auction_item.h"
+#include "items/bid_outcome.h"
 #include "items/bid_status.h"
 #include "items/item_store.h"
 #include "recording_main_window.h"
@@ -319,6 +324,30 @@ TEST_F(BidEmailTest, EveryMessageHasItsOwnMessageIdAndADateWithItsWeekday) {
     EXPECT_EQ(bare.substr(bare.size() - 11), "@localhost>") << bare;
 }
 
+// A send that failed says what failed and where, in words: a system error that curl gives only by its
+// number never shows raw.
+TEST_F(BidEmailTest, AFailedSendSaysWhatFailedInWords) {
+    struct Case {
+        long code;
+        const char* curl;
+        long osErrno;
+        bool connected;
+        const char* words;
+    };
+    const Case cases[] = {
+        {CURLE_COULDNT_CONNECT, "Failed to connect to smtp.example.com port 587 after 0 ms: Couldn't connect to server",
+         ECONNREFUSED, false, "Can't Connect To smtp.example.com:587 - Connection refused"},
+        {CURLE_OPERATION_TIMEDOUT, "Failed to connect to smtp.example.com port 587 after 20001 ms: errno: 115", 0,
+         false, "Timed Out Connecting To smtp.example.com:587"},
+        {CURLE_OPERATION_TIMEDOUT, "Operation timed out after 20001 milliseconds with 0 bytes received", 0, true,
+         "Operation timed out after 20001 milliseconds with 0 bytes received"},
+        {CURLE_RECV_ERROR, "Recv failure: errno: 104", 0, true, "Recv failure: Connection reset by peer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modMail::Mail_Error_Words(c.code, c.curl, c.osErrno, c.connected, "smtp.example.com:587"), c.words)
+            << c.curl;
+}
+
 TEST_F(BidEmailTest, AStoreOfWindows1252TitlesIsMailedAsTheUtf8ItDeclares) {
     std::string bytes;
     TLMainItems::AuctionItem header;
@@ -376,7 +405,8 @@ TEST_F(BidEmailTest, AddressesThatCannotTakeMailAreRefusedBeforeAnyConnection) {
         const modMail::MailResult r = modTLMain::Send_Email(to, "Bid Results", "x");
         EXPECT_EQ(r.number, modMail::kBadAddress);
     }
-    const modMail::MailMessage forged{"bidder@example.com\nBcc: x@example.com", "me@example.com", "Bid Results", "x"};
+    const modMail::MailMessage forged{
+        "bidder@example.com\nBcc: x@example.com", "me@example.com", "Bid Results", "x", {}};
     EXPECT_EQ(modMail::Send_Mail_Wait(modTLMain::Email_Account(), forged).number, modMail::kBadAddress);
     for (const char* port : {"0", "70000", "smtp"}) {
         modTLC::Set_Config_Value("Remote", "ActSMTPPort", port);
@@ -715,24 +745,42 @@ TEST_F(KeptQueueTest, ARefusedMessageIsToldAndNotTriedAgainAtTheNextStart) {
     EXPECT_EQ(opLog().find("Bid Results Mail Resumed"), std::string::npos) << opLog();
 }
 
-// What the file says is taken only for ended items of the list that asked for their result by
-// mail, each once; a file that does not read is refused whole and kept aside; a link is not followed.
-TEST_F(KeptQueueTest, TheFileIsTakenOnlyForResultsTheListHolds) {
+// What the file says is taken for every item the list still holds, each once, and goes; only a mail
+// whose item the list no longer holds is dropped, named. One whose item's bid waits for its result
+// again is held and goes once the result is read, never before. A file that does not read is refused
+// whole and kept aside; a link is not followed.
+TEST_F(KeptQueueTest, TheFileIsTakenForTheItemsTheListHolds) {
     FakeSmtp sink;
     account(sink, 587, 1);
     slot(0, "me@example.com");
     addMailed("5");
-    const int open = addItem("6", "Not ended");
-    TLMainItems::Items[static_cast<size_t>(open)].AfterBidOptions = "1";
-    addItem("8", "No mail asked");
-    TLMainItems::Items[static_cast<size_t>(TLMainItems::ItemCount)].ResultDone = "1";
-    data.write(TLMainBids::kBidResultsMailFile, "5\t0\n6\t0\n8\t0\n99\t0\n5\t0\n");
+    const int awaited = addItem("6", "Result awaited again");
+    TLMainItems::Items[static_cast<size_t>(awaited)].AfterBidOptions = "1";
+    TLMainItems::Items[static_cast<size_t>(awaited)].BidStatus = "Bid Placed";
+    addItem("8", "Its result not read");
+    TLMainItems::Items[static_cast<size_t>(TLMainItems::ItemCount)].BidStatus = TLMainItems::kBidNotConfirmed;
+    data.write(TLMainBids::kBidResultsMailFile, "5\t0\n6\t0\n8\t0\n99\t0\n98\t0\n5\t0\n");
     nextStart();
-    ASSERT_EQ(sink.mails().size(), 1u);
-    EXPECT_NE(FakeSmtp::bodyOf(sink.mails()[0].data).find("#5"), std::string::npos);
-    EXPECT_NE(opLog().find("Bid Results Mail - 4 Queued Lines Passed Over: No Ended Item Of The List Asked For Them"),
+    std::vector<std::string> mailed;
+    for (const auto& mail : sink.mails()) {
+        const std::string body = FakeSmtp::bodyOf(mail.data);
+        mailed.push_back(body.substr(2, body.find("\r\n", 2) - 2));
+    }
+    EXPECT_EQ(mailed, (std::vector<std::string>{"#5", "#8"}));
+    EXPECT_NE(opLog().find("Bid Results Mail - 2 Queued Mails Dropped: Their Items Are No Longer In The List - "
+                           "Items 99, 98"),
               std::string::npos)
         << opLog();
+    EXPECT_NE(opLog().find("Bid Results Mail Held Until The Result Is Read - Item 6"), std::string::npos) << opLog();
+    EXPECT_EQ(kept(), "6\t0\n") << "held over a start too";
+    TLMainItems::Items[static_cast<size_t>(awaited)].BidStatus = "Completed";  // its result is read
+    TLMainBids::Queue_Bid_Result_Email("6");
+    TLMainBids::SendBidResults();
+    runToEnd();
+    ASSERT_EQ(sink.mails().size(), 3u);
+    EXPECT_NE(FakeSmtp::bodyOf(sink.mails()[2].data).find("#6"), std::string::npos);
+    EXPECT_EQ(kept(), "(none)");
+    programEnds();
 
     const char* damaged[] = {"5\t0",  // no line end
                              "5\n", "5\t9\n", "../5\t0\n", "5\t0\t0\n", "5 0\n", "\n"};
@@ -742,7 +790,7 @@ TEST_F(KeptQueueTest, TheFileIsTakenOnlyForResultsTheListHolds) {
         QFile::remove(QString::fromStdString(data.path("OperationLog.txt")));
         data.write(TLMainBids::kBidResultsMailFile, text);
         nextStart();
-        EXPECT_EQ(sink.mails().size(), 1u);
+        EXPECT_EQ(sink.sessions(), 3);
         EXPECT_NE(opLog().find("Bid Results Mail Not Resumed - The Queue File Is Damaged"), std::string::npos);
         EXPECT_EQ(data.read(std::string(TLMainBids::kBidResultsMailFile) + ".damaged"), text);
         EXPECT_EQ(kept(), "(none)");
@@ -754,7 +802,7 @@ TEST_F(KeptQueueTest, TheFileIsTakenOnlyForResultsTheListHolds) {
     ASSERT_TRUE(QFile::link(QString::fromStdString(data.path("elsewhere.txt")),
                             QString::fromStdString(data.path(TLMainBids::kBidResultsMailFile))));
     nextStart();
-    EXPECT_EQ(sink.mails().size(), 1u);
+    EXPECT_EQ(sink.sessions(), 3) << "nothing mailed since";
     EXPECT_EQ(data.read("elsewhere.txt"), "5\t0\n");
 }
 
@@ -814,6 +862,57 @@ TEST_F(KeptQueueTest, AMailThatWentIsNeverToldAsNotMailed) {
     EXPECT_EQ(kept(), "(none)");
 }
 
+// The data folder can't take the queue's file (here something that is no file of the program's
+// stands in its place): the queue, and the record that a mail went, are kept in the runtime folder,
+// told once. The next start, with the data folder's file as a full disk left it (still naming the
+// mail that went), takes the queue from the runtime folder: only the mail that did not go is sent,
+// and the queue is back in the data folder.
+TEST_F(KeptQueueTest, AQueueTheDataFolderCantTakeIsKeptInTheRuntimeFolderAndTakenUpAtTheNextStart) {
+    FakeSmtp sink;
+    account(sink, 587, 1);
+    slot(0, "me@example.com");
+    addMailed("5");
+    addMailed("7");
+    TLMainBids::Queue_Bid_Result_Email("5");
+    TLMainBids::Queue_Bid_Result_Email("7");
+    const std::string before = kept();
+    ASSERT_EQ(before, "5\t0\n7\t0\n");
+    const std::string path = data.path(TLMainBids::kBidResultsMailFile);
+    const std::string aside = modTLMain::Runtime_File_For_Data_Folder(TLMainBids::kBidResultsMailRuntimeName);
+    ASSERT_FALSE(aside.empty());
+    QFile::remove(QString::fromStdString(path));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path)));
+    const auto asideHolds = [&aside] {
+        const auto text = modTLMain::Read_Whole_File(aside);
+        return text ? *text : std::string("(none)");
+    };
+
+    TLMainBids::SendBidResults();
+    ASSERT_TRUE(waitReal([&] { return sink.mails().size() == 1 && asideHolds() == "7\t0\n"; })) << asideHolds();
+    const TLMainBids::MailQueueInRuntimeFolder keptAside = TLMainBids::Bid_Results_Mail_In_Runtime_Folder();
+    EXPECT_EQ(keptAside.path, aside);
+    EXPECT_EQ(keptAside.dataFolderFile, path);
+    EXPECT_EQ(keptAside.mails, 1u);
+    EXPECT_FALSE(keptAside.why.empty());
+    const std::string told = "Bid Results Mail Queue Kept In The Runtime Folder - " + aside;
+    EXPECT_NE(opLog().find(told), std::string::npos) << opLog();
+    programEnds();  // killed in the pause before the next message
+
+    QDir(QString::fromStdString(path)).removeRecursively();  // room again; the full disk left the file as it was
+    data.write(TLMainBids::kBidResultsMailFile, before);
+    nextStart();
+    ASSERT_EQ(sink.mails().size(), 2u);
+    EXPECT_NE(FakeSmtp::bodyOf(sink.mails()[1].data).find("#7"), std::string::npos);
+    EXPECT_NE(opLog().find("Bid Results Mail Queue Taken From The Runtime Folder - " + aside), std::string::npos);
+    EXPECT_EQ(opLog().find(told), opLog().rfind(told)) << "told once";
+    EXPECT_EQ(kept(), "(none)");
+    EXPECT_FALSE(modTLMain::File_Exists(aside));
+    EXPECT_TRUE(TLMainBids::Bid_Results_Mail_In_Runtime_Folder().path.empty());
+    programEnds();
+    nextStart();
+    EXPECT_EQ(sink.mails().size(), 2u) << "nothing is mailed twice";
+}
+
 // ---- A mail that waits for its server --------------------------------------------------------------
 
 class WaitingMailTest : public KeptQueueTest {
@@ -843,6 +942,17 @@ protected:
     std::string at(qint64 secondsFromNow) const {
         return time.clock.now().addSecs(secondsFromNow).toString("hh:mm:ss").toStdString();
     }
+    // Nothing listens where the account's server is reached.
+    static void serverDown() {
+        modMail::Mail_Transport_Settings().connectTo =
+            "localhost:587:127.0.0.1:" + std::to_string(testsupport::FakeService::closedPort());
+    }
+    // The item's result is queued and a run tries it at once, to its answer.
+    void queueAndSend(const std::string& number) {
+        TLMainBids::Queue_Bid_Result_Email(number);
+        TLMainBids::SendBidResults();
+        answered();
+    }
     testsupport::RecordingStatusLine status;
 };
 
@@ -861,7 +971,7 @@ TEST_F(WaitingMailTest, AMailThatCannotReachItsServerWaitsAndGoesOnceTheServerIs
         const char* errorHas;
     };
     const Case cases[] = {
-        {"no connection", std::nullopt, "onnect"},
+        {"no connection", std::nullopt, "Can't Connect To localhost:587 - Connection refused"},
         {"no answer in time", silent, "timed out"},
         {"a 4xx reply", deferring, "451"},
         {"TLS failing", untrusted, "SSL"},
@@ -1068,6 +1178,75 @@ TEST_F(WaitingMailTest, AWaitingMailIsTriedAtTheNextStartUntilItsDayIsOver) {
         EXPECT_EQ(kept(), "(none)");
         programEnds();
     }
+}
+
+// A mail whose result could not be read (told "Bid Not Confirmed") waits for its server like any
+// other, and stays queued over a start until it goes.
+TEST_F(WaitingMailTest, AMailWhoseResultWasNotReadStaysQueuedOverAStart) {
+    TLMainItems::AuctionItem& item = TLMainItems::Items[1];
+    item.BidStatus = TLMainItems::kBidNotConfirmed;
+    item.ResultDone.clear();
+    FakeSmtp up;
+    account(up, 587, 1);
+    serverDown();
+    queueAndSend("5");
+    programEnds();
+    reachVia(up);
+    nextStart();
+    ASSERT_EQ(up.mails().size(), 1u);
+    EXPECT_NE(FakeSmtp::bodyOf(up.mails()[0].data).find("\r\nBid Not Confirmed\r\n"), std::string::npos);
+    EXPECT_EQ(opLog().find("Dropped"), std::string::npos) << opLog();
+    EXPECT_EQ(kept(), "(none)");
+}
+
+// A server that took the mail but whose reply was lost: the mail is tried again, in the run and
+// after a start, with the one Message-ID, so the server and the reader can tell the copies.
+TEST_F(WaitingMailTest, AMailTriedAgainKeepsItsMessageId) {
+    FakeSmtpOptions losing;
+    losing.loseTheReplyToData = true;
+    FakeSmtp lost(losing);
+    FakeSmtp up;
+    account(lost, 587, 1);
+    queueAndSend("5");
+    ASSERT_EQ(lost.mails().size(), 1u);
+    EXPECT_NE(opLog().find("Bid Results Email Waiting - Item 5 - "), std::string::npos) << opLog();
+    time.advanceMs(120000);
+    ASSERT_TRUE(waitReal([&] { return lost.mails().size() == 2; }));
+    answered();
+    programEnds();
+    reachVia(up);
+    nextStart();
+    ASSERT_EQ(up.mails().size(), 1u);
+    const std::string id = FakeSmtp::headerOf(lost.mails()[0].data, "Message-ID");
+    EXPECT_EQ(id.substr(id.size() - 13), "@example.com>") << id;
+    EXPECT_EQ(FakeSmtp::headerOf(lost.mails()[1].data, "Message-ID"), id);
+    EXPECT_EQ(FakeSmtp::headerOf(up.mails()[0].data, "Message-ID"), id);
+}
+
+// A new result while a mail waits tries it along at once. That try failing too leaves the next one
+// where it was, neither later nor counted as one more failure, and the log names every mail that
+// waits; both go at that next try.
+TEST_F(WaitingMailTest, ANewResultTriesTheWaitingMailAlongWithoutPuttingItsNextTryLater) {
+    addMailed("7");
+    FakeSmtp up;
+    account(up, 587, 1);
+    serverDown();
+    queueAndSend("5");
+    const std::string next = "Next Try At " + at(120);
+    EXPECT_NE(opLog().find("Bid Results Email Waiting - Item 5 - "), std::string::npos) << opLog();
+    time.advanceMs(20000);
+    queueAndSend("7");
+    const std::string both = "Bid Results Email Waiting - Items 5, 7 - ";
+    ASSERT_NE(opLog().find(both), std::string::npos) << opLog();
+    EXPECT_NE(opLog().find(next, opLog().find(both)), std::string::npos) << opLog();
+    reachVia(up);
+    time.advanceMs(99000);
+    waitReal([] { return false; }, 30);
+    EXPECT_EQ(up.sessions(), 0) << "tried again too soon";
+    time.advanceMs(1000);
+    runToEnd();
+    EXPECT_EQ(up.mails().size(), 2u);
+    EXPECT_EQ(kept(), "(none)");
 }
 
 // ---- The test mail -------------------------------------------------------------------------------

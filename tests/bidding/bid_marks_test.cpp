@@ -8,6 +8,7 @@
 #include "bid_fixture.h"
 #include "bidding/bid_validation.h"
 #include "file_size_limit.h"
+#include "foundation/data_file.h"
 #include "foundation/disk_writes.h"
 #include "foundation/program_end.h"
 #include "foundation/whole_file.h"
@@ -183,7 +184,7 @@ TEST_F(BidMarksTest, AListTheDataFolderCannotTakeKeepsItsResultsInTheRuntimeFold
     for (int k = 0; k < 4 * 60 && item(i).BidStatus != TLMainItems::kCompleted; ++k) tick();
     ASSERT_EQ(item(i).BidStatus, TLMainItems::kCompleted);
     EXPECT_EQ(bidPages->acceptBids(number), 1u);
-    const std::string runtime = TLMainItems::Runtime_Copy_Path("Auction Items");
+    const std::string runtime = modTLMain::Runtime_File_For_Data_Folder("Auction Items");
     std::string why;
     const auto kept = TLMainItems::Whole_Item_Store_File(runtime, why);
     ASSERT_TRUE(kept.has_value()) << why;

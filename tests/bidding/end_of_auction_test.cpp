@@ -12,6 +12,7 @@
 #include "items/item_grid.h"
 #include "items/item_grid_link.h"
 #include "items/item_grid_model.h"
+#include "service/cookie_jar.h"
 
 namespace testsupport {
 namespace {
@@ -483,6 +484,60 @@ TEST_F(EndOfAuctionTest, APlacedBidWhoseResultCannotBeReadIsToldAsNotConfirmed) 
         // As stored: the next start tells it the same.
         TLMainItems::Load_Auction_Items();
         EXPECT_EQ(TLMainItems::Bid_Outcome(byNumber(number)), TLMainItems::BidOutcome::NotConfirmed) << what;
+    }
+}
+
+// The service shows the user's own ID among the bidders only to the user signed in; to anyone else
+// it shows "b***b". The update reads the pages signed in: it signs in first when the jar holds no
+// session, and again when the history hides the high bidder behind a session the service no longer
+// knows. A history that hides the ID even then gives no verdict: the results are told not read,
+// never a win turned into a loss.
+TEST_F(EndOfAuctionTest, TheResultIsReadSignedInAndAHiddenHighBidderGivesNoVerdict) {
+    struct Case {
+        const char* what;
+        const char* jar;         // the jar's file before the update
+        bool shownWhenSignedIn;  // the service shows the ID to the session the sign-in opens
+        size_t signIns;
+        size_t historyReads;
+        TLMainItems::BidOutcome outcome;
+        const char* line;  // the end's log line
+    };
+    using TLMainItems::BidOutcome;
+    const Case cases[] = {
+        {"an empty jar", "", true, 1, 1, BidOutcome::Won, "Bid Won"},
+        {"a session the service no longer knows", "[bob Session]\r\nnonsession=stale\r\n", true, 1, 2, BidOutcome::Won,
+         "Bid Won"},
+        {"hidden even signed in", "", false, 1, 1, BidOutcome::NotConfirmed,
+         "Bid Not Confirmed - Final Results Not Read"},
+    };
+    serve();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLMainBids::ResetBidEngineForTests();
+        TLMainItems::ResetItemStoreForTests();
+        data.write("OperationLog.txt", "");
+        data.write("tl2upsc.dat", c.jar);
+        modWinInet::Reset_Cookie_Jar_For_Tests();
+        fake->clearRequests();
+        const std::string number = "110000000001";
+        const int i = placed(number, "12.50");
+        ended(number, kUser, "US $11.00");
+        const bool shown = c.shownWhenSignedIn;
+        fake->handle(modTLMain::kBidHost, "GET", historyPagePath(number), [shown](const RecordedRequest& r) {
+            const bool known = r.header("Cookie").find(FakeSignIn::kSessionCookie1) != std::string::npos;
+            return ScriptedResponse::ok(bidHistoryHtml({{known && shown ? kUser : "b***b", "(12)", "US $11.00"}}));
+        });
+        updateAll();
+        size_t signIns = 0;
+        for (const auto& r : requestsTo(modTLMain::kSignInPath)) signIns += r.method == "POST";
+        EXPECT_EQ(signIns, c.signIns);
+        EXPECT_EQ(requestsTo(historyPagePath(number)).size(), c.historyReads);
+        EXPECT_EQ(TLMainItems::Bid_Outcome(item(i)), c.outcome) << item(i).BidStatus;
+        EXPECT_TRUE(logged("End of Auction Update - Item " + number + " - " + c.line)) << opLog();
+        const std::string hidden =
+            "Bid History Hides The Bidders' IDs - Item " + number + " - High Bidder Shown As b***b - ";
+        EXPECT_EQ(logged(hidden + "Signing In As bob"), c.historyReads == 2) << opLog();
+        EXPECT_EQ(logged(hidden + "Still Hidden After Signing In As bob"), c.outcome != BidOutcome::Won) << opLog();
     }
 }
 

@@ -67,6 +67,22 @@ protected:
             loop.exec();
         }
     }
+    // The service holds its answer to `what` (until the fake is released or stops).
+    void holdAnswerTo(const std::string& what) {
+        ScriptedResponse r = ScriptedResponse::ok("late");
+        r.fault = Fault::StallBeforeHeaders;
+        fake.route("", "POST", "/accept?" + what, r);
+    }
+    // Arms `what` to leave now and allows it; its answer is counted in `calls` and kept in `got`.
+    wi::ArmedRequest leaveNow(const std::string& what, int& calls, wi::HttpResult& got) {
+        wi::ArmedRequest a = wi::Arm_Http_Request(post(what), time.clock.tickMs(), wi::Deadline::inMs(60000),
+                                                  [&calls, &got](wi::HttpResult r) {
+                                                      ++calls;
+                                                      got = std::move(r);
+                                                  });
+        a.allowToLeave(wi::Deadline::inMs(60000));
+        return a;
+    }
     size_t arrived(const std::string& what) const {
         size_t n = 0;
         for (const auto& r : fake.requests()) n += r.body == what;
@@ -299,11 +315,7 @@ TEST_F(ArmedRequests, LeavingAndTakingBackNeverBothWin) {
 // reaches the service, once. The session's close takes back those that have not left, and they
 // never go.
 TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
-    fake.route("", "POST", "/accept?stall", [] {
-        ScriptedResponse r = ScriptedResponse::ok("late");
-        r.fault = Fault::StallBeforeHeaders;
-        return r;
-    }());
+    holdAnswerTo("stall");
     int stalledCalls = 0, homeCalls = 0;
     wi::HttpResult stalled, home;
     wi::ArmedRequest out = wi::Arm_Http_Request(post("stall"), time.clock.tickMs(), wi::Deadline::inMs(60000),
@@ -325,11 +337,7 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     EXPECT_TRUE(stalled.cancelled);
     EXPECT_EQ(stalled.lastError, "12017");
 
-    fake.route("", "POST", "/accept?claimed", [] {
-        ScriptedResponse r = ScriptedResponse::ok("late");
-        r.fault = Fault::StallBeforeHeaders;
-        return r;
-    }());
+    holdAnswerTo("claimed");
     int claimedCalls = 0;
     wi::HttpResult claimed;
     wi::ArmedRequest now = wi::Arm_Http_Request(post("claimed"), time.clock.tickMs() + 60000, wi::Deadline::inMs(90000),
@@ -361,6 +369,53 @@ TEST_F(ArmedRequests, ACancelAbandonsOneThatLeftAndTheCloseKeepsTheOthersHome) {
     fake.release();
 }
 
+// The program ends while a request that left waits for its answer (the service holds it): the close
+// ends it as abandoned and the sender's thread at once, not after the sender's long sleep.
+TEST_F(ArmedRequests, TheCloseEndsTheSenderAtOnceWhileAnAnswerIsOut) {
+    holdAnswerTo("held");
+    int calls = 0;
+    wi::HttpResult got;
+    const wi::ArmedRequest a = leaveNow("held", calls, got);
+    ASSERT_TRUE(fake.waitForRequests(1, 10000));
+    ASSERT_TRUE(wi::sender::Wait_For_Turn_For_Tests());  // out whole; the sender sleeps till its deadline
+    QElapsedTimer closing;
+    closing.start();
+    wi::Close_Session();
+    EXPECT_LT(closing.elapsed(), wi::sender::kAbandonGraceMs);
+    pumpUntil([&] { return calls > 0; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(got.cancelled);
+    EXPECT_EQ(arrived("held"), 1u);
+    fake.release();
+}
+
+// A send that fails before its request left is sent once more, and the log says so with what it met
+// and where it went: here a tunnel the proxy closes before it opens.
+TEST_F(ArmedRequests, ASendMadeAgainIsToldWithWhatTheOneBeforeMet) {
+    Hangup hangup;
+    ProxyEnvironment proxy("http://127.0.0.1:" + std::to_string(hangup.port()));
+    wi::ResetForTests();
+    fake.useForClient();
+    int calls = 0;
+    wi::HttpResult got;
+    wi::HttpRequest request = wi::Start_Http_Request(post("tunnel"), wi::Deadline::inMs(20000), [&](wi::HttpResult r) {
+        ++calls;
+        got = std::move(r);
+    });
+    platform::timers().waitUntil([&] { return calls > 0; }, 60000);
+    ASSERT_EQ(calls, 1);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(hangup.taken(), 2u);
+    const std::string log = data.read("OperationLog.txt");
+    const std::string again = " - offer.ebay.com - Sending Again In 2 Seconds\r\n";
+    ASSERT_NE(log.find(again), std::string::npos) << log;
+    EXPECT_EQ(log.find(again), log.rfind(again)) << "once: the second send is the last";
+    const size_t end = log.find(again), found = log.rfind("\r\n", end);
+    const size_t start = found == std::string::npos ? 0 : found + 2;
+    const std::string line = log.substr(start, end - start);
+    EXPECT_NE(line.find(" - Http Send Request Not Answered - 12030 ("), std::string::npos) << line;
+}
+
 // Cancelled again while the sender waits for it to be out whole (a cancel, then the program's end
 // cancelling every request): it ends once, as cancelled, and
 // the request never reaches the service. Its request waits for a tunnel that a silent proxy never
@@ -371,12 +426,7 @@ TEST_F(ArmedRequests, ACancelRepeatedWhileItWaitsToBeOutWholeEndsItOnce) {
     ProxyEnvironment proxy("http://127.0.0.1:" + std::to_string(silent.serverPort()));
     int calls = 0;
     wi::HttpResult got;
-    wi::ArmedRequest a =
-        wi::Arm_Http_Request(post("held"), time.clock.tickMs(), wi::Deadline::inMs(60000), [&](wi::HttpResult r) {
-            ++calls;
-            got = std::move(r);
-        });
-    a.allowToLeave(wi::Deadline::inMs(60000));
+    wi::ArmedRequest a = leaveNow("held", calls, got);
     pumpUntil([&] { return a.left() && silent.hasPendingConnections(); });
     ASSERT_TRUE(a.left());
     ASSERT_TRUE(silent.hasPendingConnections()) << "it went to the proxy";

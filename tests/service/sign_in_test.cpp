@@ -10,6 +10,7 @@
 #include "fake_proxy.h"
 #include "fake_service.h"
 #include "fake_signin.h"
+#include "file_size_limit.h"
 #include "foundation/config_store.h"
 #include "foundation/debug_tools.h"
 #include "foundation/startup.h"
@@ -180,6 +181,21 @@ TEST_F(SignInTest, NoAnswerFailsAndPutsTheEarlierCookiesBack) {
     EXPECT_EQ(TLMainState::DownloadBusy, 0);
     EXPECT_EQ(cookies(), before);
     EXPECT_EQ(modWinInet::CookieSessionRaw.find(FakeSignIn::kSessionCookie1), std::string::npos);
+}
+
+// The data folder is full at a sign-in: the jar's file keeps the session before, never written
+// emptied ahead of the new one, which serves the rest of the run from memory.
+TEST_F(SignInTest, ASignInTheDiskCantTakeLeavesTheJarsFileAsItWas) {
+    serve(SignInAnswer::MemberPages);
+    data.write("tl2upsc.dat", "[bob Session]\r\nold=session\r\n");
+    const std::string before = data.read("tl2upsc.dat");
+    {
+        testsupport::FileSizeLimit full(1);  // only an empty file fits
+        EXPECT_TRUE(modTLMain::Sign_In("bob"));
+    }
+    EXPECT_EQ(data.read("tl2upsc.dat"), before);
+    EXPECT_NE(cookies().find(FakeSignIn::kSessionCookie1), std::string::npos) << cookies();
+    EXPECT_EQ(cookies().find("old=session"), std::string::npos) << cookies();
 }
 
 // A proxy that fails the sign-in is named, with what it said, in the operation log and the status

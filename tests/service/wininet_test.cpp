@@ -240,6 +240,7 @@ TEST_F(HttpClient, RefusedConnectionIsSentTwiceAfterOneTwoSecondWait) {
         EXPECT_LT(waited, 3500) << "one wait only, " << method;
         EXPECT_EQ(wi::HttpLastError, "12029");
         EXPECT_EQ(logCount("Http Send Request Failed - 12029"), 1) << method;
+        EXPECT_EQ(logCount("Http Send Request Not Answered - 12029"), 1) << "the resend is told, " << method;
     }
 }
 
@@ -320,6 +321,8 @@ TEST_F(HttpClient, GetIsSentAgainAfterATimeout) {
     EXPECT_EQ(wi::PageHTML, "second time");
     EXPECT_EQ(calls.load(), 2);
     EXPECT_EQ(logCount("Http Send Request Failed"), 0);
+    EXPECT_EQ(
+        logCount("Http Send Request Not Answered - 12002 (Timed Out) - cgi.ebay.com - Sending Again In 2 Seconds"), 1);
     fake.release();
 }
 

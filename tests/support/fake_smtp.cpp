@@ -266,6 +266,7 @@ struct FakeSmtp::Impl {
                     mails.push_back(mail);
                 }
                 inMail = false;
+                if (options.loseTheReplyToData) return;  // taken, and the connection ends before it is told
                 if (!c.send("250 2.0.0 Ok: queued\r\n")) return;
             } else if (verb == "RSET") {
                 inMail = false;

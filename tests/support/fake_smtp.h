@@ -24,6 +24,7 @@ struct FakeSmtpOptions {
     std::vector<std::string> refuseRecipients;  // RCPT to these gets 550
     std::vector<std::string> deferRecipients;   // RCPT to these gets 451 (try again later)
     bool neverGreet = false;       // accepts the connection and says nothing
+    bool loseTheReplyToData = false;    // takes each message, then closes without its "250" reply
     bool untrustedCertificate = false;  // TLS with a certificate of an authority the client does not trust
     int port = 0;                       // listens on this port of 127.0.0.1 (0: any free one)
 };
