@@ -23,6 +23,7 @@
 #include "foundation/main_window_link.h"
 #include "foundation/message_dialog.h"
 #include "foundation/small_routines.h"
+#include "foundation/program_end.h"
 #include "foundation/startup.h"
 #include "foundation/vb.h"
 #include "foundation/whole_file.h"
@@ -648,6 +649,16 @@ std::string namedItems(const std::vector<std::string>& items) {
 }  // namespace
 
 void Resume_Bid_Results_Mail() {
+    // What the data folder could not take is named at the program's end.
+    modTLMain::On_Program_End_Report("mail", [] {
+        const MailQueueInRuntimeFolder kept = Bid_Results_Mail_In_Runtime_Folder();
+        if (kept.path.empty()) return std::string();
+        return "The result mail queue could not be saved in the data folder " + modTLMain::DataFolder + " (" +
+               kept.why + "). It is kept in " + kept.path +
+               (kept.mails > 0 ? ", with " + std::to_string(kept.mails) + " mail(s) still to go"
+                               : ", which says the mails the data folder's queue names went") +
+               ", and the next start takes it from there.";
+    });
     MailRun& r = run();
     // The runtime folder's file, when there is one, is the newer: the data folder did not take the
     // queue when it was last written (and what the data folder's file holds beyond it went since).
@@ -771,6 +782,7 @@ void SendBidResults() {
 bool Bid_Results_Sending() { return run().running; }
 
 void ResetBidEmailForTests() {
+    modTLMain::On_Program_End_Report("mail", nullptr);
     MailRun& r = run();
     if (r.send) r.send->Cancel();
     r.send.reset();

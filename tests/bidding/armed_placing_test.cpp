@@ -215,7 +215,7 @@ TEST_F(ArmedPlacingTest, AProgramEndedWhileTheOfferIsReadyNeverSendsItAndTheNext
     EXPECT_EQ(marks(), "");
     TLMainBids::ResetBidEngineForTests();
     TLMainItems::Load_Auction_Items();
-    EXPECT_EQ(byNumber(number).BidStatus, "Bid Validated");
+    EXPECT_EQ(byNumber(number).BidStatus, "BidPending") << "its offer never left: armed again";
     ASSERT_TRUE(modWinInet::sender::Wait_For_Turn_For_Tests());
     EXPECT_EQ(acceptCount(), 0u);
 

@@ -100,10 +100,18 @@ TEST_F(BidMarksTest, TheMarkIsMadeAtTheHandOverAndAStartTellsEachStepTruly) {
             EXPECT_EQ(data.read(TLMainItems::kBidsInFlightFile), mark) << "the second wrote no mark";
             EXPECT_EQ(TLMainItems::Item_Store_Save_Count(), saves) << "nor saved the list";
         }
+        TLMainBids::ResetBidEngineForTests();  // killed: its requests go with it
         fake->release();
         bidPages->setAcceptBid(number, AcceptBidAnswer::HighBidder);  // an offer of the next start is answered
-        TLMainBids::ResetBidEngineForTests();  // killed
-        if (c.startAfterTheEnd) time.advanceMs(60000);
+        if (c.startAfterTheEnd) {
+            // Nothing runs while the program is down: the files stay as it left them.
+            const std::string marks = data.read(TLMainItems::kBidsInFlightFile);
+            const std::string store = data.read(TLMainItems::kItemStoreFile);
+            TLMainItems::ResetItemStoreForTests();
+            time.advanceMs(60000);
+            data.write(TLMainItems::kBidsInFlightFile, marks);
+            data.write(TLMainItems::kItemStoreFile, store);
+        }
         restart();
         EXPECT_EQ(item(i).BidStatus, c.afterStart);
         EXPECT_EQ(logged("Bid In Flight At Program End - Item " + number + " - Bid Validated > Placing Bid"),

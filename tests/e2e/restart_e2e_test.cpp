@@ -5,6 +5,7 @@
 // Bid Now killed after its offer left is the item's bid at the next start, over the list on the disk.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <chrono>
 #include <string>
 
@@ -145,7 +146,8 @@ TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
         ASSERT_TRUE(program.started());
         const qulonglong main = e.waitForMainWindow();
         ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
-        ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
+        const QRect firstRow = e.waitForSelectedCell(main);
+        ASSERT_FALSE(firstRow.isEmpty()) << "no row selected at the start";
         const auto bidNow = [&](const std::string& number, const char* amount) {
             const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
             ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
@@ -162,7 +164,7 @@ TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
                 << e.input.visibleWindows() << e.operationLog() << program.output();
         };
         bidNow(fresh, "140.00");
-        e.input.key(main, "Down");  // the next row
+        e.input.click(main, firstRow.center().x(), firstRow.bottom() + firstRow.height() / 2 + 1);  // the next row
         bidNow(armed, "160.00");
         ASSERT_NE(e.operationLog().find("Placing Manual Bid for Item - " + armed), std::string::npos);
         waitUntil([] { return false; }, 1000);

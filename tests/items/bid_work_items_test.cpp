@@ -71,7 +71,7 @@ TEST_F(BidWorkItemsTest, AnItemIsOnTheListWhenArmedDiallingOrItsBidIsUnderWay) {
 
     // The same list read back from the file, and the list followed item by item as they come.
     Save_Auction_Items();
-    Load_Auction_Items();
+    Load_Auction_Items(ListLoad::Replacement);
     EXPECT_EQ(onList(), expected);
     ResetItemStoreForTests();
     EXPECT_TRUE(Bid_Work_Items().empty());

@@ -67,7 +67,7 @@ protected:
             const char* number;
             int32_t bidTime;
             const char* status;
-        } items[] = {{"101", 5, "Bid Validated"}, {"102", 5, "BidPending"}, {"103", 0, "Bid Placed"}};
+        } items[] = {{"101", 5, "BidPending"}, {"102", 5, "BidPending"}, {"103", 0, "Bid Placed"}};
         for (const auto& it : items) {
             const int i = add(it.number);
             item(i).UserID = "bob";
@@ -188,7 +188,7 @@ TEST_F(BidsInFlightTest, AStartTakesTheBidOfAMarkWhenTheListOnTheDiskIsOlder) {
              it.MaxBid = "31.00";
              it.BidStatus = "Bid Validated";
          },
-         60000, "Bid Validated 31.00 bob ", true},
+         60000, "BidPending 31.00 bob ", true},
         {"an item whose result is told", [&](AuctionItem& it) { placed12(it), it.BidStatus = "Completed"; },
          bidNow("35.00"), 0, "Completed 12.00 bob ", false},
         {"a placed bid the mark does not raise", placed12,
@@ -234,7 +234,7 @@ TEST_F(BidsInFlightTest, ALoadTrustsAMarkOnlyToSayTheListedItemsOwnBidMayBeOut) 
     older.Quantity = "1";
     older.BidTimeSecs = 5;
     older.BidStatus = "Placing Bid";
-    const std::vector<std::string> asSaved = {"101 Bid Validated 30.00 bob", "102 BidPending 30.00 bob",
+    const std::vector<std::string> asSaved = {"101 BidPending 30.00 bob", "102 BidPending 30.00 bob",
                                               "103 Bid Placed 30.00 bob"};
     struct Case {
         const char* what;
@@ -248,7 +248,7 @@ TEST_F(BidsInFlightTest, ALoadTrustsAMarkOnlyToSayTheListedItemsOwnBidMayBeOut) 
          {"101 Placing Bid 30.00 bob", "102 BidPending 30.00 bob", "103 Bid Placed 30.00 bob"}, 0},
         {"the second is yet to come: the bid goes out as usual", mark("101", 20000) + mark("102", 5000), asSaved, 0},
         {"the mark of the program before, the offer leaving", olderMark(older),
-         {"101 Bid Validated 30.00 bob", "102 Placing Bid 30.00 bob", "103 Bid Placed 30.00 bob"}, 0},
+         {"101 BidPending 30.00 bob", "102 Placing Bid 30.00 bob", "103 Bid Placed 30.00 bob"}, 0},
         {"an amount raised from 30.00 to 66.00", mark("101", -3000, "66.00"), asSaved, 1},
         {"another user", mark("102", -3000, "30.00", "mallory"), asSaved, 1},
         {"another lead time", mark("102", -3000, "30.00", "bob", 9), asSaved, 1},
@@ -260,7 +260,7 @@ TEST_F(BidsInFlightTest, ALoadTrustsAMarkOnlyToSayTheListedItemsOwnBidMayBeOut) 
         {"many marks of what the list does not hold, and one it does",
          mark("104", -3000) + mark("105", -3000) + mark("106", -3000, "1.00") + mark("101", -3000, "1.00") +
              mark("107", -3000) + mark("108", -3000) + mark("109", -3000) + mark("102", -3000),
-         {"101 Bid Validated 30.00 bob", "102 Placing Bid 30.00 bob", "103 Bid Placed 30.00 bob"}, 7},
+         {"101 BidPending 30.00 bob", "102 Placing Bid 30.00 bob", "103 Bid Placed 30.00 bob"}, 7},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -297,7 +297,7 @@ TEST_F(BidsInFlightTest, ADamagedFileIsReadInOnePassCopiedAsideOnceAndNamedOnce)
     for (int k = 0; k < 100000; ++k) repeatedTags += k % 2 ? "BidM" : "BidF";
     std::string shortLengths;
     for (int k = 0; k < 50000; ++k) shortLengths += "BidM" + le(40, 4);
-    const std::vector<std::string> none = {"101 Bid Validated 30.00 bob", "102 BidPending 30.00 bob",
+    const std::vector<std::string> none = {"101 BidPending 30.00 bob", "102 BidPending 30.00 bob",
                                            "103 Bid Placed 30.00 bob"};
     const std::vector<std::string> first = {"101 Placing Bid 30.00 bob", "102 BidPending 30.00 bob",
                                             "103 Bid Placed 30.00 bob"};

@@ -210,8 +210,8 @@ struct BusyCase {
     const char* told = nullptr;  // the box's words after the status line's (a bid on its way)
 };
 
-// A download or refresh refuses in the status line. A bid on its way is told in a box as well: its
-// own status line follows within a second.
+// A download or refresh refuses in the status line. A bid on its way is told in a box as well (its
+// own status line follows within a second), but to a refresh of the rows, which changes no bid.
 TEST_F(DeleteItemsTest, TheRefreshAndTheDeletesRefuseWhileOtherWorkRunsOnTheItems) {
     const BusyCase busy[] = {
         {"a download", [] { TLMainState::DownloadBusy = -1; }},
@@ -221,8 +221,9 @@ TEST_F(DeleteItemsTest, TheRefreshAndTheDeletesRefuseWhileOtherWorkRunsOnTheItem
          "The bid on item 12 is being validated"},
         {"a bid being placed", [] { item(2).BidStatus = "Placing Bid"; }, "The bid on item 12 is being placed"},
     };
+    // A refresh changes no bid: a bid on its way refuses it in the status line alone.
     const BusyCase commands[] = {
-        {"refresh", [] { Update_Selected_Item(); }},
+        {"refresh", [] { Update_Selected_Item(); }, "status line"},
         {"delete", [] { Delete_Item(1); }},
         {"delete closed", [] { MnuSubPopupDeleteClosed_Click(); }},
     };
@@ -241,7 +242,7 @@ TEST_F(DeleteItemsTest, TheRefreshAndTheDeletesRefuseWhileOtherWorkRunsOnTheItem
             c.make();
             EXPECT_EQ(status.statuses, std::vector<std::string>{kBusyDownload});
             EXPECT_EQ(ItemCount, 2);
-            if (b.told) {
+            if (b.told && !c.told) {
                 ASSERT_EQ(boxes.shown().size(), 1u);
                 EXPECT_EQ(boxes.shown()[0].text, std::string(kBusyDownload) + "\r\n\r\n" + b.told +
                                                      ". Nothing has been changed: try again once it is done.");
