@@ -5,7 +5,6 @@
 // Bid Now killed after its offer left is the item's bid at the next start, over the list on the disk.
 #include <gtest/gtest.h>
 
-#include <QRect>
 #include <chrono>
 #include <string>
 
@@ -120,25 +119,23 @@ TEST(Restart, KilledAtEachStepOfABidAndStartedAtOnce) { killedAtEachStepOfABid(R
 
 TEST(Restart, KilledAtEachStepOfABidAndStartedAfterTheEnds) { killedAtEachStepOfABid(Restart::AfterTheEnds); }
 
-// Bid Now 140.00 on an item with no bid, then Bid Now 160.00 on one armed at 150.00; the service
-// holds both answers, and the program is killed a second after the second "Placing Manual Bid". The
-// next start takes each Bid Now's bid as the item's bid, placed: the armed 150.00 never goes out, and
-// both results are read after the ends.
-TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
+// Bid Now on one item (with no bid: 140.00; armed at 150.00: 160.00); the service holds the answer,
+// and the program is killed a second after "Placing Manual Bid". The next start takes the Bid Now's
+// bid as the item's bid, placed: an armed 150.00 never goes out, and the result is read after the end.
+void bidNowKilledAfterItsOfferLeft(bool armedBefore) {
     E2EProgram e;
     ASSERT_TRUE(e.x.running()) << e.x.error();
-    const std::string fresh = "140000000061", armed = "140000000062";
+    const std::string number = armedBefore ? "140000000062" : "140000000061";
+    const std::string title = armedBefore ? "Mamiya C330" : "Rolleiflex 3.5F";
+    const std::string amount = armedBefore ? "160.00" : "140.00";
     const long secondsLeft = 100;
-    e.writeItems({{"140000000061", "Rolleiflex 3.5F", secondsLeft}, {"140000000062", "Mamiya C330", secondsLeft, 10}});
+    e.writeItems({{number.c_str(), title.c_str(), secondsLeft, armedBefore ? 10 : 0}});
     writeSettings(e);
-    e.serveItemPage(fresh, "Rolleiflex 3.5F", secondsLeft, "1m");
-    e.serveItemPage(armed, "Mamiya C330", secondsLeft, "1m");
+    e.serveItemPage(number, title, secondsLeft, "1m");
     FakeSignIn::install(e.fake, SignInAnswer::MemberPages);
     BidPages bids(e.fake);
-    for (const std::string& n : {fresh, armed}) {
-        bids.setMakeBid(n, MakeBidAnswer::Confirm);
-        bids.setAcceptBid(n, AcceptBidAnswer::Stall);
-    }
+    bids.setMakeBid(number, MakeBidAnswer::Confirm);
+    bids.setAcceptBid(number, AcceptBidAnswer::Stall);
     const Steady::time_point started = Steady::now();
 
     {
@@ -146,60 +143,48 @@ TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
         ASSERT_TRUE(program.started());
         const qulonglong main = e.waitForMainWindow();
         ASSERT_NE(main, 0u) << e.input.visibleWindows() << program.output();
-        const QRect firstRow = e.waitForSelectedCell(main);
-        ASSERT_FALSE(firstRow.isEmpty()) << "no row selected at the start";
-        const auto bidNow = [&](const std::string& number, const char* amount) {
-            const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
-            ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
-            e.input.key(dialog, "ctrl+a");  // the maximum bid's box has the focus
-            e.input.type(dialog, amount);
-            Click_Bid_Dialog_Button(e.input, dialog, 1);  // "Bid Now"
-            const qulonglong warning = e.input.waitForWindow("^PLACE BID NOW$", kStateDeadlineMs);
-            ASSERT_NE(warning, 0u) << e.input.visibleWindows();
-            e.input.key(warning, "y");
-            ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, 30000))
-                << e.input.visibleWindows() << e.operationLog() << program.output();
-            e.input.key(dialog, "Escape");
-            ASSERT_TRUE(e.input.waitForNoWindow("^Bid Setup for eBay Item", 8000))
-                << e.input.visibleWindows() << e.operationLog() << program.output();
-        };
-        bidNow(fresh, "140.00");
-        e.input.click(main, firstRow.center().x(), firstRow.bottom() + firstRow.height() / 2 + 1);  // the next row
-        bidNow(armed, "160.00");
-        ASSERT_NE(e.operationLog().find("Placing Manual Bid for Item - " + armed), std::string::npos);
+        ASSERT_FALSE(e.waitForSelectedCell(main).isEmpty()) << "no row selected at the start";
+        const qulonglong dialog = e.openBidDialog(main, "^Bid Setup for eBay Item # " + QString::fromStdString(number));
+        ASSERT_NE(dialog, 0u) << e.input.visibleWindows();
+        e.input.key(dialog, "ctrl+a");  // the maximum bid's box has the focus
+        e.input.type(dialog, QString::fromStdString(amount));
+        Click_Bid_Dialog_Button(e.input, dialog, 1);  // "Bid Now"
+        const qulonglong warning = e.input.waitForWindow("^PLACE BID NOW$", kStateDeadlineMs);
+        ASSERT_NE(warning, 0u) << e.input.visibleWindows();
+        e.input.key(warning, "y");
+        ASSERT_TRUE(waitUntil([&] { return bids.acceptBids(number) >= 1; }, 30000))
+            << e.input.visibleWindows() << e.operationLog() << program.output();
+        ASSERT_NE(e.operationLog().find("Placing Manual Bid for Item - " + number), std::string::npos);
         waitUntil([] { return false; }, 1000);
         ASSERT_LT(Steady::now() - started, std::chrono::seconds(secondsLeft - 70))
             << "the armed bid's own last minute came first: the machine is too slow for this run";
         program.process().kill();
         ASSERT_TRUE(program.process().waitForFinished(5000));
     }
-    const WonPages freshResult(e.fake, fresh, "Rolleiflex 3.5F", "US $130.00");
-    const WonPages armedResult(e.fake, armed, "Mamiya C330", "US $130.00");
+    const WonPages result(e.fake, number, title, "US $130.00");
 
     RunningProgram program = e.start();
     ASSERT_TRUE(program.started());
     ASSERT_NE(e.waitForMainWindow(), 0u) << e.input.visibleWindows() << program.output();
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            return e.storedStatus(fresh, TLMainItems::kCompleted) && e.storedStatus(armed, TLMainItems::kCompleted);
-        },
-        (secondsLeft + 60) * 1000))
+    ASSERT_TRUE(waitUntil([&] { return e.storedStatus(number, TLMainItems::kCompleted); }, (secondsLeft + 60) * 1000))
         << e.operationLog() << program.output();
     const std::string log = e.operationLog();
-    EXPECT_EQ(bids.acceptBids(fresh), 1u) << log;
-    ASSERT_EQ(bids.acceptBids(armed), 1u) << "the armed 150.00 never went out: " << log;
-    EXPECT_EQ(queryValue(bids.acceptBidRequests(armed).front().body, "maxbid"), "160.00");
-    EXPECT_EQ(bids.makeBids(armed), 1u) << "never validated again: " << log;
-    for (const auto& [number, amount] : {std::pair{fresh, "140.00"}, std::pair{armed, "160.00"}}) {
-        SCOPED_TRACE(number);
-        EXPECT_NE(log.find("Bid In Flight At Program End - Item " + number + " - Bid Of " + amount + " Taken From Its Mark"),
-                  std::string::npos)
-            << log;
-        EXPECT_NE(log.find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << log;
-        const auto item = e.storedItem(number);
-        ASSERT_TRUE(item.has_value());
-        EXPECT_EQ(item->MaxBid, amount);
-    }
+    ASSERT_EQ(bids.acceptBids(number), 1u) << "sent once, the armed amount never: " << log;
+    EXPECT_EQ(queryValue(bids.acceptBidRequests(number).front().body, "maxbid"), amount);
+    EXPECT_EQ(bids.makeBids(number), 1u) << "never validated again: " << log;
+    EXPECT_NE(log.find("Bid In Flight At Program End - Item " + number + " - Bid Of " + amount + " Taken From Its Mark"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("End of Auction Update - Item " + number + " - Bid Won"), std::string::npos) << log;
+    const auto item = e.storedItem(number);
+    ASSERT_TRUE(item.has_value());
+    EXPECT_EQ(item->MaxBid, amount);
+}
+
+TEST(Restart, ABidNowKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) { bidNowKilledAfterItsOfferLeft(false); }
+
+TEST(Restart, ABidNowOverAnArmedBidKilledAfterItsOfferLeftIsTheItemsBidAtTheNextStart) {
+    bidNowKilledAfterItsOfferLeft(true);
 }
 
 }  // namespace
