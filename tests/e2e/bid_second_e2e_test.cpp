@@ -142,7 +142,14 @@ TEST(BidSecond, TheOfferLeavesInItsSecondWhileTheUserSortsAndOpensTheHelp) {
     EXPECT_LT(offsetMs, 1000) << "inside its second";
 
     // Both commands were the user's: the help window came, and the list is whole (sorted when the
-    // click came before the offer was handed to the sender; from then on a sort is refused).
+    // click came before the offer was handed to the sender; from then on a sort is refused, in a box
+    // naming the bid, which took the help's key: the user answers it and asks for the help again).
+    if (const qulonglong refused = e.input.waitForWindow("^Tolvane Rerode II$", 5000)) {
+        e.input.key(refused, "Return");
+        ASSERT_TRUE(e.input.waitForNoWindow("^Tolvane Rerode II$", 10000)) << e.input.visibleWindows();
+        e.input.run({"windowfocus", "--sync", w});
+        e.input.key(main, "F1");
+    }
     EXPECT_NE(e.input.waitForWindow("^Tolvane Rerode II Help$", 60000), 0u) << e.input.visibleWindows() << program.output();
     EXPECT_TRUE(waitUntil([&] {
         const std::string log = e.data.read("OperationLog.txt");
